@@ -1,0 +1,71 @@
+# Small helpers so that each folder's CMakeLists.txt stays a few lines long.
+
+# shelvio_library(NAME <target> DIRS <dir>... [EXCLUDE <regex>] [LIBS <lib>...])
+# A static library of every .cpp under the given folders (re-globbed on each build).
+function(shelvio_library)
+  cmake_parse_arguments(A "" "NAME;EXCLUDE" "DIRS;LIBS;FILES" ${ARGN})
+  set(sources ${A_FILES})
+  foreach(dir ${A_DIRS})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  if(A_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "${A_EXCLUDE}")
+  endif()
+  if(NOT sources)
+    # An empty folder still yields a linkable target, so layers can be wired before their code lands.
+    set(sources ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(${A_NAME} STATIC ${sources})
+  target_link_libraries(${A_NAME} PUBLIC ${A_LIBS})
+endfunction()
+
+# shelvio_test(NAME <exe> DIR <dir> LIBS <lib>... [LABELS <label>...])
+# One GoogleTest executable of every .cpp in DIR; each test case becomes a CTest test.
+function(shelvio_test)
+  cmake_parse_arguments(A "" "NAME;DIR;TIMEOUT" "LIBS;LABELS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${A_DIR}/*.cpp)
+  add_executable(${A_NAME} ${sources})
+  target_link_libraries(${A_NAME} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
+  target_compile_definitions(${A_NAME} PRIVATE
+    SHELVIO_SOURCE_DIR="${PROJECT_SOURCE_DIR}" SHELVIO_BINARY_DIR="${PROJECT_BINARY_DIR}"
+    SHELVIO_TEST_DIR="${A_DIR}")
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 120)
+  endif()
+  include(GoogleTest)
+  gtest_discover_tests(${A_NAME} WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
+    PROPERTIES TIMEOUT ${A_TIMEOUT} LABELS "${A_LABELS}" DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# shelvio_fuzz(NAME <target> SOURCE <file> LIBS <lib>... [CORPUS <dir>])
+# With SHELVIO_FUZZ (clang) a libFuzzer binary; otherwise a replay binary that feeds the corpus files
+# and a fixed set of pseudo-random inputs to the same entry point, run by CTest as a smoke test.
+function(shelvio_fuzz)
+  cmake_parse_arguments(A "" "NAME;SOURCE;CORPUS" "LIBS" ${ARGN})
+  if(SHELVIO_FUZZ)
+    add_executable(${A_NAME} ${A_SOURCE})
+    target_compile_options(${A_NAME} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${A_NAME} PRIVATE -fsanitize=fuzzer)
+  else()
+    add_executable(${A_NAME} ${A_SOURCE} ${PROJECT_SOURCE_DIR}/tests/fuzz/ReplayMain.cpp)
+    add_test(NAME ${A_NAME} COMMAND ${A_NAME} ${A_CORPUS})
+    set_tests_properties(${A_NAME} PROPERTIES TIMEOUT 300 LABELS fuzz)
+  endif()
+  target_link_libraries(${A_NAME} PRIVATE ${A_LIBS})
+  set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)
+endfunction()
+
+# shelvio_bench(NAME <exe> SOURCES <file>... LIBS <lib>...)
+function(shelvio_bench)
+  cmake_parse_arguments(A "" "NAME" "SOURCES;LIBS" ${ARGN})
+  if(NOT SHELVIO_BENCH)
+    return()
+  endif()
+  add_executable(${A_NAME} ${A_SOURCES})
+  target_link_libraries(${A_NAME} PRIVATE ${A_LIBS} benchmark::benchmark)
+  target_compile_definitions(${A_NAME} PRIVATE
+    SHELVIO_SOURCE_DIR="${PROJECT_SOURCE_DIR}" SHELVIO_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
+endfunction()
