@@ -1,0 +1,89 @@
+#include "engine/Texture2D.h"
+
+#include "engine/Log.h"
+
+namespace engine {
+
+namespace {
+
+std::function<void(Texture2D&)>& backendReleaser()
+{
+    static std::function<void(Texture2D&)> releaser;
+    return releaser;
+}
+
+float g_scaleOverride = 0;
+
+bool matches(int width, int height, const std::vector<uint8_t>& rgba)
+{
+    return width > 0 && height > 0 && width <= Image::kMaxSide && height <= Image::kMaxSide &&
+           rgba.size() == static_cast<size_t>(width) * height * 4;
+}
+
+} // namespace
+
+Texture2D* Texture2D::create(int pixelWidth, int pixelHeight, std::vector<uint8_t> rgba)
+{
+    if (!matches(pixelWidth, pixelHeight, rgba)) {
+        logError("Texture2D: %dx%d does not match %zu bytes of pixels", pixelWidth, pixelHeight, rgba.size());
+        return nullptr;
+    }
+    auto* texture = new Texture2D();
+    texture->m_pixelWidth = pixelWidth;
+    texture->m_pixelHeight = pixelHeight;
+    texture->m_pixels = std::move(rgba);
+    texture->autorelease();
+    return texture;
+}
+
+Texture2D* Texture2D::createWithImage(Image image)
+{
+    const int width = image.getWidth();
+    const int height = image.getHeight();
+    return create(width, height, image.takePixels());
+}
+
+Texture2D::~Texture2D()
+{
+    if (m_backendHandle && backendReleaser())
+        backendReleaser()(*this);
+}
+
+Size Texture2D::getContentSize() const
+{
+    const float factor = getContentScaleFactor();
+    return Size(m_pixelWidth / factor, m_pixelHeight / factor);
+}
+
+bool Texture2D::updatePixels(int pixelWidth, int pixelHeight, std::vector<uint8_t> rgba)
+{
+    if (!matches(pixelWidth, pixelHeight, rgba)) {
+        logError("Texture2D: update %dx%d does not match %zu bytes", pixelWidth, pixelHeight, rgba.size());
+        return false;
+    }
+    m_pixelWidth = pixelWidth;
+    m_pixelHeight = pixelHeight;
+    m_pixels = std::move(rgba);
+    ++m_version;
+    return true;
+}
+
+void Texture2D::setBackendReleaser(std::function<void(Texture2D&)> releaser)
+{
+    backendReleaser() = std::move(releaser);
+}
+
+void Texture2D::setContentScaleFactorOverride(float factor)
+{
+    g_scaleOverride = factor;
+}
+
+float Texture2D::getContentScaleFactor()
+{
+    if (g_scaleOverride > 0)
+        return g_scaleOverride;
+    // FIXME: ask the director once it exists; until then one pixel is one unit.
+    return 1.0f;
+}
+
+} // namespace engine
