@@ -182,7 +182,29 @@ def build_manifest(articles, goods):
             "width": 320,
             "height": 320,
         })
+    # Other art lists (the UI list, the question pictures) may already provide some of these; each
+    # file is listed once over all lists, so those are left out here.
+    taken = provided_elsewhere()
+    pictures = [p for p in pictures if p["path"] not in taken]
+    sheets = [s for s in sheets if s["plist"] not in taken]
     return {"pictures": pictures, "sheets": sheets}
+
+
+def provided_elsewhere():
+    """Paths of the pictures, numbered pictures and sheets the other art lists provide."""
+    taken = set()
+    if not os.path.isdir(MANIFEST_DIR):
+        return taken
+    for name in sorted(os.listdir(MANIFEST_DIR)):
+        if not name.endswith(".json") or name == os.path.basename(OWN_MANIFEST):
+            continue
+        with open(os.path.join(MANIFEST_DIR, name), encoding="utf-8") as f:
+            doc = json.load(f)
+        taken |= {p["path"] for p in doc.get("pictures", [])}
+        taken |= {s["plist"] for s in doc.get("sheets", [])}
+        for n in doc.get("numbered", []):
+            taken |= {n["pattern"] % i for i in range(n["from"], n["to"] + 1)}
+    return taken
 
 
 # ---------------------------------------------------------------- the files
@@ -308,7 +330,7 @@ def check_tables(files, manifest):
         if path not in files:
             errors.append("NetScene names %s, which is not built" % path)
 
-    own = {p["path"] for p in manifest["pictures"]}
+    own = {p["path"] for p in manifest["pictures"]} | provided_elsewhere()
     for a in articles:
         if "Image/BackPack/%s.png" % a["Art_Class"] not in own:
             errors.append("article %d picture not listed" % a["ArtNo"])
@@ -316,25 +338,18 @@ def check_tables(files, manifest):
 
 
 def check_lists_against_art(files, manifest):
-    """Preload lists name only pictures some manifest provides (skipped while the UI list is absent)."""
-    provided = {p["path"] for p in manifest["pictures"]}
+    """Preload lists name only pictures some art list provides (skipped while the UI list is absent)."""
     ui = os.path.join(MANIFEST_DIR, "ui.json")
     if not os.path.exists(ui):
         return ["note: %s not present, preload lists not checked" % os.path.relpath(ui, ROOT)]
-    for name in sorted(os.listdir(MANIFEST_DIR)):
-        if name.endswith(".json") and name != "data.json":
-            with open(os.path.join(MANIFEST_DIR, name), encoding="utf-8") as f:
-                doc = json.load(f)
-            provided |= {p["path"] for p in doc.get("pictures", [])}
-            for n in doc.get("numbered", []):
-                provided |= {n["pattern"] % i for i in range(n["from"], n["to"] + 1)}
+    provided = {p["path"] for p in manifest["pictures"]} | provided_elsewhere()
     errors = []
     lists = ["Data/ImageData/UIImageList.json", "Data/ImageData/CardImageList.json"]
     lists += [path for _sid, path, _l in scene_lists.SCENES]
     for path in lists:
         for pic in files[path]["data"]:
             if pic not in provided:
-                errors.append("%s names %s, which no manifest provides" % (path, pic))
+                errors.append("%s names %s, which no art list provides" % (path, pic))
     return errors
 
 
