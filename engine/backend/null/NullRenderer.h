@@ -1,0 +1,75 @@
+// A renderer that draws nothing and remembers what it was asked to draw: counters per kind of call
+// for the whole run and the current frame, and the last few calls in full, so tests can check what
+// a scene draws without pixels. Frame-loop only.
+#pragma once
+
+#include "engine/Renderer.h"
+
+#include <deque>
+
+namespace engine {
+
+class NullRenderer : public Renderer {
+public:
+    enum class CallKind { TexturedQuad, SolidRect, Triangles, Clear };
+
+    struct Call {
+        CallKind kind = CallKind::TexturedQuad;
+        Texture2D* texture = nullptr; // not owned; may be gone by the time a test looks
+        Rect textureRect;
+        Size quadSize;
+        Rect rect;
+        AffineTransform transform;
+        Color4B color;
+        BlendFunc blend;
+        bool flipX = false;
+        bool flipY = false;
+        size_t vertexCount = 0;
+        std::optional<Rect> scissor;  // the scissor in force when the call was made
+        Texture2D* renderTarget = nullptr;
+    };
+
+    struct Counters {
+        size_t frames = 0;
+        size_t texturedQuads = 0;
+        size_t solidRects = 0;
+        size_t triangleLists = 0;
+        size_t clears = 0;
+        size_t scissorChanges = 0;
+        size_t targetChanges = 0;
+    };
+
+    explicit NullRenderer(size_t keepCalls = 64) : m_keep(keepCalls) {}
+
+    void beginFrame(const RenderView& view) override;
+    void endFrame() override;
+    void drawTexturedQuad(Texture2D* texture, const Rect& textureRectPixels, const Size& quadSize,
+                          const AffineTransform& toWorld, const Color4B& color, const BlendFunc& blend,
+                          bool flipX, bool flipY) override;
+    void drawSolidRect(const Rect& rect, const AffineTransform& toWorld, const Color4B& color,
+                       const BlendFunc& blend) override;
+    void drawTriangles(Texture2D* texture, const RenderVertex* vertices, size_t count,
+                       const BlendFunc& blend) override;
+    void clear(const Color4B& color) override;
+
+    const Counters& getTotals() const { return m_totals; }
+    const Counters& getFrameCounters() const { return m_frame; } // the frame being drawn or last drawn
+    const std::deque<Call>& getRecentCalls() const { return m_recent; } // oldest first
+    void resetRecords();
+
+protected:
+    void applyScissor(const std::optional<Rect>& worldRect) override;
+    void applyRenderTarget(Texture2D* target) override;
+
+private:
+    void record(Call call);
+
+    size_t m_keep;
+    Counters m_totals;
+    Counters m_frame;
+    std::deque<Call> m_recent;
+    std::optional<Rect> m_scissor;
+    Texture2D* m_target = nullptr; // not owned
+};
+
+} // namespace engine

@@ -1,0 +1,61 @@
+// Runs every started action once per frame (the director's scheduler calls update before any other
+// callback). Actions are retained while they run and released when they end or are removed; their
+// targets are not retained, except for the moment their actions step, so a target that is freed by
+// its own action's callback is freed safely after the step. A target that is destroyed removes its
+// actions (Node does this).
+//
+// Per frame the work is linear in the number of running actions: targets sit in a flat list with a
+// hash index, and removed entries are compacted once after the frame's pass. Actions added during
+// the pass first step in the next frame. Frame-loop only.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class Action;
+class Node;
+
+class ActionManager {
+public:
+    ActionManager();
+    ~ActionManager();
+    ActionManager(const ActionManager&) = delete;
+    ActionManager& operator=(const ActionManager&) = delete;
+
+    // Starts the action on the target. `paused` only applies when the target has no actions yet.
+    void addAction(Action* action, Node* target, bool paused);
+    void removeAllActions();
+    void removeAllActionsFromTarget(Node* target);
+    void removeAction(Action* action);
+    void removeActionByTag(int tag, Node* target); // the first with the tag
+    void removeAllActionsByTag(int tag, Node* target);
+    Action* getActionByTag(int tag, const Node* target) const;
+    size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    size_t getNumberOfRunningActions() const;
+
+    void pauseTarget(Node* target);
+    void resumeTarget(Node* target);
+    bool isTargetPaused(const Node* target) const;
+
+    void update(float dt);
+
+private:
+    struct Entry;
+
+    Entry* find(const Node* target) const;
+    void removeAt(Entry& entry, size_t index);
+    void dropIfEmpty(Entry& entry);
+    void compact();
+
+    std::vector<std::unique_ptr<Entry>> m_entries;
+    std::unordered_map<const Node*, Entry*> m_index; // live entries only
+    std::vector<Action*> m_retired; // removed during a pass, released after it
+    bool m_updating = false;
+    bool m_garbage = false;
+};
+
+} // namespace engine

@@ -1,0 +1,78 @@
+#include "engine/Action.h"
+
+#include "engine/Log.h"
+
+#include <algorithm>
+#include <cfloat>
+
+namespace engine {
+
+Action* Action::reverse() const
+{
+    logWarning("Action: this action has no reverse");
+    return nullptr;
+}
+
+void Action::startWithTarget(Node* target)
+{
+    m_target = target;
+    m_originalTarget = target;
+}
+
+void Action::stop()
+{
+    m_target = nullptr;
+}
+
+void Action::step(float /*dt*/)
+{
+}
+
+void Action::update(float /*t*/)
+{
+}
+
+FiniteTimeAction* FiniteTimeAction::reverse() const
+{
+    Action::reverse();
+    return nullptr;
+}
+
+bool ActionInterval::initWithDuration(float duration)
+{
+    setDuration(duration);
+    m_elapsed = 0;
+    return true;
+}
+
+ActionInterval* ActionInterval::reverse() const
+{
+    Action::reverse();
+    return nullptr;
+}
+
+void ActionInterval::startWithTarget(Node* target)
+{
+    FiniteTimeAction::startWithTarget(target);
+    m_elapsed = 0;
+}
+
+void ActionInterval::step(float dt)
+{
+    m_elapsed += dt;
+    const float t = m_elapsed / std::max(m_duration, FLT_EPSILON);
+    update(std::min(1.0f, std::max(0.0f, t)));
+}
+
+ActionInstant* ActionInstant::reverse() const
+{
+    Action::reverse();
+    return nullptr;
+}
+
+void ActionInstant::step(float /*dt*/)
+{
+    update(1);
+}
+
+} // namespace engine

@@ -1,0 +1,71 @@
+#include "engine/Renderer.h"
+
+#include "engine/Log.h"
+
+namespace engine {
+
+const BlendFunc BlendFunc::NORMAL{BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha};
+const BlendFunc BlendFunc::PREMULTIPLIED{BlendFactor::One, BlendFactor::OneMinusSrcAlpha};
+const BlendFunc BlendFunc::ADDITIVE{BlendFactor::One, BlendFactor::One};
+const BlendFunc BlendFunc::SRC_ALPHA_ONE{BlendFactor::SrcAlpha, BlendFactor::One};
+const BlendFunc BlendFunc::DISABLED{BlendFactor::One, BlendFactor::Zero};
+
+void Renderer::beginFrame(const RenderView& view)
+{
+    m_view = view;
+    if (!m_scissors.empty() || !m_targets.empty()) {
+        logWarning("Renderer: %zu scissors and %zu render targets left open by the last frame",
+                   m_scissors.size(), m_targets.size());
+        m_scissors.clear();
+        m_targets.clear();
+        applyScissor(std::nullopt);
+        applyRenderTarget(nullptr);
+    }
+}
+
+void Renderer::endFrame()
+{
+}
+
+void Renderer::pushScissor(const Rect& worldRect)
+{
+    const Rect effective = m_scissors.empty() ? worldRect : m_scissors.back().intersection(worldRect);
+    m_scissors.push_back(effective);
+    applyScissor(effective);
+}
+
+void Renderer::popScissor()
+{
+    if (m_scissors.empty()) {
+        logWarning("Renderer: popScissor without a matching push");
+        return;
+    }
+    m_scissors.pop_back();
+    if (m_scissors.empty())
+        applyScissor(std::nullopt);
+    else
+        applyScissor(m_scissors.back());
+}
+
+Rect Renderer::getScissorRect() const
+{
+    return m_scissors.empty() ? Rect() : m_scissors.back();
+}
+
+void Renderer::pushRenderTarget(Texture2D* target)
+{
+    m_targets.push_back(target);
+    applyRenderTarget(target);
+}
+
+void Renderer::popRenderTarget()
+{
+    if (m_targets.empty()) {
+        logWarning("Renderer: popRenderTarget without a matching push");
+        return;
+    }
+    m_targets.pop_back();
+    applyRenderTarget(m_targets.empty() ? nullptr : m_targets.back());
+}
+
+} // namespace engine

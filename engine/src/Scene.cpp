@@ -1,0 +1,32 @@
+#include "engine/Scene.h"
+
+#include "engine/Director.h"
+
+namespace engine {
+
+Scene* Scene::create()
+{
+    Scene* scene = new Scene();
+    if (!scene->init()) {
+        scene->release();
+        return nullptr;
+    }
+    scene->autorelease();
+    return scene;
+}
+
+Scene::Scene()
+{
+    setIgnoreAnchorPointForPosition(true);
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+}
+
+bool Scene::init()
+{
+    if (!Node::init())
+        return false;
+    setContentSize(Director::getInstance().getWinSize());
+    return true;
+}
+
+} // namespace engine

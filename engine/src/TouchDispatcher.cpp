@@ -1,0 +1,237 @@
+#include "engine/TouchDispatcher.h"
+
+#include <algorithm>
+
+namespace engine {
+
+struct TouchDispatcher::Handler {
+    TouchDelegate* delegate = nullptr; // not owned
+    int priority = 0;
+    bool swallows = false;
+    bool removed = false;
+    unsigned long long arrival = 0;
+    std::vector<int> claimed; // ids of the touches this handler claimed
+};
+
+TouchDispatcher::TouchDispatcher() = default;
+TouchDispatcher::~TouchDispatcher() = default;
+
+namespace {
+
+bool dispatchesBefore(const std::unique_ptr<TouchDispatcher::Handler>& a,
+                      const std::unique_ptr<TouchDispatcher::Handler>& b)
+{
+    if (a->priority != b->priority)
+        return a->priority < b->priority;
+    return a->arrival < b->arrival;
+}
+
+bool hasClaim(const std::vector<int>& claimed, int id)
+{
+    return std::find(claimed.begin(), claimed.end(), id) != claimed.end();
+}
+
+void dropClaim(std::vector<int>& claimed, int id)
+{
+    claimed.erase(std::remove(claimed.begin(), claimed.end(), id), claimed.end());
+}
+
+} // namespace
+
+TouchDispatcher::Handler* TouchDispatcher::find(const TouchDelegate* delegate) const
+{
+    for (const auto* list : {&m_handlers, &m_added}) {
+        for (const auto& handler : *list) {
+            if (!handler->removed && handler->delegate == delegate)
+                return handler.get();
+        }
+    }
+    return nullptr;
+}
+
+void TouchDispatcher::insertSorted(std::unique_ptr<Handler> handler)
+{
+    const auto at = std::upper_bound(m_handlers.begin(), m_handlers.end(), handler, dispatchesBefore);
+    m_handlers.insert(at, std::move(handler));
+}
+
+void TouchDispatcher::addTargetedDelegate(TouchDelegate* delegate, int priority, bool swallowsTouches)
+{
+    if (!delegate)
+        return;
+    if (Handler* existing = find(delegate)) {
+        existing->swallows = swallowsTouches;
+        setPriority(delegate, priority);
+        return;
+    }
+    auto handler = std::make_unique<Handler>();
+    handler->delegate = delegate;
+    handler->priority = priority;
+    handler->swallows = swallowsTouches;
+    handler->arrival = ++m_arrival;
+    if (m_dispatching > 0)
+        m_added.push_back(std::move(handler));
+    else
+        insertSorted(std::move(handler));
+}
+
+void TouchDispatcher::removeDelegate(TouchDelegate* delegate)
+{
+    Handler* handler = find(delegate);
+    if (!handler)
+        return;
+    handler->removed = true;
+    handler->claimed.clear();
+    if (m_dispatching == 0)
+        compact();
+}
+
+void TouchDispatcher::removeAllDelegates()
+{
+    for (auto* list : {&m_handlers, &m_added}) {
+        for (auto& handler : *list) {
+            handler->removed = true;
+            handler->claimed.clear();
+        }
+    }
+    if (m_dispatching == 0)
+        compact();
+}
+
+void TouchDispatcher::setPriority(TouchDelegate* delegate, int priority)
+{
+    Handler* handler = find(delegate);
+    if (!handler || handler->priority == priority)
+        return;
+    handler->priority = priority;
+    m_resortNeeded = true;
+    if (m_dispatching == 0)
+        compact();
+}
+
+bool TouchDispatcher::isRegistered(const TouchDelegate* delegate) const
+{
+    return find(delegate) != nullptr;
+}
+
+int TouchDispatcher::getPriority(const TouchDelegate* delegate) const
+{
+    const Handler* handler = find(delegate);
+    return handler ? handler->priority : 0;
+}
+
+size_t TouchDispatcher::getDelegateCount() const
+{
+    size_t count = 0;
+    for (const auto* list : {&m_handlers, &m_added}) {
+        for (const auto& handler : *list)
+            count += handler->removed ? 0 : 1;
+    }
+    return count;
+}
+
+void TouchDispatcher::endDispatch()
+{
+    if (--m_dispatching > 0)
+        return;
+    compact();
+}
+
+void TouchDispatcher::compact()
+{
+    m_handlers.erase(std::remove_if(m_handlers.begin(), m_handlers.end(),
+                                    [](const std::unique_ptr<Handler>& h) { return h->removed; }),
+                     m_handlers.end());
+    if (m_resortNeeded) {
+        std::stable_sort(m_handlers.begin(), m_handlers.end(), dispatchesBefore);
+        m_resortNeeded = false;
+    }
+    std::vector<std::unique_ptr<Handler>> added;
+    added.swap(m_added);
+    for (auto& handler : added) {
+        if (!handler->removed)
+            insertSorted(std::move(handler));
+    }
+}
+
+void TouchDispatcher::touchBegan(int id, const Vec2& location)
+{
+    if (!m_enabled)
+        return;
+    if (m_touches.count(id))
+        touchCancelled(id, location);
+    auto owned = std::make_unique<Touch>(id, location);
+    Touch* touch = owned.get();
+    m_touches[id] = std::move(owned);
+
+    beginDispatch();
+    const size_t count = m_handlers.size();
+    for (size_t i = 0; i < count; ++i) {
+        Handler& handler = *m_handlers[i];
+        if (handler.removed)
+            continue;
+        const bool claimed = handler.delegate->onTouchBegan(touch);
+        if (!claimed || handler.removed)
+            continue;
+        handler.claimed.push_back(id);
+        if (handler.swallows)
+            break;
+    }
+    endDispatch();
+}
+
+void TouchDispatcher::dispatchToClaimers(int id, const Vec2& location, Phase phase)
+{
+    const auto it = m_touches.find(id);
+    if (it == m_touches.end())
+        return;
+    // Keep the touch alive through the calls even if a handler injects another event.
+    std::unique_ptr<Touch> keep;
+    if (phase != Phase::Moved) {
+        keep = std::move(it->second);
+        m_touches.erase(it);
+    }
+    Touch* touch = keep ? keep.get() : it->second.get();
+    touch->moveTo(location);
+
+    beginDispatch();
+    const size_t count = m_handlers.size();
+    for (size_t i = 0; i < count; ++i) {
+        Handler& handler = *m_handlers[i];
+        if (handler.removed || !hasClaim(handler.claimed, id))
+            continue;
+        if (phase != Phase::Moved)
+            dropClaim(handler.claimed, id);
+        switch (phase) {
+        case Phase::Moved: handler.delegate->onTouchMoved(touch); break;
+        case Phase::Ended: handler.delegate->onTouchEnded(touch); break;
+        case Phase::Cancelled: handler.delegate->onTouchCancelled(touch); break;
+        }
+        if (handler.swallows)
+            break;
+    }
+    if (phase != Phase::Moved) {
+        for (auto& handler : m_handlers)
+            dropClaim(handler->claimed, id);
+    }
+    endDispatch();
+}
+
+void TouchDispatcher::touchMoved(int id, const Vec2& location)
+{
+    if (m_enabled)
+        dispatchToClaimers(id, location, Phase::Moved);
+}
+
+void TouchDispatcher::touchEnded(int id, const Vec2& location)
+{
+    if (m_enabled)
+        dispatchToClaimers(id, location, Phase::Ended);
+}
+
+void TouchDispatcher::touchCancelled(int id, const Vec2& location)
+{
+    dispatchToClaimers(id, location, Phase::Cancelled);
+}
+
+} // namespace engine
