@@ -256,6 +256,11 @@ def render(value):
 
 # ---------------------------------------------------------------- checks
 
+def text_width(text):
+    """Width in full-width characters: CJK and full-width punctuation 1, ASCII one half."""
+    return sum(1 if ord(c) > 0x2E80 else 0.5 for c in text)
+
+
 def check_tables(files, manifest):
     errors = []
     strings = files["Data/JsonData/ChangeString.json"]
@@ -270,6 +275,12 @@ def check_tables(files, manifest):
             errors.append("string %s points away from loopback: %s" % (key, text))
         if re.search(r"%(?![sdu%])", text):
             errors.append("string %s holds an unknown conversion: %s" % (key, text))
+
+    for key, limit in strings_table.WIDTH_LIMITS.items():
+        if key not in strings:
+            errors.append("string %s has a width limit but no text" % key)
+        elif text_width(strings[key]) > limit:
+            errors.append("string %s is wider than %d characters: %s" % (key, limit, strings[key]))
 
     articles = files["Data/CardData/ArticleData.json"]["data"]
     numbers = [a["ArtNo"] for a in articles]

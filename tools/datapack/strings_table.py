@@ -201,3 +201,24 @@ STRINGS = [
 
 # The bank display names (question board header in PvP, rival-turn bank plate).
 STRINGS += [(code, name, "bank display name") for code, name in BANKS]
+
+# Texts shown in a fixed box: the widest each may be, in full-width characters (an ASCII character
+# counts as half). Tips are one 30-point line across the 640-unit screen.
+TIPS = [
+    "LockMsg", "StampNotEnough", "GiftPoor", "RivalQuestionRound", "RetryToAnswer",
+    "ComAddCheckFiveStr", "ComAddCheckTwoStr", "GetAchiSucc", "LittleMoney", "LittleShopCard",
+    "MoneyShop", "PropsUpperLimit", "QuestionCardUpperLimit", "RoleUpperLimit", "BuyMin", "BuyMax",
+    "BuyCardSuccess", "NoDisparkMsg", "NoExchange", "GoodsExchangeNo", "SameDayUseNO",
+    "GoodsExchangeNumNo", "VIPGoodsExchangeNo", "MsgJustExchange", "MsgShouldOne",
+    "PleaseInputPhone", "PleaseInputRight", "PleaseDeCode", "PleaseReadTreaty",
+    "PlatformVerification", "TodaySignIn", "NoReSignInDate", "LateronOpen", "InputName",
+    "SensitiveWord", "NoAlter", "AlterSucceed", "PhoneNo",
+]
+WIDTH_LIMITS = dict({key: 20 for key in TIPS}, **{
+    "quxiao": 4, "queren": 4, "PromptMessage": 4, "OkBtn": 4, "CancleBtn": 4,
+    "FindSilverStamp": 5, "FindGoldStamp": 5, "ReturnToHome": 6, "ToGet": 4, "ToExchange": 4,
+    "See": 4, "GoOnAnwser": 4, "GiveUpAnwser": 4, "GiveGift": 5, "KickIt": 5, "ContinuePk": 5,
+    "ShopManager": 8, "DayThirty": 5, "YinhuaTopic": 5,
+})
+WIDTH_LIMITS.update({code: 4 for code, _name in BANKS})
+WIDTH_LIMITS.update({"Rookie%03d" % n: 40 for n in range(1, 13)})
