@@ -1,0 +1,224 @@
+#include "net/CClientSocket.h"
+
+#include "net/IPAddress.h"
+#include "net/TCPClientSocket.h"
+#include "net/TCPRecvThread.h"
+#include "net/TCPSendThread.h"
+#include "net/ThreadException.h"
+
+#include "engine/Log.h"
+
+#include <cstdio>
+#include <exception>
+
+CClientSocket* CClientSocket::create()
+{
+    auto* connection = new CClientSocket();
+    connection->autorelease();
+    return connection;
+}
+
+CClientSocket::~CClientSocket()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_sendMutex);
+        m_sendQueue.clear();
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_recvMutex);
+        m_recvQueue.clear();
+    }
+    Release();
+}
+
+bool CClientSocket::Connect(const char* host, int port)
+{
+    if (m_pSocket) {
+        engine::logError("CClientSocket: a connection is used once; make a new one to reconnect");
+        return false;
+    }
+    const std::string name = host ? host : "";
+    if (port <= 0 || port > 65535) {
+        m_connectError = SocketException::errInvalidArgument;
+        engine::logError("CClientSocket: port %d of %s is out of range", port, name.c_str());
+        return false;
+    }
+    IPAddress address;
+    const auto lookup = address.SetHostName(name, false);
+    if (lookup != SocketException::errNone) {
+        m_connectError = lookup;
+        engine::logError("CClientSocket: cannot connect to %s:%d: %s", name.c_str(), port,
+                         SocketException::MessageFor(lookup));
+        return false;
+    }
+
+    m_pSocket = std::make_unique<TCPClientSocket>(address, port, m_connectTimeout);
+    const int family = address.GetAddressFamily();
+    engine::logInfo("CClientSocket: %s %s:%d",
+                    family == AF_INET ? "IPv4" : (family == AF_INET6 ? "IPv6" : "Unknown"),
+                    address.GetAddressString().c_str(), port);
+
+    const SocketException error = m_pSocket->GetLastError();
+    if (error.GetErrorCode() != SocketException::errNone && IsDisconnecting()) {
+        m_connectError = error.GetErrorCode();
+        engine::logError("CClientSocket: connect to %s:%d failed: %s", name.c_str(), port,
+                         error.GetMessage().c_str());
+        return false;
+    }
+    m_disconnecting = false;
+    return launchWorkers();
+}
+
+bool CClientSocket::launchWorkers()
+{
+    try {
+        m_pRecvThread = std::make_unique<TCPRecvThread>(this);
+        retain();
+        try {
+            m_pRecvThread->LaunchThread();
+        } catch (const ThreadException&) {
+            release(); // the thread never ran, so its reference comes back here
+            throw;
+        }
+        m_pSendThread = std::make_unique<TCPSendThread>(this);
+        retain();
+        try {
+            m_pSendThread->LaunchThread();
+        } catch (const ThreadException&) {
+            release();
+            throw;
+        }
+        return true;
+    } catch (const ThreadException& e) {
+        engine::logError("CClientSocket: cannot start a worker: %s", e.what());
+        m_connectError = SocketException::errUnknown;
+        Disconnect();
+        return false;
+    }
+}
+
+bool CClientSocket::sendCommand(const char* text, int length)
+{
+    if (length < 0 || length > kMaxBodySize || (!text && length > 0)) {
+        engine::logError("CClientSocket: body of %d bytes refused (at most %d)", length, kMaxBodySize);
+        return false;
+    }
+    std::string frame(4 + static_cast<size_t>(length), '\0');
+    char header[8];
+    std::snprintf(header, sizeof(header), "%04d", length);
+    frame.replace(0, 4, header, 4);
+    if (length > 0)
+        frame.replace(4, static_cast<size_t>(length), text, static_cast<size_t>(length));
+    auto event = std::make_shared<GameEvent>(frame.data(), frame.size());
+    {
+        std::lock_guard<std::mutex> lock(m_sendMutex);
+        m_sendQueue.push_back(std::move(event));
+    }
+    m_sendWake.notify_one();
+    return true;
+}
+
+RecvCommand* CClientSocket::getRecvCommand()
+{
+    std::lock_guard<std::mutex> lock(m_recvMutex);
+    return m_recvQueue.empty() ? nullptr : m_recvQueue.front().get();
+}
+
+void CClientSocket::removeRecvCommand()
+{
+    std::unique_ptr<RecvCommand> removed; // freed outside the lock
+    std::lock_guard<std::mutex> lock(m_recvMutex);
+    if (m_recvQueue.empty())
+        return;
+    removed = std::move(m_recvQueue.front());
+    m_recvQueue.pop_front();
+}
+
+void CClientSocket::Disconnect()
+{
+    // Marked first, so that neither thread queues or writes anything once the queues are emptied.
+    m_closedByOwner = true;
+    m_disconnecting = true;
+    {
+        std::lock_guard<std::mutex> lock(m_sendMutex);
+        m_sendQueue.clear();
+    }
+    m_sendWake.notify_all();
+    {
+        std::lock_guard<std::mutex> lock(m_recvMutex);
+        m_recvQueue.clear();
+    }
+    if (m_pSocket)
+        m_pSocket->CloseSocket();
+}
+
+void CClientSocket::Release()
+{
+    try {
+        const bool running = (m_pRecvThread && m_pRecvThread->IsRunning()) ||
+                             (m_pSendThread && m_pSendThread->IsRunning());
+        if (running)
+            Disconnect();
+        for (ThreadBase* thread : {static_cast<ThreadBase*>(m_pRecvThread.get()),
+                                   static_cast<ThreadBase*>(m_pSendThread.get())}) {
+            if (!thread)
+                continue;
+            thread->StopThread();
+            m_sendWake.notify_all();
+            thread->WaitThread();
+        }
+        m_pRecvThread.reset();
+        m_pSendThread.reset();
+        m_pSocket.reset();
+    } catch (const std::exception& e) {
+        engine::logError("CClientSocket: release failed: %s", e.what());
+    }
+}
+
+SocketException::ErrorCodes CClientSocket::getLastErrorCode() const
+{
+    if (m_connectError != SocketException::errNone || !m_pSocket)
+        return m_connectError;
+    return m_pSocket->GetLastError().GetErrorCode();
+}
+
+size_t CClientSocket::getSendQueueSize() const
+{
+    std::lock_guard<std::mutex> lock(m_sendMutex);
+    return m_sendQueue.size();
+}
+
+size_t CClientSocket::getRecvQueueSize() const
+{
+    std::lock_guard<std::mutex> lock(m_recvMutex);
+    return m_recvQueue.size();
+}
+
+void CClientSocket::pushRecvCommand(std::unique_ptr<RecvCommand> command)
+{
+    std::lock_guard<std::mutex> lock(m_recvMutex);
+    if (m_closedByOwner)
+        return;
+    m_recvQueue.push_back(std::move(command));
+}
+
+std::shared_ptr<GameEvent> CClientSocket::waitForSendEvent(const TCPSendThread& thread)
+{
+    std::unique_lock<std::mutex> lock(m_sendMutex);
+    if (m_sendQueue.empty()) {
+        m_sendWake.wait_for(lock, kSendPollInterval, [&] {
+            return !m_sendQueue.empty() || IsDisconnecting() || !thread.IsRunning();
+        });
+    }
+    if (m_sendQueue.empty() || IsDisconnecting())
+        return nullptr;
+    return m_sendQueue.front();
+}
+
+void CClientSocket::removeSentEvent(const std::shared_ptr<GameEvent>& event)
+{
+    std::lock_guard<std::mutex> lock(m_sendMutex);
+    // Disconnect may have emptied the queue while the frame was being written.
+    if (!m_sendQueue.empty() && m_sendQueue.front() == event)
+        m_sendQueue.pop_front();
+}

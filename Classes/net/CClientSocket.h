@@ -1,0 +1,116 @@
+// CClientSocket: the one framed TCP connection to the gateway or the game server.
+//
+// Outgoing bodies get a four-digit length header and wait in the send queue until the send thread
+// writes them; it wakes as soon as a frame is queued and polls every 0.3 s at the latest. The
+// receive thread splits the incoming stream into bodies and appends them to the receive queue,
+// which the frame loop reads one at a time (getRecvCommand, then removeRecvCommand).
+//
+// Ownership: a reference-counted engine object. Connect gives each worker thread a reference of its
+// own; when a thread's loop ends it hands that reference back to the frame loop (MainThreadQueue),
+// which drops it, so the object and its queues outlive both threads and the reference count is only
+// ever touched on the frame loop. The destructor joins the threads and frees the socket.
+//
+// Threads: create, Connect, sendCommand, getRecvCommand, removeRecvCommand, Disconnect, Release
+// on the frame loop; IsDisconnecting anywhere. The send queue and the receive queue each have their
+// own mutex and no code holds both. Errors never leave as exceptions: they show in the disconnecting
+// flag and getLastErrorCode.
+//
+// Whoever replaces a connection calls Disconnect on the old one first; dropping the last outside
+// reference alone does not stop its threads.
+#pragma once
+
+#include "net/GameEvent.h"
+#include "net/RecvCommand.h"
+#include "net/SocketBase.h"
+#include "net/SocketException.h"
+
+#include "engine/Ref.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+class TCPClientSocket;
+class TCPRecvThread;
+class TCPSendThread;
+
+class CClientSocket : public engine::Ref {
+public:
+    static constexpr int kMaxBodySize = 9999;
+    // The send thread's longest sleep when the queue is empty.
+    static constexpr std::chrono::milliseconds kSendPollInterval{300};
+    // How long the receive thread waits after the peer closed before it marks the connection lost.
+    static constexpr std::chrono::milliseconds kPeerCloseDelay{300};
+
+    // A new, auto-released connection with empty queues, not connected (disconnecting).
+    static CClientSocket* create();
+    ~CClientSocket() override;
+
+    // Resolves host (IPv4), connects within the time limit, starts both threads. False, with no
+    // thread started, when the name does not resolve, the port is out of range or the connect
+    // fails; getLastErrorCode then tells why. A connection is used once: a second Connect fails.
+    [[nodiscard]] bool Connect(const char* host, int port);
+
+    // Queues "%04d" of length followed by exactly length bytes of text. False (nothing queued) for a
+    // body over 9999 bytes or a negative length.
+    bool sendCommand(const char* text, int length);
+
+    // The oldest received command, still queued, or nullptr. The pointer stays valid until
+    // removeRecvCommand or Disconnect.
+    RecvCommand* getRecvCommand();
+    void removeRecvCommand();
+
+    bool IsDisconnecting() const { return m_disconnecting.load(); }
+    // Empties both queues, marks the connection lost and closes the socket; the threads then end
+    // on their own and nothing more is written or queued.
+    void Disconnect();
+    // Stops and frees the thread objects and the socket (disconnecting first when the threads still
+    // run). Any error on the way is caught and logged.
+    void Release();
+
+    int getcurrentStatus() const { return m_currentStatus; }
+    void setcurrentStatus(int status) { m_currentStatus = status; }
+
+    // The code of the last failure met by Connect or the socket (errNone while all is well).
+    SocketException::ErrorCodes getLastErrorCode() const;
+    // The connect time limit (8 s unless changed); set before Connect.
+    void setConnectTimeout(std::chrono::milliseconds timeout) { m_connectTimeout = timeout; }
+    size_t getSendQueueSize() const;
+    size_t getRecvQueueSize() const;
+
+private:
+    friend class TCPRecvThread;
+    friend class TCPSendThread;
+
+    CClientSocket() = default;
+
+    // Thread side.
+    void markDisconnecting() { m_disconnecting = true; }
+    bool isClosedByOwner() const { return m_closedByOwner.load(); }
+    void pushRecvCommand(std::unique_ptr<RecvCommand> command);
+    // Waits up to the poll interval for a frame; the oldest one (still queued) or nullptr.
+    std::shared_ptr<GameEvent> waitForSendEvent(const TCPSendThread& thread);
+    void removeSentEvent(const std::shared_ptr<GameEvent>& event);
+    bool launchWorkers();
+
+    std::unique_ptr<TCPClientSocket> m_pSocket;
+
+    mutable std::mutex m_sendMutex;
+    std::condition_variable m_sendWake;
+    std::deque<std::shared_ptr<GameEvent>> m_sendQueue;
+
+    mutable std::mutex m_recvMutex;
+    std::deque<std::unique_ptr<RecvCommand>> m_recvQueue;
+
+    std::unique_ptr<TCPRecvThread> m_pRecvThread;
+    std::unique_ptr<TCPSendThread> m_pSendThread;
+
+    std::atomic<bool> m_disconnecting{true};
+    std::atomic<bool> m_closedByOwner{false};
+    SocketException::ErrorCodes m_connectError = SocketException::errNone;
+    std::chrono::milliseconds m_connectTimeout = SocketBase::kConnectTimeout;
+    int m_currentStatus = 0;
+};
