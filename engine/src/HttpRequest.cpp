@@ -1,0 +1,12 @@
+#include "engine/HttpRequest.h"
+
+namespace engine {
+
+HttpRequest* HttpRequest::create()
+{
+    auto* request = new HttpRequest();
+    request->autorelease();
+    return request;
+}
+
+} // namespace engine
