@@ -49,7 +49,7 @@ STRINGS = [
     ("Rookie001", "欢迎来到答题小城！点一下这家文具店，开始你的第一次闯关吧。", "guide step 1: city, first store"),
     ("Rookie002", "每个货架都是一道关卡，点这里开始答题！", "guide step 1: shelves, first shelf"),
     ("Rookie003", "选出正确的答案，10道题答对6道就能过关哦。", "guide step 1: question board, the right answer"),
-    ("Rookie004", "有印花掉下来了！快点住它，集齐印花能换真实奖品。", "guide step 1: quiz stage, the falling stamp"),
+    ("Rookie004", "有印花掉下来了！快点击它，集齐印花能换真实奖品。", "guide step 1: quiz stage, the falling stamp"),
     ("Rookie005", "闯关成功！去天空中的对战城，和其他玩家比一比吧。", "guide step 2: city sky building / shelves exit button"),
     ("Rookie006", "选一个房间，马上为你匹配对手！", "guide step 2: PvP lobby, first room"),
     ("Rookie007", "打开背包看看你的宝贝，还能把题卡合成得更厉害哦。", "guide step 4: city menu and backpack button, backpack compounding tab"),
@@ -166,7 +166,7 @@ STRINGS = [
 
     # ---- daily sign-in
     ("TodaySignIn", "今天已经签过到啦，明天再来吧！", "sign-in: already signed"),
-    ("ReSignInConsume", "补签需要消耗下方显示的费用，确定要补签吗？", "sign-in: re-sign dialog"),
+    ("ReSignInConsume", "补签需要支付签到页下方标出的费用，确定要补签吗？", "sign-in: re-sign dialog"),
     ("NoReSignInDate", "本月没有可以补签的日子。", "sign-in: nothing to re-sign"),
     ("Acquisition", "签到获得", "sign-in prize panel title"),
     ("ReSignInCommonStamp", "%s普通印花 x%d", "sign-in prize: stamp goods; %s = goods name, %d = amount"),
