@@ -31,7 +31,9 @@ MAX_QUESTION = 40
 MAX_PICTURE_QUESTION = 24
 MAX_ANSWER = 12
 MIN_QUESTIONS = 60
-PICTURE_SIZE = (300, 220)
+MAX_LABEL = 12
+# Leaves room on the question board for the narrowed text column to the picture's left.
+PICTURE_SIZE = (260, 190)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
@@ -74,6 +76,8 @@ def read_table(bank):
             for a in answers:
                 if len(a) > MAX_ANSWER:
                     errors.append("%s: answer %r longer than %d" % (where, a, MAX_ANSWER))
+            if len(label) > MAX_LABEL:
+                errors.append("%s: picture label longer than %d" % (where, MAX_LABEL))
             number = len(records) + 1
             pic_name = ""
             if label:
