@@ -1,0 +1,70 @@
+// The desktop platform on SDL2: a window (scaled down to fit a smaller display) or a headless
+// offscreen target, the SdlRenderer that draws into it, and the translation of SDL input into
+// engine input: the left mouse button is one touch in design units (y up), Escape and the Android
+// back key are the back key, text typed while a text field is attached goes to the input method
+// (Backspace deletes backwards, Enter inserts "\n").
+//
+// It owns SDL's video subsystem for its lifetime (window mode) and hands the renderer to the
+// director, keeping a pointer to it for screenshots. Frame-loop only. Nothing outside
+// engine/backend calls SDL; the desktop host talks to this class.
+#pragma once
+
+#include "SdlRenderer.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+struct SdlPlatformConfig {
+    bool headless = true;
+    int frameWidth = 640;   // the frame in pixels
+    int frameHeight = 960;
+    std::string title = "Shelvio";
+};
+
+// Where typed text goes: the input method of the text field that is attached, if any.
+struct TextInputSink {
+    std::function<bool()> isAttached;                  // a text field currently takes the keyboard
+    std::function<void(const std::string&)> insertText;
+    std::function<void()> deleteBackward;
+};
+
+class SdlPlatform {
+public:
+    // Starts SDL and installs the renderer into the director; null (logged) on failure.
+    static std::unique_ptr<SdlPlatform> create(const SdlPlatformConfig& config);
+    ~SdlPlatform();
+    SdlPlatform(const SdlPlatform&) = delete;
+    SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+    // Handles every pending event; false once the user closed the window.
+    bool pumpEvents();
+    void setTextInputSink(TextInputSink sink) { m_textSink = std::move(sink); }
+    // The drawing target (owned by the director once installed).
+    SdlRenderer& getRenderer() const { return *m_renderer; }
+    [[nodiscard]] bool saveScreenshot(const std::string& path) const { return m_renderer->saveScreenshot(path); }
+    bool isHeadless() const { return m_window == nullptr; }
+    // The window's size on the desktop (the frame size, or smaller when the display is smaller).
+    int getWindowWidth() const { return m_windowWidth; }
+    int getWindowHeight() const { return m_windowHeight; }
+
+private:
+    SdlPlatform() = default;
+
+    void handleKey(const SDL_KeyboardEvent& key);
+    void handleMouse(int x, int y, int phase);
+    void updateTextInput();
+
+    TextInputSink m_textSink;
+    SDL_Window* m_window = nullptr;
+    SdlRenderer* m_renderer = nullptr; // owned by the director
+    bool m_videoStarted = false;
+    bool m_mouseDown = false;
+    bool m_textInputOn = false;
+    int m_windowWidth = 0;
+    int m_windowHeight = 0;
+};
+
+} // namespace engine
