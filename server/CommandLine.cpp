@@ -1,0 +1,117 @@
+#include "CommandLine.h"
+
+#include <climits>
+#include <cstdlib>
+#include <string_view>
+#include <sys/stat.h>
+
+namespace server {
+namespace {
+
+bool isDirectory(const std::string& path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool toNumber(const char* text, long long low, long long high, long long& out)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || value < low || value > high)
+        return false;
+    out = value;
+    return true;
+}
+
+std::string folderOf(const char* path)
+{
+    const std::string text = path ? path : "";
+    const size_t slash = text.rfind('/');
+    return slash == std::string::npos ? "." : text.substr(0, slash);
+}
+
+} // namespace
+
+const char* usageText()
+{
+    return "usage: shelvio-server [--gateway-port P] [--game-port P] [--http-port P] [--data DIR] [--db FILE]\n"
+           "                      [--seed N] [--log FILE] [--packages DIR] [--pages DIR] [--idle-timeout S]\n"
+           "                      [--hash-iterations N] [--sync full|normal] [--trust-channel-sessions]\n"
+           "Listens on 127.0.0.1 only. Default ports: gateway 17001, game 17002, http 17080; 0 picks a free port.\n";
+}
+
+bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& error)
+{
+    ServerOptions& o = out.options;
+    bool dataGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view flag = argv[i];
+        if (flag == "--help" || flag == "-h") {
+            out.help = true;
+            continue;
+        }
+        if (flag == "--trust-channel-sessions") {
+            o.trustChannelSessions = true;
+            continue;
+        }
+        if (i + 1 >= argc) {
+            error = "missing value after " + std::string(flag);
+            return false;
+        }
+        const char* value = argv[++i];
+        long long number = 0;
+        auto port = [&](int& target) {
+            if (!toNumber(value, 0, 65535, number))
+                return false;
+            target = static_cast<int>(number);
+            return true;
+        };
+        bool ok = true;
+        if (flag == "--gateway-port")
+            ok = port(o.gatewayPort);
+        else if (flag == "--game-port")
+            ok = port(o.gamePort);
+        else if (flag == "--http-port")
+            ok = port(o.httpPort);
+        else if (flag == "--data") {
+            o.dataDir = value;
+            dataGiven = true;
+        } else if (flag == "--db")
+            o.dbPath = value;
+        else if (flag == "--packages")
+            o.packagesDir = value;
+        else if (flag == "--pages")
+            o.pagesDir = value;
+        else if (flag == "--log")
+            out.logFile = value;
+        else if (flag == "--seed") {
+            ok = toNumber(value, 0, LLONG_MAX, number);
+            o.seed = static_cast<uint64_t>(number);
+        } else if (flag == "--idle-timeout") {
+            ok = toNumber(value, 0, 86400, number);
+            o.idleTimeoutSeconds = static_cast<int>(number);
+        } else if (flag == "--hash-iterations") {
+            ok = toNumber(value, 1000, 10000000, number);
+            o.hashIterations = static_cast<int>(number);
+        } else if (flag == "--sync") {
+            ok = std::string_view(value) == "full" || std::string_view(value) == "normal";
+            o.fullSync = std::string_view(value) == "full";
+        } else {
+            error = "unknown flag " + std::string(flag);
+            return false;
+        }
+        if (!ok) {
+            error = "bad value \"" + std::string(value) + "\" for " + std::string(flag);
+            return false;
+        }
+    }
+    if (!dataGiven) {
+        const std::string nextToExe = folderOf(argc > 0 ? argv[0] : nullptr) + "/Resources";
+        o.dataDir = isDirectory(nextToExe) ? nextToExe : "Resources";
+    }
+    return true;
+}
+
+} // namespace server

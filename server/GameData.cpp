@@ -1,0 +1,126 @@
+#include "GameData.h"
+
+#include "Log.h"
+#include "WireJson.h"
+
+#include <fstream>
+#include <iterator>
+#include <set>
+
+namespace server {
+namespace {
+
+// The "data" array of one table file, or null when the file is missing or malformed.
+Json::Value readDataArray(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        SLOG("data: %s is missing; its table stays empty", path.c_str());
+        return Json::Value();
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Json::Value root;
+    std::string error;
+    if (!wire::parse(text, root, &error)) {
+        SLOG("data: %s does not parse (%s); its table stays empty", path.c_str(), error.c_str());
+        return Json::Value();
+    }
+    const Json::Value& data = root.isObject() ? root["data"] : Json::Value::nullSingleton();
+    if (!data.isArray()) {
+        SLOG("data: %s has no \"data\" array; its table stays empty", path.c_str());
+        return Json::Value();
+    }
+    return data;
+}
+
+} // namespace
+
+const char* const GameData::kBanks[12] = { "DL", "IQ", "KD", "KX", "PP", "SH", "SS", "TY", "WS", "XW", "YL", "YX" };
+
+int GameData::load(const std::string& resourcesDir)
+{
+    int files = 0;
+    const std::string data = resourcesDir + "/Data/";
+    for (const char* code : kBanks) {
+        const Json::Value rows = readDataArray(data + "TopicData/" + code + "TopicData.json");
+        std::vector<int>& numbers = m_banks[code];
+        std::set<int> seen;
+        for (const Json::Value& row : rows) {
+            const int no = wire::readInt(row, "SYS_No");
+            if (no > 0 && seen.insert(no).second)
+                numbers.push_back(no);
+        }
+        files += rows.isArray() ? 1 : 0;
+    }
+
+    const Json::Value articles = readDataArray(data + "CardData/ArticleData.json");
+    for (const Json::Value& row : articles) {
+        Article a;
+        a.no = wire::readInt(row, "ArtNo");
+        a.type = wire::readInt(row, "ArtType");
+        a.classValue = wire::readInt(row, "ArtClassValue");
+        a.buyLimit = wire::readInt(row, "ArtBuyLimit");
+        a.propType = wire::readInt(row, "ArtPropType");
+        a.caption = wire::readString(row, "ArtCaption");
+        a.className = wire::readString(row, "ArtClassName");
+        a.artClass = wire::readString(row, "Art_Class");
+        a.artId = wire::readString(row, "ArtID");
+        if (a.no > 0)
+            m_articles[a.no] = a;
+    }
+    files += articles.isArray() ? 1 : 0;
+
+    const Json::Value stamps = readDataArray(data + "CardData/YinHuaData.json");
+    for (const Json::Value& row : stamps) {
+        StampInfo s;
+        s.no = wire::readInt(row, "SYS_No");
+        s.changeGold = wire::readInt(row, "GDS_ChangeGold");
+        s.changeSilver = wire::readInt(row, "GDS_ChangeSilver");
+        s.caption = wire::readString(row, "SYS_Caption");
+        if (s.no > 0)
+            m_stamps[s.no] = s;
+    }
+    files += stamps.isArray() ? 1 : 0;
+
+    const Json::Value shelves = readDataArray(data + "CardData/ShelfData.json");
+    for (const Json::Value& row : shelves) {
+        ShelfText s;
+        s.no = wire::readInt(row, "SYS_No");
+        s.classNo = wire::readInt(row, "SYS_ClassNo");
+        s.text = wire::readString(row, "SYS_Text");
+        if (s.no > 0)
+            m_shelves[s.no] = s;
+    }
+    files += shelves.isArray() ? 1 : 0;
+
+    SLOG("data: %d files read from %s (%zu articles, %zu stamps, %zu shelves)", files, data.c_str(),
+        m_articles.size(), m_stamps.size(), m_shelves.size());
+    return files;
+}
+
+const std::vector<int>& GameData::bank(const std::string& code) const
+{
+    static const std::vector<int> empty;
+    auto it = m_banks.find(code);
+    return it == m_banks.end() ? empty : it->second;
+}
+
+const Article* GameData::article(int no) const
+{
+    auto it = m_articles.find(no);
+    return it == m_articles.end() ? nullptr : &it->second;
+}
+
+const StampInfo* GameData::stamp(int no) const
+{
+    auto it = m_stamps.find(no);
+    return it == m_stamps.end() ? nullptr : &it->second;
+}
+
+const ShelfText* GameData::shelf(int no) const
+{
+    auto it = m_shelves.find(no);
+    return it == m_shelves.end() ? nullptr : &it->second;
+}
+
+} // namespace server

@@ -1,0 +1,108 @@
+// GameSession — one connected player's side of the game: login, the store and shelf lists, the
+// quiz stage with its questions, judging, props and stamps, the shop manager's offers, the shop
+// and the backpack. Owns the player's in-memory state (loaded at login, written through to the
+// store before any reply that confirms a change) and the running stage.
+// Event-loop thread only; one session per connection, one connection per account (the server
+// closes the older connection when an account logs in again).
+//
+// handle() never throws and never trusts the request: every field is read leniently and checked,
+// and a refusal is a reply with a non-zero "result" that changes nothing.
+#pragma once
+
+#include "GameContext.h"
+
+#include <json/json.h>
+
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace server {
+
+class GameSession {
+public:
+    explicit GameSession(GameContext& context);
+
+    // Handles one request object; appends the replies and pushes to send, in order.
+    void handle(const Json::Value& request, std::vector<Json::Value>& out);
+
+    bool loggedIn() const { return m_player.has_value(); }
+    int64_t userNo() const { return m_player ? m_player->userNo : 0; }
+    const Player* player() const { return m_player ? &*m_player : nullptr; }
+
+    // The reply number of a request: the next even number, except the phone request 89 → 891.
+    static int replyNumber(int msgid);
+
+private:
+    struct Question {
+        std::string bank;
+        int id = 0;
+    };
+    struct Stage {
+        bool active = false;
+        int shelfNo = 0;
+        int storeNo = 0;
+        bool boss = false;
+        std::vector<Question> questions; // the ordinary questions, then the stamp question if any
+        int asked = 0;                   // ordinary questions shown so far
+        int rights = 0;
+        bool pending = false;            // a question is waiting for its answer
+        bool pendingIsStamp = false;
+        int times = 0;
+        int64_t deadlineMs = 0;
+        int stampAfter = -1;             // the stamp question follows this ordinary question
+        bool stampAsked = false;
+        int stampNo = 0;
+        bool stampCatchable = false;
+        int shown = 0;                   // questions shown, the stamp question included
+        bool propUsed = false;           // a prop was used on the current question
+        std::map<int, int> propReadyAt;  // prop → first question (by `shown`) it may be used on
+    };
+
+    using Reply = Json::Value;
+
+    void onLogin(const Json::Value& req, std::vector<Json::Value>& out);
+    void onShelves(const Json::Value& req, std::vector<Json::Value>& out);
+    void onJoin(const Json::Value& req, std::vector<Json::Value>& out);
+    void onAnswer(const Json::Value& req, std::vector<Json::Value>& out);
+    void onStamp(const Json::Value& req, std::vector<Json::Value>& out);
+    void onUseProp(const Json::Value& req, std::vector<Json::Value>& out);
+    void onGiftMemory(const Json::Value& req, std::vector<Json::Value>& out);
+    void onRemoveTime(const Json::Value& req, std::vector<Json::Value>& out);
+    void onDirectPass(const Json::Value& req, std::vector<Json::Value>& out);
+    void onClaimGifts(const Json::Value& req, std::vector<Json::Value>& out);
+    void onBackpack(const Json::Value& req, std::vector<Json::Value>& out);
+    void onShopShow(const Json::Value& req, std::vector<Json::Value>& out);
+    void onShopBuy(const Json::Value& req, std::vector<Json::Value>& out);
+
+    // Pushes and bodies.
+    Json::Value storesPush() const;
+    Json::Value wealthPush() const;
+    Json::Value shelfElement(int shelfNo) const;
+    Json::Value questionReply(const Question& q, int index) const;
+
+    // Rules.
+    int refuseJoin(int storeNo, int shelfNo) const; // 0 when the player may play the shelf
+    int storeStars(int storeNo) const;
+    int64_t restLeftMs(int bossShelf) const;
+    bool startStage(int shelfNo, std::vector<Json::Value>& out);
+    void askNext(std::vector<Json::Value>& out);
+    void finishStage(std::vector<Json::Value>& out);
+    std::vector<std::pair<int, int>> newcomerGifts() const;
+
+    // Commits `next` as the player's new state when `write` stored it; false leaves everything.
+    template <typename Write> bool commit(Player& next, Write write);
+
+    static Json::Value error(int msgid, int code);
+    void reseed();
+
+    GameContext& m_ctx;
+    std::optional<Player> m_player;
+    Stage m_stage;
+    int m_joinedShelf = 0;
+    int m_stageCount = 0;
+    std::mt19937_64 m_rng;
+};
+
+} // namespace server

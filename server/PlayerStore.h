@@ -1,0 +1,81 @@
+// PlayerStore — accounts and player state in SQLite: guest and channel accounts (passwords kept
+// only as salted hashes), balances, items, stars per shelf, unlocked stores, shop-manager
+// cool-downs and stamps. Owns the database connection. Used by the event-loop thread only.
+//
+// Writers change one player's rows inside a Transaction the caller opens and commits before it
+// replies, so nothing a reply confirms is lost by a restart. Every statement binds its values.
+#pragma once
+
+#include "Database.h"
+#include "PasswordHasher.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace server {
+
+struct StampCount {
+    int gold = 0;
+    int silver = 0;
+};
+
+struct Player {
+    int64_t userNo = 0;
+    std::string userId;
+    std::string agentUid;
+    std::string username;
+    std::string phone;
+    std::string email;
+    int jetton = 0;  // money ("jetton" on the wire)
+    int moneys = 0;  // card currency ("moneys" on the wire)
+    bool gifted = false; // the newcomer gift was claimed
+    int logins = 0;
+    std::map<int, int> items;        // article number → count (> 0)
+    std::map<int, int> stars;        // shelf number → best stars
+    std::set<int> stores;            // unlocked store numbers (store 1 always)
+    std::map<int, int64_t> cooldowns; // shop-manager shelf → end of rest, ms since 1970
+    std::map<int, StampCount> stamps; // stamp number → counts
+};
+
+class PlayerStore {
+public:
+    explicit PlayerStore(int hashIterations = 20000)
+        : m_hasher(hashIterations)
+    {
+    }
+
+    [[nodiscard]] bool open(const std::string& path, bool fullSync);
+    Database& db() { return m_db; }
+
+    // Creates a guest account with a random user id and password; `password` receives the clear
+    // text (returned once to the client, never stored).
+    std::optional<Player> createGuest(std::string& password, const std::string& nickname, int jetton, int moneys);
+    // Creates or finds the account of a channel user.
+    std::optional<Player> findOrCreateChannel(const std::string& channel, const std::string& agentUid,
+        const std::string& nickname, int jetton, int moneys, bool& created);
+    // Loads the account when the password matches its stored hash.
+    std::optional<Player> login(const std::string& userId, const std::string& password);
+    std::optional<Player> load(int64_t userNo);
+
+    // Row writers; call inside a Transaction.
+    [[nodiscard]] bool saveProfile(const Player& p);
+    [[nodiscard]] bool setItem(int64_t userNo, int articleNo, int count);
+    [[nodiscard]] bool setStars(int64_t userNo, int shelfNo, int stars);
+    [[nodiscard]] bool unlockStore(int64_t userNo, int storeNo);
+    [[nodiscard]] bool setCooldown(int64_t userNo, int shelfNo, int64_t untilMs);
+    [[nodiscard]] bool setStamp(int64_t userNo, int stampNo, StampCount count);
+
+private:
+    bool createSchema();
+    std::optional<Player> insertAccount(const std::string& userId, const std::string& salt, const std::string& hash,
+        const std::string& channel, const std::string& agentUid, const std::string& nickname, int jetton, int moneys);
+    bool loadChildren(Player& p);
+
+    Database m_db;
+    PasswordHasher m_hasher;
+};
+
+} // namespace server

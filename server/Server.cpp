@@ -1,0 +1,420 @@
+#include "Server.h"
+
+#include "Log.h"
+#include "ResultCode.h"
+#include "WireJson.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace server {
+namespace {
+
+constexpr uint64_t kWakeId = 1;   // ids 2..4 are the listeners
+constexpr size_t kMaxGameOutput = 1 << 20;
+constexpr size_t kMaxHttpHead = 8192;
+
+int64_t steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+int64_t wallMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+const char* kindName(int index)
+{
+    static const char* names[] = { "gateway", "game", "http" };
+    return names[index];
+}
+
+} // namespace
+
+Server::Server(ServerOptions options)
+    : m_options(std::move(options))
+    , m_store(m_options.hashIterations)
+{
+}
+
+Server::~Server()
+{
+    for (auto& [id, c] : m_connections)
+        ::close(c->fd);
+    m_connections.clear();
+    for (int fd : m_listeners)
+        if (fd >= 0)
+            ::close(fd);
+    if (m_wake >= 0)
+        ::close(m_wake);
+    if (m_epoll >= 0)
+        ::close(m_epoll);
+}
+
+bool Server::start()
+{
+    m_data.load(m_options.dataDir);
+    m_world = std::make_unique<World>(m_data, m_options.rules);
+    if (!m_store.open(m_options.dbPath, m_options.fullSync)) {
+        SLOG("server: cannot open the database %s", m_options.dbPath.c_str());
+        return false;
+    }
+    m_context.reset(new GameContext { m_data, *m_world, m_store, m_options.clock ? m_options.clock : wallMs, m_options.seed,
+        m_options.trustChannelSessions, m_options.news });
+
+    m_epoll = epoll_create1(EPOLL_CLOEXEC);
+    m_wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (m_epoll < 0 || m_wake < 0) {
+        SLOG("server: epoll/eventfd: %s", std::strerror(errno));
+        return false;
+    }
+    epoll_event ev {};
+    ev.events = EPOLLIN;
+    ev.data.u64 = kWakeId;
+    epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_wake, &ev);
+
+    const int ports[3] = { m_options.gatewayPort, m_options.gamePort, m_options.httpPort };
+    for (int i = 0; i < 3; ++i)
+        if (!listenOn(i, ports[i]))
+            return false;
+    HttpService::Settings http;
+    http.packagesDir = m_options.packagesDir;
+    http.pagesDir = m_options.pagesDir;
+    http.httpPort = m_ports[2];
+    http.gamePort = m_ports[1];
+    m_http = std::make_unique<HttpService>(http);
+    return true;
+}
+
+bool Server::listenOn(int index, int port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const int one = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in addr {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 1024) != 0) {
+        SLOG("server: cannot listen on 127.0.0.1:%d for the %s: %s", port, kindName(index), std::strerror(errno));
+        ::close(fd);
+        return false;
+    }
+    socklen_t len = sizeof addr;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    m_listeners[index] = fd;
+    m_ports[index] = ntohs(addr.sin_port);
+    epoll_event ev {};
+    ev.events = EPOLLIN;
+    ev.data.u64 = 2 + static_cast<uint64_t>(index);
+    epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &ev);
+    return true;
+}
+
+void Server::stop()
+{
+    m_stopping.store(true);
+    const uint64_t one = 1;
+    if (m_wake >= 0)
+        (void)!::write(m_wake, &one, sizeof one);
+}
+
+void Server::run()
+{
+    std::vector<epoll_event> events(256);
+    int64_t lastSweep = steadyMs();
+    while (!m_stopping.load()) {
+        const int n = epoll_wait(m_epoll, events.data(), static_cast<int>(events.size()), 250);
+        if (n < 0 && errno != EINTR) {
+            SLOG("server: epoll_wait: %s", std::strerror(errno));
+            break;
+        }
+        for (int i = 0; i < n; ++i) {
+            const uint64_t id = events[static_cast<size_t>(i)].data.u64;
+            const uint32_t what = events[static_cast<size_t>(i)].events;
+            if (id == kWakeId) {
+                uint64_t value = 0;
+                (void)!::read(m_wake, &value, sizeof value);
+                continue;
+            }
+            if (id >= 2 && id <= 4) {
+                accept(static_cast<int>(id - 2));
+                continue;
+            }
+            auto it = m_connections.find(id);
+            if (it == m_connections.end())
+                continue;
+            Connection& c = *it->second;
+            if (what & (EPOLLIN | EPOLLHUP | EPOLLERR))
+                onReadable(c);
+            it = m_connections.find(id); // reading may have closed it
+            if (it != m_connections.end() && (what & EPOLLOUT))
+                onWritable(*it->second);
+        }
+        const int64_t now = steadyMs();
+        if (now - lastSweep >= 250) {
+            lastSweep = now;
+            sweepIdle();
+        }
+    }
+    std::vector<uint64_t> ids;
+    for (auto& [id, c] : m_connections)
+        ids.push_back(id);
+    for (uint64_t id : ids)
+        close(id, "server stopping");
+}
+
+void Server::accept(int index)
+{
+    for (int round = 0; round < 64; ++round) {
+        const int fd = accept4(m_listeners[index], nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+                SLOG("server: accept on the %s: %s", kindName(index), std::strerror(errno));
+            return;
+        }
+        const int one = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        auto c = std::make_unique<Connection>();
+        c->id = m_nextId++;
+        c->fd = fd;
+        c->kind = static_cast<Kind>(index);
+        c->lastActiveMs = steadyMs();
+        if (c->kind == Kind::Game)
+            c->session = std::make_unique<GameSession>(*m_context);
+        epoll_event ev {};
+        ev.events = EPOLLIN;
+        ev.data.u64 = c->id;
+        if (epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &ev) != 0) {
+            ::close(fd);
+            continue;
+        }
+        m_connections.emplace(c->id, std::move(c));
+    }
+}
+
+void Server::onReadable(Connection& c)
+{
+    char buffer[16384];
+    const ssize_t got = ::recv(c.fd, buffer, sizeof buffer, 0);
+    if (got == 0) {
+        close(c.id, "peer closed");
+        return;
+    }
+    if (got < 0) {
+        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            close(c.id, errno == ECONNRESET ? "peer reset the connection" : "receive error");
+        return;
+    }
+    c.lastActiveMs = steadyMs();
+    const uint64_t id = c.id;
+    if (c.kind == Kind::Http) {
+        c.httpHead.append(buffer, static_cast<size_t>(got));
+        handleHttp(c);
+        return;
+    }
+    c.reader.append(buffer, static_cast<size_t>(got));
+    std::string body;
+    for (;;) {
+        const FrameReader::Status status = c.reader.next(body);
+        if (status == FrameReader::Status::NeedMore)
+            break;
+        if (status == FrameReader::Status::BadHeader) {
+            SLOG("server: connection %llu sent a frame header that is not four digits; dropped", static_cast<unsigned long long>(id));
+            close(id, "bad frame header");
+            return;
+        }
+        handleFrame(c, body);
+        if (!m_connections.count(id))
+            return; // the frame closed the connection
+    }
+    if (c.reader.overflowed())
+        close(id, "too much unread input");
+}
+
+void Server::handleFrame(Connection& c, const std::string& body)
+{
+    if (body.empty())
+        return;
+    if (body == "access\n" || body == "access") {
+        send(c, FrameReader::encode(gatewayReply()));
+        if (c.kind == Kind::Gateway)
+            c.closeAfterFlush = true;
+        flush(c);
+        return;
+    }
+    if (c.kind == Kind::Gateway) {
+        if (body == "{}")
+            return;
+        SLOG("server: gateway connection %llu sent something other than \"access\"; dropped", static_cast<unsigned long long>(c.id));
+        close(c.id, "not a gateway request");
+        return;
+    }
+    Json::Value request;
+    std::string error;
+    if (!wire::parse(body, request, &error) || !request.isObject()) {
+        SLOG("server: connection %llu sent a body that is not a JSON object (%s); dropped", static_cast<unsigned long long>(c.id),
+            error.empty() ? "not an object" : error.c_str());
+        close(c.id, "malformed body");
+        return;
+    }
+    if (!request.isMember("msgid")) {
+        if (request.empty())
+            return; // the keep-alive
+        SLOG("server: connection %llu sent an object without \"msgid\"", static_cast<unsigned long long>(c.id));
+        Json::Value reply(Json::objectValue);
+        reply["msgid"] = 0;
+        reply["result"] = result::kBadRequest;
+        sendMessage(c, reply);
+        flush(c);
+        return;
+    }
+    const int64_t before = c.session->userNo();
+    std::vector<Json::Value> out;
+    c.session->handle(request, out);
+    const int64_t user = c.session->userNo();
+    if (user != 0 && before == 0) {
+        auto old = m_byUser.find(user);
+        if (old != m_byUser.end() && old->second != c.id) {
+            SLOG("server: player %lld logged in again; the older connection is closed", static_cast<long long>(user));
+            close(old->second, "account logged in elsewhere");
+        }
+        m_byUser[user] = c.id;
+    }
+    for (const Json::Value& message : out)
+        sendMessage(c, message);
+    flush(c);
+}
+
+void Server::handleHttp(Connection& c)
+{
+    const size_t end = c.httpHead.find("\r\n\r\n");
+    if (end == std::string::npos) {
+        if (c.httpHead.size() > kMaxHttpHead) {
+            SLOG("server: http request head over %zu bytes; dropped", kMaxHttpHead);
+            close(c.id, "http head too long");
+        }
+        return;
+    }
+    const std::string reply = m_http->respond(c.httpHead.substr(0, end));
+    c.httpHead.clear();
+    send(c, reply);
+    c.closeAfterFlush = true;
+    flush(c);
+}
+
+std::string Server::gatewayReply() const
+{
+    Json::Value reply(Json::objectValue);
+    reply["url"] = "127.0.0.1";
+    reply["port"] = m_ports[1];
+    return wire::write(reply);
+}
+
+void Server::sendMessage(Connection& c, const Json::Value& message)
+{
+    std::string frame = FrameReader::encode(wire::write(message));
+    if (frame.empty()) {
+        SLOG("server: reply %d is over 9999 bytes; an error is sent instead", wire::readInt(message, "msgid"));
+        Json::Value error(Json::objectValue);
+        error["msgid"] = wire::readInt(message, "msgid");
+        error["result"] = result::kStorage;
+        frame = FrameReader::encode(wire::write(error));
+    }
+    send(c, frame);
+}
+
+void Server::send(Connection& c, const std::string& bytes)
+{
+    if (c.outOffset > 0 && c.outOffset == c.out.size()) {
+        c.out.clear();
+        c.outOffset = 0;
+    }
+    c.out.append(bytes);
+}
+
+void Server::flush(Connection& c)
+{
+    while (c.outOffset < c.out.size()) {
+        const ssize_t sent = ::send(c.fd, c.out.data() + c.outOffset, c.out.size() - c.outOffset, MSG_NOSIGNAL);
+        if (sent < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                break;
+            if (errno == EINTR)
+                continue;
+            close(c.id, "send error");
+            return;
+        }
+        c.outOffset += static_cast<size_t>(sent);
+    }
+    const bool pending = c.outOffset < c.out.size();
+    if (!pending) {
+        c.out.clear();
+        c.outOffset = 0;
+        if (c.closeAfterFlush) {
+            close(c.id, nullptr);
+            return;
+        }
+    } else if (c.kind == Kind::Game && c.out.size() - c.outOffset > kMaxGameOutput) {
+        close(c.id, "client does not read its replies");
+        return;
+    }
+    if (pending != c.watchingWrite) {
+        epoll_event ev {};
+        ev.events = EPOLLIN | (pending ? EPOLLOUT : 0u);
+        ev.data.u64 = c.id;
+        epoll_ctl(m_epoll, EPOLL_CTL_MOD, c.fd, &ev);
+        c.watchingWrite = pending;
+    }
+}
+
+void Server::onWritable(Connection& c)
+{
+    flush(c);
+}
+
+void Server::close(uint64_t id, const char* why)
+{
+    auto it = m_connections.find(id);
+    if (it == m_connections.end())
+        return;
+    Connection& c = *it->second;
+    if (why && c.kind == Kind::Game)
+        SLOG("server: connection %llu closed: %s", static_cast<unsigned long long>(id), why);
+    if (c.session && c.session->userNo() != 0) {
+        auto user = m_byUser.find(c.session->userNo());
+        if (user != m_byUser.end() && user->second == id)
+            m_byUser.erase(user);
+    }
+    epoll_ctl(m_epoll, EPOLL_CTL_DEL, c.fd, nullptr);
+    ::close(c.fd);
+    m_connections.erase(it);
+}
+
+void Server::sweepIdle()
+{
+    if (m_options.idleTimeoutSeconds <= 0)
+        return;
+    const int64_t limit = steadyMs() - 1000LL * m_options.idleTimeoutSeconds;
+    std::vector<uint64_t> idle;
+    for (auto& [id, c] : m_connections)
+        if (c->lastActiveMs < limit)
+            idle.push_back(id);
+    for (uint64_t id : idle)
+        close(id, "idle time-out");
+}
+
+} // namespace server

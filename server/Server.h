@@ -1,0 +1,111 @@
+// Server — the reference game server's process core: three loopback listeners (gateway, game,
+// HTTP), one epoll event loop that reads frames, runs the game sessions and writes replies, the
+// idle time-out, and the registry that keeps one connection per account. Owns the static data,
+// the world, the player store, the HTTP service and every connection.
+//
+// start() and the port getters are for the owning thread; run() is the loop and may run on any one
+// thread; stop() may be called from any thread and from a signal handler (it only writes to an
+// eventfd). Everything else happens on the loop thread.
+#pragma once
+
+#include "FrameReader.h"
+#include "GameContext.h"
+#include "GameData.h"
+#include "GameSession.h"
+#include "HttpService.h"
+#include "PlayerStore.h"
+#include "World.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace server {
+
+struct ServerOptions {
+    int gatewayPort = 17001;
+    int gamePort = 17002;
+    int httpPort = 17080;
+    std::string dataDir;      // the Resources folder
+    std::string dbPath = "shelvio.db";
+    std::string packagesDir;  // resource packages for the HTTP endpoint; empty = none
+    std::string pagesDir;     // optional <name>.html pages
+    uint64_t seed = 1;
+    int idleTimeoutSeconds = 60; // a connection that sends nothing for this long is closed
+    int hashIterations = 20000;
+    bool fullSync = true;        // every commit reaches the disk before the reply is sent
+    bool trustChannelSessions = false;
+    std::string news = "欢迎来到货架大冒险！答对六题即可过关。";
+    std::function<int64_t()> clock; // game time in ms since 1970; empty = the system clock
+    Rules rules;
+};
+
+class Server {
+public:
+    explicit Server(ServerOptions options);
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    // Loads the data, opens the database and binds the listeners. False (logged) on any failure.
+    [[nodiscard]] bool start();
+    // Serves until stop(); returns after closing every connection.
+    void run();
+    void stop();
+
+    int gatewayPort() const { return m_ports[0]; }
+    int gamePort() const { return m_ports[1]; }
+    int httpPort() const { return m_ports[2]; }
+    // Connections now open (loop thread, or after run() returned).
+    size_t connectionCount() const { return m_connections.size(); }
+
+private:
+    enum class Kind { Gateway, Game, Http };
+    struct Connection {
+        uint64_t id = 0;
+        int fd = -1;
+        Kind kind = Kind::Game;
+        FrameReader reader;
+        std::string httpHead;
+        std::string out;
+        size_t outOffset = 0;
+        int64_t lastActiveMs = 0;
+        bool closeAfterFlush = false;
+        bool watchingWrite = false;
+        std::unique_ptr<GameSession> session;
+    };
+
+    bool listenOn(int index, int port);
+    void accept(int index);
+    void onReadable(Connection& c);
+    void onWritable(Connection& c);
+    void handleFrame(Connection& c, const std::string& body);
+    void handleHttp(Connection& c);
+    void send(Connection& c, const std::string& bytes);
+    void sendMessage(Connection& c, const Json::Value& message);
+    void flush(Connection& c);
+    void close(uint64_t id, const char* why);
+    void sweepIdle();
+    std::string gatewayReply() const;
+
+    ServerOptions m_options;
+    GameData m_data;
+    std::unique_ptr<World> m_world;
+    PlayerStore m_store;
+    std::unique_ptr<GameContext> m_context;
+    std::unique_ptr<HttpService> m_http;
+
+    int m_epoll = -1;
+    int m_wake = -1;
+    int m_listeners[3] = { -1, -1, -1 };
+    int m_ports[3] = { 0, 0, 0 };
+    uint64_t m_nextId = 16;
+    std::unordered_map<uint64_t, std::unique_ptr<Connection>> m_connections;
+    std::unordered_map<int64_t, uint64_t> m_byUser;
+    std::atomic<bool> m_stopping { false };
+};
+
+} // namespace server

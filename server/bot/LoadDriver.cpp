@@ -1,0 +1,124 @@
+#include "LoadDriver.h"
+
+#include "BotClient.h"
+#include "FrameReader.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace server {
+namespace {
+
+struct StartGate {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool open = false;
+    void wait()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        cv.wait(lock, [this] { return open; });
+    }
+    void release()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            open = true;
+        }
+        cv.notify_all();
+    }
+};
+
+template <typename Body>
+LoadResult runClients(int clients, Body body)
+{
+    LoadResult result;
+    result.clients = clients;
+    std::mutex mutex;
+    StartGate gate;
+    std::vector<std::thread> threads;
+    threads.reserve(static_cast<size_t>(clients));
+    for (int i = 0; i < clients; ++i) {
+        threads.emplace_back([&, i] {
+            gate.wait();
+            std::vector<double> latencies;
+            std::string error;
+            const bool ok = body(i, latencies, error);
+            std::lock_guard<std::mutex> lock(mutex);
+            result.latenciesMs.insert(result.latenciesMs.end(), latencies.begin(), latencies.end());
+            result.replies += static_cast<int>(latencies.size());
+            if (!ok) {
+                ++result.failures;
+                if (result.firstError.empty())
+                    result.firstError = error;
+            }
+        });
+    }
+    const auto start = std::chrono::steady_clock::now();
+    gate.release();
+    for (std::thread& t : threads)
+        t.join();
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return result;
+}
+
+} // namespace
+
+double LoadResult::percentile(double p) const
+{
+    if (latenciesMs.empty())
+        return 0;
+    std::vector<double> sorted = latenciesMs;
+    std::sort(sorted.begin(), sorted.end());
+    const size_t at = std::min(sorted.size() - 1, static_cast<size_t>(p / 100.0 * static_cast<double>(sorted.size())));
+    return sorted[at];
+}
+
+LoadResult runStageBots(int gatewayPort, int clients, int timeoutMs)
+{
+    return runClients(clients, [&](int, std::vector<double>& latencies, std::string& error) {
+        BotClient bot;
+        bot.setTimeoutMs(timeoutMs);
+        int gamePort = 0;
+        Json::Value end;
+        const bool ok = bot.askGateway(gatewayPort, gamePort) && bot.connect(gamePort) && bot.login()
+            && bot.playStage(1, 1, [](int) { return 1; }, end);
+        latencies = bot.latencies();
+        if (ok && end["stars"].asInt() != 3) {
+            error = "a stage with right answers did not give three stars";
+            return false;
+        }
+        if (!ok)
+            error = bot.lastError();
+        return ok;
+    });
+}
+
+LoadResult runEchoClients(int port, int clients, int rounds, int timeoutMs)
+{
+    return runClients(clients, [&](int, std::vector<double>& latencies, std::string& error) {
+        BotClient bot;
+        bot.setTimeoutMs(timeoutMs);
+        if (!bot.connect(port)) {
+            error = bot.lastError();
+            return false;
+        }
+        const std::string body = "{\"agentsession\":\"\",\"agentuid\":\"\",\"msgid\":11,\"submit\":1}\n";
+        const std::string frame = FrameReader::encode(body);
+        for (int r = 0; r < rounds; ++r) {
+            const auto start = std::chrono::steady_clock::now();
+            std::string echoed;
+            if (!bot.sendRaw(frame) || !bot.receiveRaw(echoed) || echoed != body) {
+                error = bot.lastError().empty() ? "echo mismatch" : bot.lastError();
+                return false;
+            }
+            latencies.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        return true;
+    });
+}
+
+} // namespace server

@@ -1,0 +1,26 @@
+// LoadDriver — runs many bot players at once against a game server (each asks the gateway, logs in
+// as a new guest and plays one whole stage with right answers), or many echo clients against the
+// echo baseline, and gathers every reply latency. One thread per client; the caller's thread waits.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace server {
+
+struct LoadResult {
+    int clients = 0;
+    int failures = 0;
+    int replies = 0;
+    double seconds = 0;
+    std::vector<double> latenciesMs;
+    std::string firstError;
+
+    double percentile(double p) const; // 0 when there are no samples
+};
+
+LoadResult runStageBots(int gatewayPort, int clients, int timeoutMs);
+// Each client sends `rounds` frames of a login-sized body and waits for each echo.
+LoadResult runEchoClients(int port, int clients, int rounds, int timeoutMs);
+
+} // namespace server
