@@ -1,0 +1,73 @@
+// Arbitrary bytes as the content of static data files and of the string table: every loader reads
+// them, fills what it can and never crashes.
+#include "Common/CLChangeString.h"
+#include "data/JsonDataManager.h"
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+std::string& root()
+{
+    static std::string folder = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "shelvio-fuzz-data-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            std::abort();
+        engine::Log::setLevel(engine::LogLevel::Error);
+        engine::Log::setStderrEnabled(false);
+        engine::FileUtils::getInstance().setResourceRoot(pattern);
+        JsonDataManager::shardJDManager()->setDownloadDir(pattern + "/none/");
+        std::atexit([] { std::filesystem::remove_all(root()); });
+        return pattern + "/";
+    }();
+    return folder;
+}
+
+void put(const std::string& name, const std::string& bytes)
+{
+    const std::filesystem::path path = root() + name;
+    if (!std::filesystem::is_directory(path.parent_path()))
+        std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // The first byte picks the file (one write per input keeps the replay quick); the rest is its content.
+    if (size == 0)
+        return 0;
+    const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+    JsonDataManager* manager = JsonDataManager::shardJDManager();
+    switch (data[0] % 8) {
+    case 0: put("Data/JsonData/Url.json", bytes); manager->loadUrlData(); break;
+    case 1: put("Data/ImageData/NetScene.json", bytes); manager->loadSceneImages(); break;
+    case 2:
+        put("Data/JsonData/ShieldWords.json", bytes);
+        manager->loadShieldWords();
+        (void)manager->CheckHasShieldWord("abc");
+        break;
+    case 3:
+        put("Data/TopicData/YXTopicData.json", bytes);
+        manager->loadTopicBank(11);
+        (void)manager->GetTopicDataFromID("YX", 1);
+        break;
+    case 4: put("Data/CardData/ArticleData.json", bytes); manager->loadArticleData(); break;
+    case 5: put("Data/CardData/ShelfData.json", bytes); manager->loadShelfData(); break;
+    case 6: put("Data/CardData/SystemTempInfo.json", bytes); manager->loadSystemTempInfo(); break;
+    default:
+        put("Data/JsonData/ChangeString.json", bytes);
+        (void)CLChangeString::sharedChangeString()->init("Data/JsonData/ChangeString.json", true);
+        (void)CLChangeString::sharedChangeString()->GetTTFName(1);
+        break;
+    }
+    return 0;
+}
