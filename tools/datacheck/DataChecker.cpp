@@ -145,6 +145,8 @@ void DataChecker::checkPictures()
             add("Data/CardData/ShelfData.json", key, "unknown shelf class " + std::to_string(classNo));
             continue;
         }
+        if (m_options.iconOnlyClasses.count(classNo))
+            continue;
         const std::string picture = expandPattern(kShelfPicture, classNo);
         if (m_haveManifest && !m_manifest.count(picture))
             add("Data/CardData/ShelfData.json", key,

@@ -19,6 +19,9 @@ struct DataCheckOptions {
     std::string resources;   // the pack's root (holds Data/...)
     std::string manifestDir; // tools/artgen/manifest; checks against it are skipped when it is missing
     std::string classesDir;  // Classes/, scanned for string keys; skipped when empty
+    // Shelf classes drawn without a shelf picture (the pack's class for the stores' shop managers,
+    // who are shown with their own icon); any other class needs "GoodsShelf<class>.png".
+    std::set<int> iconOnlyClasses;
 };
 
 class DataChecker {

@@ -1,4 +1,4 @@
-// datacheck --resources DIR [--manifest DIR] [--classes DIR]
+// datacheck --resources DIR [--manifest DIR] [--classes DIR] [--icon-only-class N]...
 // Loads the resource pack with the game's loaders and prints one line per problem:
 //   <file>: <key>: <message>
 // Exits 0 when there is none, 1 when there are problems, 2 on bad arguments.
@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -25,13 +26,15 @@ int main(int argc, char** argv)
             options.manifestDir = argv[++i];
         else if (arg == "--classes")
             options.classesDir = argv[++i];
+        else if (arg == "--icon-only-class")
+            options.iconOnlyClasses.insert(std::atoi(argv[++i]));
         else {
-            std::fprintf(stderr, "usage: datacheck --resources DIR [--manifest DIR] [--classes DIR]\n");
+            std::fprintf(stderr, "usage: datacheck --resources DIR [--manifest DIR] [--classes DIR] [--icon-only-class N]...\n");
             return 2;
         }
     }
     if (options.resources.empty()) {
-        std::fprintf(stderr, "usage: datacheck --resources DIR [--manifest DIR] [--classes DIR]\n");
+        std::fprintf(stderr, "usage: datacheck --resources DIR [--manifest DIR] [--classes DIR] [--icon-only-class N]...\n");
         return 2;
     }
     // The checker prints the problems itself; the loaders' own log lines would only repeat them.

@@ -132,6 +132,20 @@ TEST_F(DataCheckerTest, EachFaultIsReportedWithFileAndKey)
     }
 }
 
+TEST_F(DataCheckerTest, IconOnlyShelfClassesNeedNoShelfPicture)
+{
+    m_folder.write("pack/Data/CardData/ShelfData.json",
+                   "{\"data\":[{\"SYS_No\":1,\"SYS_Text\":\"s\",\"SYS_ClassNo\":1},"
+                   "{\"SYS_No\":7,\"SYS_Text\":\"manager\",\"SYS_ClassNo\":13}]}");
+    DataCheckOptions options;
+    options.resources = m_folder.path() + "pack";
+    options.manifestDir = m_folder.path() + "manifest";
+    options.iconOnlyClasses = {13};
+    DataChecker checker(options);
+    const auto problems = checker.run();
+    EXPECT_TRUE(problems.empty()) << describe(problems);
+}
+
 TEST_F(DataCheckerTest, WithoutManifestPictureChecksAreSkippedWithANote)
 {
     m_folder.write("pack/Data/CardData/ArticleData.json", "{\"data\":[{\"ArtNo\":5,\"Art_Class\":\"nothere\"}]}");
