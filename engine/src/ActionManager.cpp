@@ -56,10 +56,8 @@ void ActionManager::removeAt(Entry& entry, size_t index)
     --entry.live;
     m_garbage = true;
     action->stop();
-    if (m_updating)
-        m_retired.push_back(action);
-    else
-        action->release();
+    // Released in flush: freeing an action may free what it kept alive, which may come back here.
+    m_retired.push_back(action);
     dropIfEmpty(entry);
 }
 
@@ -70,18 +68,16 @@ void ActionManager::dropIfEmpty(Entry& entry)
     entry.dead = true;
     m_index.erase(entry.target);
     m_garbage = true;
-    if (!m_updating)
-        compact();
 }
 
 void ActionManager::removeAllActions()
 {
-    for (auto& entry : m_entries) {
-        for (size_t i = 0; i < entry->actions.size(); ++i)
-            removeAt(*entry, i);
+    for (size_t e = 0; e < m_entries.size(); ++e) {
+        Entry& entry = *m_entries[e];
+        for (size_t i = 0; i < entry.actions.size(); ++i)
+            removeAt(entry, i);
     }
-    if (!m_updating)
-        compact();
+    flush();
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target)
@@ -91,6 +87,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target)
         return;
     for (size_t i = 0; i < entry->actions.size(); ++i)
         removeAt(*entry, i);
+    flush();
 }
 
 void ActionManager::removeAction(Action* action)
@@ -103,6 +100,7 @@ void ActionManager::removeAction(Action* action)
     const auto it = std::find(entry->actions.begin(), entry->actions.end(), action);
     if (it != entry->actions.end())
         removeAt(*entry, static_cast<size_t>(it - entry->actions.begin()));
+    flush();
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target)
@@ -113,9 +111,10 @@ void ActionManager::removeActionByTag(int tag, Node* target)
     for (size_t i = 0; i < entry->actions.size(); ++i) {
         if (entry->actions[i] && entry->actions[i]->getTag() == tag) {
             removeAt(*entry, i);
-            return;
+            break;
         }
     }
+    flush();
 }
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target)
@@ -127,6 +126,7 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target)
         if (entry->actions[i] && entry->actions[i]->getTag() == tag)
             removeAt(*entry, i);
     }
+    flush();
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const
@@ -195,11 +195,21 @@ void ActionManager::update(float dt)
         target->release();
     }
     m_updating = false;
+    flush();
+}
+
+void ActionManager::flush()
+{
+    if (m_updating)
+        return;
     compact();
-    std::vector<Action*> retired;
-    retired.swap(m_retired);
-    for (Action* action : retired)
-        action->release();
+    while (!m_retired.empty()) {
+        std::vector<Action*> retired;
+        retired.swap(m_retired);
+        for (Action* action : retired)
+            action->release();
+        compact();
+    }
 }
 
 void ActionManager::compact()

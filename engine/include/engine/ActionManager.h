@@ -50,6 +50,7 @@ private:
     void removeAt(Entry& entry, size_t index);
     void dropIfEmpty(Entry& entry);
     void compact();
+    void flush(); // compacts and releases retired actions, unless a pass is running
 
     std::vector<std::unique_ptr<Entry>> m_entries;
     std::unordered_map<const Node*, Entry*> m_index; // live entries only
