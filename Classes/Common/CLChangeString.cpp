@@ -28,12 +28,6 @@ void CLChangeString::loadDefault()
             return;
         }
     }
-    // Older packs kept the table beside the fonts; accept that place when the usual one is empty.
-    if (!FileUtils::getInstance().isFileExist(kShippedFile) &&
-        FileUtils::getInstance().isFileExist("Data/strings/ChangeString.json")) {
-        (void)init("Data/strings/ChangeString.json", true);
-        return;
-    }
     (void)init(kShippedFile, true);
 }
 

@@ -26,8 +26,10 @@ void CLPlayerManager::updateHeadPic()
         engine::logInfo("updateHeadPic: no picture from the host");
         return;
     }
-    if (!JsonDataManager::shardJDManager()->WriteHeadRecord(picture))
+    JsonDataManager* data = JsonDataManager::shardJDManager();
+    if (!data->WriteHeadRecord(picture))
         engine::logWarning("updateHeadPic: the head file could not be written");
+    data->setbAccountHasAvatar(true);
     if (pUserInfo)
         pUserInfo->setsSculptureID(picture);
     scene->setplatHeadPic(std::string());

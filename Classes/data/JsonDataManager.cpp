@@ -125,7 +125,7 @@ bool JsonDataManager::readDataFile(const char* downloadedName, const std::string
 }
 
 bool JsonDataManager::loadDataJson(const char* downloadedName, const std::string& builtinName,
-                                   Json::Value& root) const
+                                   Json::Value& root, std::string* readName) const
 {
     std::string text;
     bool fromDownload = false;
@@ -133,6 +133,8 @@ bool JsonDataManager::loadDataJson(const char* downloadedName, const std::string
     if (!readDataFile(downloadedName, builtinName, text, fromDownload))
         return false;
     const std::string shownName = fromDownload ? getDownloadDir() + downloadedName : builtinName;
+    if (readName)
+        *readName = shownName;
     std::string error;
     if (!parseJsonText(text, root, &error)) {
         problem(shownName, "", "does not parse: " + error);
@@ -158,6 +160,17 @@ const Json::Value* JsonDataManager::dataArray(const std::string& file, const Jso
     return &data;
 }
 
+namespace {
+
+// Problems that repeat per record: every one goes to the sink, the log gets the first and a count.
+struct RepeatedProblem {
+    int count = 0;
+    std::string firstWhere;
+    std::string what;
+};
+
+} // namespace
+
 template <typename Record>
 void JsonDataManager::loadTable(const char* downloadedName, const std::string& builtinName,
                                 const char* keyName, Table<Record>& table, int (Record::*keyOf)() const,
@@ -165,35 +178,45 @@ void JsonDataManager::loadTable(const char* downloadedName, const std::string& b
 {
     table.clear();
     Json::Value root;
-    if (!loadDataJson(downloadedName, builtinName, root))
+    std::string file;
+    if (!loadDataJson(downloadedName, builtinName, root, &file))
         return;
-    const Json::Value* data = dataArray(builtinName, root);
+    const Json::Value* data = dataArray(file, root);
     if (!data)
         return;
-    int badElements = 0;
-    std::string firstBad;
+    RepeatedProblem notObjects{0, {}, "element is not an object, skipped"};
+    RepeatedProblem missingKeys{0, {}, "key is missing (filed under 0)"};
+    RepeatedProblem duplicates{0, {}, "duplicate key replaces the earlier record"};
+    auto note = [&](RepeatedProblem& p, const std::string& where) {
+        if (p.count++ == 0)
+            p.firstWhere = where;
+        if (m_problemSink)
+            m_problemSink(file, where, p.what);
+    };
     for (Json::ArrayIndex i = 0; i < data->size(); ++i) {
         const Json::Value& element = (*data)[i];
         if (!element.isObject()) {
-            if (badElements++ == 0)
-                firstBad = elementPath("data", i);
+            note(notObjects, elementPath("data", i));
             continue;
         }
         auto record = std::make_unique<Record>();
         record->initWithJson(element);
         const int key = ((*record).*keyOf)();
         if (memberOf(element, keyName).isNull())
-            problem(builtinName, elementPath("data", i) + "." + keyName, "key is missing (filed under 0)");
+            note(missingKeys, elementPath("data", i) + "." + keyName);
         if (afterRecord)
             afterRecord(*record);
         auto& slot = table[key];
         if (slot)
-            problem(builtinName, elementPath("data", i) + "." + keyName,
-                    "duplicate key " + std::to_string(key) + " replaces the earlier record");
+            note(duplicates, elementPath("data", i) + "." + keyName);
         slot = std::move(record);
     }
-    if (badElements > 0)
-        problem(builtinName, firstBad, std::to_string(badElements) + " element(s) are not objects, skipped");
+    for (const RepeatedProblem* p : {&notObjects, &missingKeys, &duplicates}) {
+        if (p->count == 0)
+            continue;
+        engine::logWarning("data: %s: %s: %s%s", file.c_str(), p->firstWhere.c_str(), p->what.c_str(),
+                           p->count > 1 ? (" (" + std::to_string(p->count - 1) + " more like it)").c_str() : "");
+    }
 }
 
 void JsonDataManager::loadStringArray(const char* downloadedName, const std::string& builtinName,
@@ -201,11 +224,12 @@ void JsonDataManager::loadStringArray(const char* downloadedName, const std::str
 {
     out.clear();
     Json::Value root;
-    if (!loadDataJson(downloadedName, builtinName, root))
+    std::string file;
+    if (!loadDataJson(downloadedName, builtinName, root, &file))
         return;
     const Json::Value& list = memberOf(root, key);
     if (!list.isArray()) {
-        problem(builtinName, key, list.isNull() ? "missing" : "not an array");
+        problem(file, key, list.isNull() ? "missing" : "not an array");
         return;
     }
     out.reserve(list.size());

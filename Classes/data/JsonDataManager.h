@@ -177,8 +177,10 @@ private:
     // the built-in copy. False (logged) when neither can be read.
     bool readDataFile(const char* downloadedName, const std::string& builtinName, std::string& text,
                       bool& fromDownload) const;
-    // Reads and parses; false (logged) when missing or malformed.
-    bool loadDataJson(const char* downloadedName, const std::string& builtinName, Json::Value& root) const;
+    // Reads and parses; false (logged) when missing or malformed. `readName`, when given, receives the
+    // name of the copy that was read (for messages).
+    bool loadDataJson(const char* downloadedName, const std::string& builtinName, Json::Value& root,
+                      std::string* readName = nullptr) const;
     // The "data" array of a table file, or null (logged) when it is missing or not an array.
     const Json::Value* dataArray(const std::string& file, const Json::Value& root) const;
     void loadStringArray(const char* downloadedName, const std::string& builtinName, const char* key,

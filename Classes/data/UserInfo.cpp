@@ -1,6 +1,7 @@
 #include "data/UserInfo.h"
 
 #include "data/CLPlayerManager.h"
+#include "data/JsonDataManager.h"
 #include "data/JsonModeStyle.h"
 
 UserInfo::UserInfo() : sUsername(kDefaultNickname) {}
@@ -19,6 +20,7 @@ void UserInfo::initUserInfo(const Json::Value& reply)
     const std::string head = CLPlayerManager::shardPlayerManager()->getPicStrFromJson();
     if (!head.empty())
         sSculptureID = head;
+    JsonDataManager::shardJDManager()->setbAccountHasAvatar(!head.empty());
 }
 
 void UserInfo::initUserCardInfo(const Json::Value& reply)

@@ -207,7 +207,7 @@ TEST_F(JsonDataManagerTest, ProblemsNameTheFileAndThePath)
         const char* what;
     };
     const Case cases[] = {
-        {"{\"data\":[1,{\"ArtNo\":2}]}", "data[0]", "not objects"},
+        {"{\"data\":[1,{\"ArtNo\":2}]}", "data[0]", "not an object"},
         {"{\"rows\":[]}", "data", "missing"},
         {"{\"data\":\"x\"}", "data", "not an array"},
         {"[1]", "", "not an object"},
@@ -230,6 +230,31 @@ TEST_F(JsonDataManagerTest, ProblemsNameTheFileAndThePath)
                               line.find(c.what) != std::string::npos);
         EXPECT_TRUE(found) << (seen.empty() ? std::string("(nothing)") : seen.front());
     }
+}
+
+TEST_F(JsonDataManagerTest, RepeatedRecordProblemsLogOnceWithACount)
+{
+    builtin("Data/CardData/ArticleData.json", R"({"data":[{"ArtCaption":"a"},{"ArtCaption":"b"},{"ArtCaption":"c"}]})");
+    int reported = 0;
+    data()->setProblemSink([&](const std::string&, const std::string&, const std::string&) { ++reported; });
+    engine::Log::startCapture();
+    data()->loadArticleData();
+    const std::string log = engine::Log::stopCapture();
+    data()->setProblemSink(nullptr);
+    EXPECT_EQ(reported, 3 + 2); // three missing keys, then two duplicates of key 0
+    EXPECT_NE(log.find("data[0].ArtNo: key is missing (filed under 0) (2 more like it)"), std::string::npos) << log;
+    EXPECT_EQ(log.find("data[1].ArtNo: key is missing"), std::string::npos) << log;
+    EXPECT_EQ(data()->getArticleTable().size(), 1u);
+}
+
+TEST_F(JsonDataManagerTest, DownloadedCopyLogsItsMemberCount)
+{
+    downloaded("CommenDefine.json", R"({"CurVersion":"2.1","Other":1})");
+    engine::Log::startCapture();
+    data()->loadCommenDefine();
+    const std::string log = engine::Log::stopCapture();
+    EXPECT_NE(log.find("pcstr size 2"), std::string::npos) << log;
+    EXPECT_EQ(data()->getsCurVersion(), "2.1");
 }
 
 TEST_F(JsonDataManagerTest, MissingSceneListIsSkipped)

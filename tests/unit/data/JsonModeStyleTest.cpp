@@ -161,6 +161,14 @@ TEST(JsonModeStyle, ParseSkipsByteOrderMark)
     EXPECT_EQ(asIntModestyle(value["a"]), 1);
 }
 
+TEST(JsonModeStyle, WireFormParsesBackToTheSameValue)
+{
+    const Json::Value original = parsed(R"({"a":[1,2.5,"三",true,null],"b":{"c":-7,"d":18446744073709551615}})");
+    Json::Value back;
+    ASSERT_TRUE(parseJsonText(writeWireJson(original), back)); // the final line feed is no extra text
+    EXPECT_EQ(back, original);
+}
+
 TEST(JsonModeStyle, MemberOfNonObjectsIsNull)
 {
     EXPECT_TRUE(memberOf(parsed("[1,2]"), "a").isNull());

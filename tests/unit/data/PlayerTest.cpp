@@ -53,6 +53,7 @@ TEST_F(PlayerTest, LoginReplyFillsTheProfileWithCrossedCurrencies)
     EXPECT_EQ(user->getsEmail(), "e@x");
     EXPECT_TRUE(user->getbNewPlayer());
     EXPECT_EQ(user->getsSculptureID(), "aGVhZA==");
+    EXPECT_TRUE(JsonDataManager::shardJDManager()->getbAccountHasAvatar());
 }
 
 TEST_F(PlayerTest, NewProfileDefaultsAndNewPlayerFlag)
@@ -127,6 +128,7 @@ TEST_F(PlayerTest, HeadPictureFromTheHostIsSavedOnce)
 {
     CLPlayerManager* players = CLPlayerManager::shardPlayerManager();
     players->init(parsed("{}"));
+    EXPECT_FALSE(JsonDataManager::shardJDManager()->getbAccountHasAvatar());
     players->updateHeadPic(); // nothing delivered: nothing happens
     EXPECT_FALSE(hasLocal("Shelvio_Head.json"));
     std::string text;
@@ -135,6 +137,7 @@ TEST_F(PlayerTest, HeadPictureFromTheHostIsSavedOnce)
     const std::string picture = ZBase64::Encode(std::string(100, '\x01'));
     m_scene->setplatHeadPic(picture);
     players->updateHeadPic();
+    EXPECT_TRUE(JsonDataManager::shardJDManager()->getbAccountHasAvatar());
     EXPECT_EQ(m_scene->getplatHeadPic(), "");
     EXPECT_EQ(players->getpUserInfo()->getsSculptureID(), picture);
     ASSERT_TRUE(players->CheckHasPicRecord(text));
