@@ -1,5 +1,6 @@
 #include "engine/Texture2D.h"
 
+#include "engine/Director.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -82,8 +83,8 @@ float Texture2D::getContentScaleFactor()
 {
     if (g_scaleOverride > 0)
         return g_scaleOverride;
-    // FIXME: ask the director once it exists; until then one pixel is one unit.
-    return 1.0f;
+    const float factor = Director::getInstance().getContentScaleFactor();
+    return factor > 0 ? factor : 1.0f;
 }
 
 } // namespace engine

@@ -1,0 +1,55 @@
+// A nine-slice sprite: a picture cut by its cap insets into corners that keep their size, edges that
+// stretch along one axis and a centre that stretches along both, so a small picture frames a box of
+// any preferred size. Holds a reference to its texture. Frame-loop only.
+//
+// Cap insets are a rectangle in units of the picture, measured from its top-left corner (as the
+// picture is stored): the centre slice. A zero rectangle means the middle third each way. When the
+// preferred size is smaller than the two caps together, the caps shrink in proportion.
+// Frames turned in their sheet are drawn as if upright (FIXME: no sheet we ship turns them).
+#pragma once
+
+#include "engine/Node.h"
+#include "engine/RefPtr.h"
+#include "engine/Renderer.h"
+#include "engine/SpriteFrame.h"
+#include "engine/Texture2D.h"
+
+#include <string>
+
+namespace engine {
+
+class Scale9Sprite : public Node {
+public:
+    // A picture along the search paths or "#frame name". Null (logged) when missing.
+    static Scale9Sprite* create(const std::string& file, const Rect& capInsets = Rect());
+    static Scale9Sprite* createWithSpriteFrameName(const std::string& name, const Rect& capInsets = Rect());
+    static Scale9Sprite* createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets = Rect());
+
+    void setPreferredSize(const Size& size) { setContentSize(size); }
+    const Size& getPreferredSize() const { return getContentSize(); }
+    void setCapInsets(const Rect& capInsets) { m_capInsets = capInsets; }
+    const Rect& getCapInsets() const { return m_capInsets; }
+    // The picture's own size in units.
+    const Size& getOriginalSize() const { return m_rect.size; }
+    Texture2D* getTexture() const { return m_texture.get(); }
+
+    void draw(Renderer& renderer, const AffineTransform& toWorld) override;
+
+    // The nine pieces for the current size: source rectangle in texture pixels and destination in
+    // the node's space (units). Pieces of zero size are left out.
+    struct Slice {
+        Rect sourcePixels;
+        Rect destination;
+    };
+    std::vector<Slice> slices() const;
+
+private:
+    Scale9Sprite() = default;
+    bool initWithTexture(Texture2D* texture, const Rect& rectInUnits, const Rect& capInsets);
+
+    RefPtr<Texture2D> m_texture;
+    Rect m_rect; // the picture in the texture, units
+    Rect m_capInsets;
+};
+
+} // namespace engine

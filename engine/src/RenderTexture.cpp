@@ -1,0 +1,106 @@
+#include "engine/RenderTexture.h"
+
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+uint8_t channel(float value)
+{
+    return static_cast<uint8_t>(std::lround(std::clamp(std::isfinite(value) ? value : 0.0f, 0.0f, 1.0f) * 255));
+}
+
+} // namespace
+
+RenderTexture* RenderTexture::create(float width, float height)
+{
+    auto* target = new RenderTexture();
+    if (!target->initWithSize(width, height)) {
+        delete target;
+        return nullptr;
+    }
+    target->autorelease();
+    return target;
+}
+
+bool RenderTexture::initWithSize(float width, float height)
+{
+    if (!Node::init())
+        return false;
+    const float f = Texture2D::getContentScaleFactor();
+    const float pw = std::ceil(width * f), ph = std::ceil(height * f);
+    if (!(pw >= 1 && ph >= 1 && pw <= Image::kMaxSide && ph <= Image::kMaxSide)) {
+        logError("RenderTexture: unusable size %.1f x %.1f", width, height);
+        return false;
+    }
+    const int w = static_cast<int>(pw), h = static_cast<int>(ph);
+    m_texture = Texture2D::create(w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4, 0));
+    if (!m_texture)
+        return false;
+    m_sprite = Sprite::createWithTexture(m_texture.get());
+    m_sprite->setFlipY(true);
+    m_sprite->setAnchorPoint(Vec2(0, 0));
+    addChild(m_sprite.get());
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    setContentSize(Size(width, height));
+    return true;
+}
+
+void RenderTexture::begin()
+{
+    Director::getInstance().getRenderer().pushRenderTarget(m_texture.get());
+    ++m_drawing;
+}
+
+void RenderTexture::beginWithClear(float r, float g, float b, float a)
+{
+    begin();
+    clear(r, g, b, a);
+}
+
+void RenderTexture::visitNode(Node* node)
+{
+    if (!node)
+        return;
+    if (!m_drawing) {
+        logError("RenderTexture: visitNode outside begin()/end()");
+        return;
+    }
+    node->visit(Director::getInstance().getRenderer(), AffineTransform::IDENTITY);
+}
+
+void RenderTexture::clear(float r, float g, float b, float a)
+{
+    const Color4B color(channel(r), channel(g), channel(b), channel(a));
+    if (m_drawing) {
+        Director::getInstance().getRenderer().clear(color);
+        return;
+    }
+    // Outside a drawing pass the pixels in memory are the picture: fill them directly.
+    auto& pixels = m_texture->getMutablePixels();
+    for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
+        pixels[i] = color.r;
+        pixels[i + 1] = color.g;
+        pixels[i + 2] = color.b;
+        pixels[i + 3] = color.a;
+    }
+    m_texture->markPixelsChanged();
+}
+
+void RenderTexture::end()
+{
+    if (!m_drawing) {
+        logError("RenderTexture: end() without begin()");
+        return;
+    }
+    --m_drawing;
+    Director::getInstance().getRenderer().popRenderTarget();
+}
+
+} // namespace engine
