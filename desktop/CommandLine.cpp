@@ -1,9 +1,18 @@
 #include "CommandLine.h"
 
+#include <json/json.h>
+
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
 
 namespace {
+
+constexpr int kMaxWindowSide = 8192;
 
 bool parseCount(const std::string& text, long& out)
 {
@@ -16,6 +25,101 @@ bool parseCount(const std::string& text, long& out)
         return false;
     out = value;
     return true;
+}
+
+bool parseSeconds(const std::string& text, double& out)
+{
+    if (text.empty() || text.size() > 24)
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(text.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(value) || value <= 0)
+        return false;
+    out = value;
+    return true;
+}
+
+bool parseWindow(const std::string& text, int& width, int& height)
+{
+    const size_t x = text.find('x');
+    if (x == std::string::npos)
+        return false;
+    long w = 0;
+    long h = 0;
+    if (!parseCount(text.substr(0, x), w) || !parseCount(text.substr(x + 1), h))
+        return false;
+    if (w < 1 || h < 1 || w > kMaxWindowSide || h > kMaxWindowSide)
+        return false;
+    width = int(w);
+    height = int(h);
+    return true;
+}
+
+// One option: its name (without dashes), whether it takes a value, and how to apply the value.
+struct Option {
+    const char* name;
+    bool takesValue;
+    std::function<bool(CommandLine&, const std::string&)> apply;
+    const char* problem; // said when the value is refused
+};
+
+const std::vector<Option>& options()
+{
+    static const std::vector<Option> table = {
+        {"resources", true, [](CommandLine& l, const std::string& v) { l.resources = v; return !v.empty(); },
+         "--resources needs a folder"},
+        {"writable", true, [](CommandLine& l, const std::string& v) { l.writable = v; return !v.empty(); },
+         "--writable needs a folder"},
+        {"window", true, [](CommandLine& l, const std::string& v) { return parseWindow(v, l.windowWidth, l.windowHeight); },
+         "--window needs WIDTHxHEIGHT, each 1 to 8192"},
+        {"headless", false, [](CommandLine& l, const std::string&) { l.headless = true; return true; }, ""},
+        {"gateway", true, [](CommandLine& l, const std::string& v) {
+             std::string host;
+             int port = 0;
+             l.gateway = v;
+             return CommandLine::splitGateway(v, host, port);
+         },
+         "--gateway needs HOST:PORT with a port of 1 to 65535"},
+        {"resource-url", true, [](CommandLine& l, const std::string& v) { l.resourceUrl = v; return !v.empty(); },
+         "--resource-url needs a URL"},
+        {"script", true, [](CommandLine& l, const std::string& v) { l.script = v; return !v.empty(); },
+         "--script needs a file"},
+        {"fixed-step", false, [](CommandLine& l, const std::string&) { l.fixedStep = true; return true; }, ""},
+        {"frames", true, [](CommandLine& l, const std::string& v) { return parseCount(v, l.frames); },
+         "--frames needs a whole number of frames"},
+        {"seconds", true, [](CommandLine& l, const std::string& v) { return parseSeconds(v, l.seconds); },
+         "--seconds needs a positive number of seconds"},
+        {"log", true, [](CommandLine& l, const std::string& v) { l.log = v; return !v.empty(); },
+         "--log needs a file"},
+        {"platform", true, [](CommandLine& l, const std::string& v) {
+             long n = 0;
+             if (!parseCount(v, n) || n > 1000)
+                 return false;
+             l.platform = int(n);
+             return true;
+         },
+         "--platform needs a channel number"},
+    };
+    return table;
+}
+
+const Option* findOption(const std::string& name)
+{
+    for (const Option& option : options()) {
+        if (name == option.name)
+            return &option;
+    }
+    return nullptr;
+}
+
+std::string readFile(const std::string& path, bool& ok)
+{
+    std::ifstream in(path, std::ios::binary);
+    ok = static_cast<bool>(in);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 } // namespace
@@ -31,29 +135,113 @@ CommandLine CommandLine::parse(int argc, char** argv)
 CommandLine CommandLine::parse(const std::vector<std::string>& args)
 {
     CommandLine line;
+    // The setting file first, so that the flags given win over it.
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != "--settings")
+            continue;
+        if (i + 1 >= args.size()) {
+            line.error = "--settings needs a file";
+            return line;
+        }
+        bool ok = false;
+        const std::string text = readFile(args[i + 1], ok);
+        if (!ok) {
+            line.error = "cannot read the setting file " + args[i + 1];
+            return line;
+        }
+        if (!applySettings(line, text, args[i + 1]))
+            return line;
+        line.settings = args[i + 1];
+    }
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg == "--headless") {
-            line.headless = true;
-        } else if (arg == "--fixed-step") {
-            line.fixedStep = true;
-        } else if (arg == "--help" || arg == "-h") {
+        if (arg == "--help" || arg == "-h") {
             line.help = true;
-        } else if (arg == "--frames") {
-            if (i + 1 >= args.size() || !parseCount(args[i + 1], line.frames)) {
-                line.error = "--frames needs a whole number of frames";
+            continue;
+        }
+        if (arg == "--settings") {
+            ++i;
+            continue;
+        }
+        const Option* option = arg.rfind("--", 0) == 0 ? findOption(arg.substr(2)) : nullptr;
+        if (!option) {
+            line.error = "unknown option " + arg;
+            return line;
+        }
+        std::string value;
+        if (option->takesValue) {
+            if (i + 1 >= args.size()) {
+                line.error = option->problem;
                 return line;
             }
-            ++i;
-        } else {
-            line.error = "unknown option " + arg;
+            value = args[++i];
+        }
+        if (!option->apply(line, value)) {
+            line.error = option->problem;
             return line;
         }
     }
     return line;
 }
 
+bool CommandLine::applySettings(CommandLine& line, const std::string& text, const std::string& origin)
+{
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value root;
+    std::string problem;
+    if (!reader->parse(text.data(), text.data() + text.size(), &root, &problem) || !root.isObject()) {
+        line.error = origin + ": not a JSON object" + (problem.empty() ? "" : ": " + problem);
+        return false;
+    }
+    for (const std::string& name : root.getMemberNames()) {
+        const Option* option = findOption(name);
+        if (!option) {
+            line.error = origin + ": unknown setting \"" + name + "\"";
+            return false;
+        }
+        const Json::Value& value = root[name];
+        std::string asText;
+        if (!option->takesValue) {
+            if (!value.isBool()) {
+                line.error = origin + ": \"" + name + "\" must be true or false";
+                return false;
+            }
+            if (!value.asBool())
+                continue;
+        } else if (value.isString()) {
+            asText = value.asString();
+        } else if (value.isNumeric()) {
+            Json::StreamWriterBuilder writer;
+            asText = Json::writeString(writer, value);
+        } else {
+            line.error = origin + ": \"" + name + "\" must be a text or a number";
+            return false;
+        }
+        if (!option->apply(line, asText)) {
+            line.error = origin + ": " + option->problem;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CommandLine::splitGateway(const std::string& gateway, std::string& host, int& port)
+{
+    const size_t colon = gateway.rfind(':');
+    if (colon == std::string::npos || colon == 0)
+        return false;
+    long value = 0;
+    if (!parseCount(gateway.substr(colon + 1), value) || value < 1 || value > 65535)
+        return false;
+    host = gateway.substr(0, colon);
+    port = int(value);
+    return true;
+}
+
 const char* CommandLine::usage()
 {
-    return "usage: shelvio [--headless] [--frames N] [--fixed-step]";
+    return "usage: shelvio [--resources DIR] [--writable DIR] [--window WxH | --headless] [--gateway HOST:PORT]\n"
+           "               [--resource-url URL] [--script FILE] [--fixed-step] [--frames N | --seconds S]\n"
+           "               [--log FILE] [--platform N] [--settings FILE]";
 }

@@ -1,18 +1,40 @@
 // The desktop client's command line: what to run and how. Parsing only; main() acts on the result.
-// Unknown options are reported in `error` and stop the run with a usage line.
+//
+// Every flag has a setting-file equivalent: `--settings FILE` reads a JSON object whose members are
+// the flag names without the dashes ({"resources": "...", "window": "480x720", "headless": true,
+// "frames": 60, ...}); flags given on the command line win over the file. Values are checked
+// (sizes, counts, ports); the first problem is reported in `error` and stops the run with a usage
+// line. Plain data; any thread.
 #pragma once
 
 #include <string>
 #include <vector>
 
 struct CommandLine {
-    bool headless = false;   // no window: the null renderer
-    bool fixedStep = false;  // frames advance by the animation interval instead of the real clock
-    long frames = -1;        // frames to run before quitting; -1 runs until the game ends
+    std::string resources;    // the resource folder (default: "Resources" beside the executable)
+    std::string writable;     // the writable folder (default: a folder in the user's home)
+    bool headless = false;    // an offscreen target (of the --window size) instead of a window
+    int windowWidth = 640;    // the frame in pixels
+    int windowHeight = 960;
+    std::string gateway;      // HOST:PORT replacing the address of Url.json; empty keeps it
+    std::string resourceUrl;  // replaces the string-table text "RESOURCE_URL"; empty keeps it
+    std::string script;       // a script file of commands to run
+    bool fixedStep = false;   // frames advance by the animation interval instead of the real clock
+    long frames = -1;         // frames to run before quitting; -1 runs until the game ends
+    double seconds = -1;      // or virtual/real seconds to run; -1 for no limit
+    std::string log;          // also write the debug log to this file
+    int platform = 1;         // the store channel the app shell uses
+    std::string settings;     // the setting file that was read, if any
     bool help = false;
-    std::string error;       // empty when the line parsed
+    std::string error;        // empty when the line parsed
 
     static CommandLine parse(const std::vector<std::string>& args);
     static CommandLine parse(int argc, char** argv);
+    // Applies a setting file's text (the JSON object described above) to `line`; false with
+    // `line.error` set when it does not parse or holds a bad value.
+    static bool applySettings(CommandLine& line, const std::string& text, const std::string& origin);
     static const char* usage();
+
+    // The gateway split into host and port; false when it is not HOST:PORT with a port of 1-65535.
+    static bool splitGateway(const std::string& gateway, std::string& host, int& port);
 };

@@ -1,0 +1,191 @@
+#include "DesktopRun.h"
+
+#include "ScriptRunner.h"
+
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+CommandLine& current()
+{
+    static CommandLine line;
+    return line;
+}
+
+engine::TextInputSink& textSink()
+{
+    static engine::TextInputSink sink;
+    return sink;
+}
+
+std::string defaultWritableFolder()
+{
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data && *data)
+        return std::string(data) + "/shelvio";
+    const char* home = std::getenv("HOME");
+    return home && *home ? std::string(home) + "/.local/share/shelvio" : std::string("shelvio-data");
+}
+
+bool readScript(const std::string& path, std::string& text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::stringstream all;
+    all << in.rdbuf();
+    text = all.str();
+    return true;
+}
+
+bool setUpFolders(const CommandLine& line)
+{
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    const std::string resources = line.resources.empty() ? DesktopRun::executableFolder() + "/Resources" : line.resources;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(resources, ec))
+        engine::logWarning("shelvio: the resource folder %s does not exist", resources.c_str());
+    files.setResourceRoot(resources);
+    const std::string writable = line.writable.empty() ? defaultWritableFolder() : line.writable;
+    if (!engine::FileUtils::createDirectories(writable)) {
+        engine::logError("shelvio: cannot create the writable folder %s", writable.c_str());
+        return false;
+    }
+    files.setWritablePath(writable);
+    return true;
+}
+
+} // namespace
+
+const CommandLine& DesktopRun::options()
+{
+    return current();
+}
+
+void DesktopRun::setTextInputSink(engine::TextInputSink sink)
+{
+    textSink() = std::move(sink);
+}
+
+std::string DesktopRun::executableFolder()
+{
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : self.parent_path().string();
+}
+
+int DesktopRun::run(const CommandLine& line, const std::function<void()>& startGame)
+{
+    current() = line;
+    if (!line.log.empty() && !engine::Log::setFile(line.log))
+        std::fprintf(stderr, "shelvio: cannot write the log file %s\n", line.log.c_str());
+
+    // 1. The script, checked before anything opens.
+    std::optional<ScriptRunner> script;
+    if (!line.script.empty()) {
+        std::string text;
+        std::string error;
+        if (!readScript(line.script, text)) {
+            std::fprintf(stderr, "shelvio: cannot read the script %s\n", line.script.c_str());
+            return 2;
+        }
+        script = ScriptRunner::load(text, line.script, error);
+        if (!script) {
+            std::fprintf(stderr, "shelvio: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    if (!setUpFolders(line))
+        return 4;
+
+    // 2. The platform, the geometry and the game.
+    engine::SdlPlatformConfig config;
+    config.headless = line.headless;
+    config.frameWidth = line.windowWidth;
+    config.frameHeight = line.windowHeight;
+    std::unique_ptr<engine::SdlPlatform> platform = engine::SdlPlatform::create(config);
+    if (!platform) {
+        std::fprintf(stderr, "shelvio: the display could not be opened (try --headless)\n");
+        return 4;
+    }
+    platform->setTextInputSink(textSink());
+    engine::Director& director = engine::Director::getInstance();
+    director.setDesignResolutionSize(float(line.windowWidth), float(line.windowHeight), engine::ResolutionPolicy::ExactFit);
+    if (startGame)
+        startGame();
+    if (!director.getRunningScene())
+        director.runWithScene(engine::Scene::create());
+    if (script) {
+        ScriptRunner::Hooks hooks;
+        engine::SdlPlatform* shots = platform.get();
+        hooks.screenshot = [shots](const std::string& path) { return shots->saveScreenshot(path); };
+        if (textSink().insertText)
+            hooks.typeText = [](const std::string& text) { textSink().insertText(text); };
+        script->setHooks(std::move(hooks));
+    }
+
+    // 3. The frame loop.
+    const bool fixed = line.fixedStep || line.headless;
+    const float step = float(director.getAnimationInterval());
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point last = Clock::now();
+    double elapsed = 0;
+    long frames = 0;
+    int code = 0;
+    bool limitReached = false;
+    while (true) {
+        if (!platform->pumpEvents() || director.isEnded())
+            break;
+        if (line.frames >= 0 && frames >= line.frames) {
+            limitReached = true;
+            break;
+        }
+        if (line.seconds > 0 && elapsed + 1e-6 >= line.seconds) {
+            limitReached = true;
+            break;
+        }
+        float dt = step;
+        if (!fixed) {
+            const Clock::time_point now = Clock::now();
+            dt = std::min(0.25f, std::chrono::duration<float>(now - last).count());
+            last = now;
+        }
+        if (script && !script->update(dt))
+            break;
+        director.mainLoop(dt);
+        ++frames;
+        elapsed += dt;
+        if (!fixed) {
+            const auto next = last + std::chrono::duration<double>(step);
+            std::this_thread::sleep_until(next);
+        }
+    }
+
+    // 4. The outcome.
+    if (script) {
+        if (script->isFinished()) {
+            code = script->getExitCode();
+            if (!script->getFailure().empty())
+                std::fprintf(stderr, "shelvio: %s\n", script->getFailure().c_str());
+        } else if (limitReached) {
+            std::fprintf(stderr, "shelvio: the script %s had not finished after %ld frames\n", line.script.c_str(), frames);
+            code = 3;
+        }
+    }
+    engine::logInfo("shelvio: %ld frames", frames);
+    director.reset();
+    platform.reset();
+    return code;
+}

@@ -1,0 +1,31 @@
+// One run of the desktop client: sets up the folders and the log from the command line, opens the
+// SDL platform (window or headless), starts the game through the given function, and drives the
+// frame loop (real time, or fixed steps with --fixed-step and --headless) with the script runner,
+// until the window closes, the game ends, the script quits or the --frames/--seconds limit is hit.
+//
+// Exit codes: 0 on a normal end (or the script's quit code), 1 when a script command failed, 2 for
+// a bad command line or script, 3 when the limit came before the script finished, 4 when the
+// platform cannot start. The app shell reads the options of the run (gateway, resource URL,
+// platform) through `options()`. Frame-loop only (it is the frame loop).
+#pragma once
+
+#include "CommandLine.h"
+
+#include "sdl/SdlPlatform.h"
+
+#include <functional>
+
+class DesktopRun {
+public:
+    // Runs to the end and returns the exit code; `startGame` builds the first scene (it may be
+    // empty: an empty scene then runs).
+    static int run(const CommandLine& line, const std::function<void()>& startGame);
+
+    // The options of the current run (defaults before run() starts).
+    static const CommandLine& options();
+    // Where typed text goes while a text field is attached (set by the input method's owner).
+    static void setTextInputSink(engine::TextInputSink sink);
+
+    // The folder the executable lies in ("" when unknown); the default resources are beside it.
+    static std::string executableFolder();
+};

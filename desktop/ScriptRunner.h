@@ -1,0 +1,71 @@
+// Runs a script of commands against the running game, one frame at a time, for tests and demos:
+//
+//   wait SECONDS | wait-scene KIND [TIMEOUT] | wait-node PATH [TIMEOUT] | tap X Y | tap-node PATH
+//   drag X1 Y1 X2 Y2 SECONDS | key back | type TEXT | screenshot FILE | dump FILE | quit [CODE]
+//
+// One command a line, `#` starts a comment. X and Y are design units, y up. PATH is tags or names
+// separated by "/", starting at the game's running scene layer (ScriptHooks), or at the engine's
+// running scene when it begins with "root/". A wait that times out (default 10 s) ends the run with
+// exit code 1 and the reason; a bad script is refused at load with its line number.
+//
+// The runner owns its parsed commands and hooks; it never owns nodes. Frame-loop only: call
+// update(dt) once per frame before the director's frame of the same dt.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Node;
+}
+
+class ScriptRunner {
+public:
+    struct Hooks {
+        std::function<bool(const std::string& path)> screenshot; // writes a PNG of the frame
+        std::function<void(const std::string& text)> typeText;   // into the attached text field
+    };
+
+    // Parses a script; nothing (and `error` with the line) when a command is unknown or malformed.
+    static std::optional<ScriptRunner> load(const std::string& text, const std::string& origin, std::string& error);
+
+    void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+    // Runs what is due after `dt` more seconds; returns false once the script has finished.
+    bool update(float dt);
+    bool isFinished() const { return m_finished; }
+    // 0 when every command succeeded (or the code of `quit`); 1 after a failure.
+    int getExitCode() const { return m_exitCode; }
+    // Why the run failed ("script.txt:4: wait-node a/b: not found within 5 s"); empty otherwise.
+    const std::string& getFailure() const { return m_failure; }
+    size_t getCommandCount() const { return m_commands.size(); }
+
+    // The node at a path (see above), or null.
+    static engine::Node* findNode(const std::string& path);
+
+private:
+    struct Command {
+        int line = 0;
+        std::string name;
+        std::vector<std::string> args;
+        std::string rest; // everything after the name (for `type`)
+    };
+
+    // Runs the current command; true when it is done and the next one may start this frame.
+    bool step(const Command& command);
+    void fail(const Command& command, const std::string& why);
+    bool finishWith(int code);
+
+    std::string m_origin;
+    std::vector<Command> m_commands;
+    Hooks m_hooks;
+    size_t m_next = 0;
+    float m_elapsed = 0;       // seconds spent on the current command
+    bool m_started = false;    // the current command has begun (touch down sent, ...)
+    float m_tapX = 0;          // where the current tap went down
+    float m_tapY = 0;
+    bool m_finished = false;
+    int m_exitCode = 0;
+    std::string m_failure;
+};

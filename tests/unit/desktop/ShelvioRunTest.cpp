@@ -1,0 +1,130 @@
+// The shelvio binary end to end with scripts: a failing wait ends the run non-zero with its reason,
+// bad scripts and limits have their own codes, headless screenshots and dumps are written, and a
+// window run under a virtual X server (xvfb-run, when installed) draws its frames.
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    int code = -1;
+    std::string output; // stdout and stderr together
+};
+
+class ShelvioRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = fs::temp_directory_path() / ("shelvio_run_" + std::to_string(::getpid()) + "_"
+                                             + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(m_dir / "writable");
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    std::string file(const std::string& name, const std::string& text)
+    {
+        const fs::path path = m_dir / name;
+        std::ofstream(path) << text;
+        return path.string();
+    }
+    Outcome run(const std::string& args, const std::string& prefix = "")
+    {
+        const std::string command = prefix + std::string(SHELVIO_BINARY_DIR) + "/shelvio --writable " + (m_dir / "writable").string()
+            + " " + args + " 2>&1";
+        Outcome outcome;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe)
+            return outcome;
+        char buffer[4096];
+        for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            outcome.output.append(buffer, n);
+        const int status = pclose(pipe);
+        outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return outcome;
+    }
+    static std::pair<int, int> pngSize(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::string head(24, '\0');
+        in.read(head.data(), 24);
+        auto be = [&](int at) {
+            return (uint8_t(head[at]) << 24) | (uint8_t(head[at + 1]) << 16) | (uint8_t(head[at + 2]) << 8) | uint8_t(head[at + 3]);
+        };
+        if (!in || head.compare(1, 3, "PNG") != 0)
+            return {0, 0};
+        return {be(16), be(20)};
+    }
+
+    fs::path m_dir;
+};
+
+} // namespace
+
+TEST_F(ShelvioRun, FailingWaitNodeExitsNonZeroWithTheReason)
+{
+    const std::string script = file("fail.txt", "wait 0.1\nwait-node missing/node 0.5\nquit 0\n");
+    const Outcome outcome = run("--headless --script " + script);
+    EXPECT_EQ(outcome.code, 1) << outcome.output;
+    EXPECT_NE(outcome.output.find("fail.txt:2: wait-node missing/node 0.5: no such node after 0.5 s"), std::string::npos)
+        << outcome.output;
+}
+
+TEST_F(ShelvioRun, ExitCodes)
+{
+    struct Case {
+        std::string args;
+        int code;
+    };
+    const Case cases[] = {
+        {"--headless --script " + file("ok.txt", "wait 0.2\n"), 0},
+        {"--headless --script " + file("quit.txt", "quit 5\n"), 5},
+        {"--headless --script " + file("bad.txt", "jump 3\n"), 2},
+        {"--headless --script " + (m_dir / "absent.txt").string(), 2},
+        {"--headless --frames 10 --script " + file("long.txt", "wait 5\n"), 3},
+        {"--headless --frames 3", 0},
+        {"--frames", 2},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = run(c.args);
+        EXPECT_EQ(outcome.code, c.code) << c.args << "\n" << outcome.output;
+    }
+}
+
+TEST_F(ShelvioRun, HeadlessScreenshotAndDump)
+{
+    const fs::path shot = m_dir / "shot.png";
+    const fs::path dump = m_dir / "tree.json";
+    const std::string script = file("s.txt", "wait 0.1\nscreenshot " + shot.string() + "\ndump " + dump.string() + "\nquit\n");
+    const Outcome outcome = run("--headless --window 200x300 --script " + script);
+    ASSERT_EQ(outcome.code, 0) << outcome.output;
+    EXPECT_EQ(pngSize(shot), std::make_pair(200, 300));
+    std::ifstream in(dump);
+    Json::Value tree;
+    in >> tree;
+    EXPECT_EQ(tree["kind"].asString(), "Scene");
+}
+
+TEST_F(ShelvioRun, WindowRunUnderXvfbDrawsFramesAndTakesAScreenshot)
+{
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed; the window run is not checked";
+    const fs::path shot = m_dir / "window.png";
+    const std::string script = file("w.txt", "wait 1\nscreenshot " + shot.string() + "\nquit\n");
+    // A virtual display on a local socket only.
+    const Outcome outcome = run("--window 320x480 --fixed-step --frames 120 --script " + script,
+                                "xvfb-run -a -s '-nolisten tcp -screen 0 800x600x24' ");
+    ASSERT_EQ(outcome.code, 0) << outcome.output;
+    // "wait 1" at 60 frames a second: the screenshot comes after the 60th frame.
+    EXPECT_TRUE(std::regex_search(outcome.output, std::regex("shelvio: 6[01] frames"))) << outcome.output;
+    EXPECT_EQ(pngSize(shot), std::make_pair(320, 480));
+}
