@@ -6,11 +6,22 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <memory>
 
 namespace server {
 namespace {
 
 constexpr const char* kDefaultNickname = "无敌金刚";
+
+// Money items 60 to 62 are bought with "moneys" and paid out as "jetton"; their amount is the
+// leading number of their name ("1000钞票"). The card currencies 63 to 67 cost real money.
+int moneyItemAmount(const Article& a)
+{
+    if (a.no < 60 || a.no > 62)
+        return 0;
+    return std::max(0, std::atoi(a.className.c_str()));
+}
 
 struct Price {
     int type = 0; // 1 "jetton", 2 "moneys", 3 real money
@@ -20,6 +31,8 @@ struct Price {
 // What the shop asks for an article; type 0 means the article is not sold.
 Price priceOf(const Article& a)
 {
+    if (moneyItemAmount(a) > 0)
+        return { 2, std::max(1, moneyItemAmount(a) / 100) };
     if (GameData::isCurrency(a.no))
         return { 3, 6 * (a.no - 59) };
     switch (a.type) {
@@ -30,20 +43,18 @@ Price priceOf(const Article& a)
     }
 }
 
-// The effect code of a quiz prop.
+// The effect code of a quiz prop: D1 adds time, D2 hides a wrong answer, D3 doubles the money of a
+// passed stage (the server's effect), D4 has no effect. The data's class name wins when it is a code.
 std::string propClass(const Article& a)
 {
     if (a.className.size() == 2 && a.className[0] == 'D' && a.className[1] >= '1' && a.className[1] <= '4')
         return a.className;
-    if (a.no == 46)
-        return "D1";
-    if (a.no == 47)
-        return "D2";
-    if (a.propType == 1)
-        return "D1";
-    if (a.propType == 3)
-        return "D2";
-    return "D3";
+    switch (a.no) {
+    case 45: return "D3";
+    case 46: return "D1";
+    case 47: return "D2";
+    default: return "D4";
+    }
 }
 
 bool isQuizProp(const Article& a)
@@ -101,11 +112,11 @@ bool GameSession::commit(Player& next, Write write)
     return true;
 }
 
-void GameSession::handle(const Json::Value& request, std::vector<Json::Value>& out)
+void GameSession::handle(const Json::Value& request, std::vector<Json::Value>& out, Deferred* deferred)
 {
     const int msgid = wire::readInt(request, "msgid");
     if (msgid == 1) {
-        onLogin(request, out);
+        onLogin(request, out, deferred);
         return;
     }
     if (!m_player) {
@@ -134,9 +145,9 @@ void GameSession::handle(const Json::Value& request, std::vector<Json::Value>& o
 
 // ---- login -------------------------------------------------------------------------------------
 
-void GameSession::onLogin(const Json::Value& req, std::vector<Json::Value>& out)
+void GameSession::onLogin(const Json::Value& req, std::vector<Json::Value>& out, Deferred* deferred)
 {
-    if (m_player) {
+    if (m_player || m_loginPending) {
         SLOG("session %lld: second login on one connection refused", static_cast<long long>(userNo()));
         out.push_back(error(1, result::kNotAllowed));
         return;
@@ -147,13 +158,25 @@ void GameSession::onLogin(const Json::Value& req, std::vector<Json::Value>& out)
     const std::string userId = wire::readString(req, "userid");
     const std::string password = wire::readString(req, "password");
 
-    bool created = false;
-    std::string newPassword;
-    std::optional<Player> player;
+    // Runs the hashing here, or leaves it for a worker when the caller offers one.
+    auto run = [&](std::function<void()> work, std::function<void(std::vector<Json::Value>&)> finish) {
+        if (!deferred) {
+            work();
+            finish(out);
+            return;
+        }
+        m_loginPending = true;
+        deferred->work = std::move(work);
+        deferred->finish = [this, finish = std::move(finish)](std::vector<Json::Value>& replies) {
+            m_loginPending = false;
+            finish(replies);
+        };
+    };
+
     if (!session.empty()) {
         const std::string channel = wire::readString(req, "agentclass");
         if (!m_ctx.trustChannelSessions) {
-            SLOG("login: channel session for \"%s\" refused: channel sessions are not trusted (--trust-channel-sessions)", channel.c_str());
+            SLOG("login: channel session for \"%.32s\" refused: channel sessions are not trusted (--trust-channel-sessions)", channel.c_str());
             out.push_back(error(1, result::kLoginRefused));
             return;
         }
@@ -161,18 +184,48 @@ void GameSession::onLogin(const Json::Value& req, std::vector<Json::Value>& out)
             out.push_back(error(1, result::kBadRequest));
             return;
         }
-        player = m_ctx.store.findOrCreateChannel(channel, agentUid, kDefaultNickname, rules.newPlayerJetton, rules.newPlayerMoneys, created);
-    } else if (userId.empty()) {
-        player = m_ctx.store.createGuest(newPassword, kDefaultNickname, rules.newPlayerJetton, rules.newPlayerMoneys);
-        created = player.has_value();
-    } else {
-        player = m_ctx.store.login(userId, password);
-        if (!player) {
-            SLOG("login: refused for account \"%.64s\"", userId.c_str());
-            out.push_back(error(1, result::kLoginRefused));
+        bool created = false;
+        std::optional<Player> player = m_ctx.store.findOrCreateChannel(channel, agentUid, kDefaultNickname, rules.newPlayerJetton,
+            rules.newPlayerMoneys, created);
+        finishLogin(std::move(player), created, std::string(), out);
+        return;
+    }
+    if (userId.empty()) {
+        auto secret = std::make_shared<GuestSecret>();
+        if (!PlayerStore::makeGuestSecret(*secret)) {
+            out.push_back(error(1, result::kStorage));
             return;
         }
+        const PasswordHasher& hasher = m_ctx.store.hasher();
+        run([secret, &hasher] { secret->hash = hasher.hash(secret->password, secret->salt); },
+            [this, secret](std::vector<Json::Value>& replies) {
+                const Rules& r = m_ctx.world.rules();
+                finishLogin(m_ctx.store.insertGuest(*secret, kDefaultNickname, r.newPlayerJetton, r.newPlayerMoneys), true, secret->password,
+                    replies);
+            });
+        return;
     }
+    const std::optional<Credentials> credentials = m_ctx.store.credentials(userId);
+    if (!credentials || userId.size() > 64 || password.size() > 256) {
+        SLOG("login: refused for account \"%.64s\"", userId.c_str());
+        out.push_back(error(1, result::kLoginRefused));
+        return;
+    }
+    auto match = std::make_shared<bool>(false);
+    const PasswordHasher& hasher = m_ctx.store.hasher();
+    run([match, credentials, password, &hasher] { *match = hasher.verify(password, credentials->salt, credentials->stored); },
+        [this, match, credentials, userId](std::vector<Json::Value>& replies) {
+            if (!*match) {
+                SLOG("login: wrong password for account \"%.64s\"", userId.c_str());
+                replies.push_back(error(1, result::kLoginRefused));
+                return;
+            }
+            finishLogin(m_ctx.store.load(credentials->userNo), false, std::string(), replies);
+        });
+}
+
+void GameSession::finishLogin(std::optional<Player> player, bool created, const std::string& newPassword, std::vector<Json::Value>& out)
+{
     if (!player) {
         out.push_back(error(1, result::kStorage));
         return;
@@ -587,6 +640,8 @@ void GameSession::finishStage(std::vector<Json::Value>& out)
             if (s.rights >= rules.starRights[static_cast<size_t>(k)])
                 stars = k + 1;
         money = rules.moneyPerRight * s.rights + rules.moneyPerStar * stars;
+        if (s.doubleMoney)
+            money *= 2;
         if (stars == 3) {
             std::vector<int> pool;
             for (const auto& [no, a] : m_ctx.data.articles())
@@ -672,7 +727,7 @@ void GameSession::onUseProp(const Json::Value& req, std::vector<Json::Value>& ou
         out.push_back(error(23, result::kBadRequest));
         return;
     }
-    if (!s.active || !s.pending || s.boss) {
+    if (!s.active || !s.pending || s.boss || !isQuizProp(*article)) {
         out.push_back(error(23, result::kNotAllowed));
         return;
     }
@@ -712,6 +767,8 @@ void GameSession::onUseProp(const Json::Value& req, std::vector<Json::Value>& ou
         reply["arg2"] = rules.addTimeSeconds;
     } else if (effect == "D2") {
         reply["arg1"] = 2 + static_cast<int>(m_rng() % 3); // one of the three wrong answers
+    } else if (effect == "D3") {
+        s.doubleMoney = true;
     }
     out.push_back(reply);
 }
@@ -906,8 +963,13 @@ void GameSession::onShopBuy(const Json::Value& req, std::vector<Json::Value>& ou
     }
     Player next = *m_player;
     (price.type == 1 ? next.jetton : next.moneys) -= static_cast<int>(cost);
-    next.items[no] = held + num;
-    if (!commit(next, [&](Player& p) { return m_ctx.store.saveProfile(p) && m_ctx.store.setItem(p.userNo, no, p.items[no]); })) {
+    const int64_t paidOut = static_cast<int64_t>(moneyItemAmount(*a)) * num;
+    if (paidOut > 0)
+        next.jetton = static_cast<int>(std::min<int64_t>(INT_MAX, next.jetton + paidOut));
+    else
+        next.items[no] = held + num;
+    const bool isItem = paidOut == 0;
+    if (!commit(next, [&](Player& p) { return m_ctx.store.saveProfile(p) && (!isItem || m_ctx.store.setItem(p.userNo, no, p.items[no])); })) {
         out.push_back(error(107, result::kStorage));
         return;
     }
@@ -915,7 +977,8 @@ void GameSession::onShopBuy(const Json::Value& req, std::vector<Json::Value>& ou
     reply["msgid"] = 108;
     reply["result"] = 0;
     reply["no"] = no;
-    reply["num"] = m_player->items[no];
+    auto now = m_player->items.find(no);
+    reply["num"] = now == m_player->items.end() ? 0 : now->second;
     reply["jetton"] = m_player->jetton;
     reply["moneys"] = m_player->moneys;
     out.push_back(reply);

@@ -13,6 +13,7 @@
 
 #include <json/json.h>
 
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -22,10 +23,20 @@ namespace server {
 
 class GameSession {
 public:
+    // Slow work a request leaves for a worker thread (password hashing): `work` runs off the loop
+    // and touches only what it captured; `finish` then runs on the loop thread and appends the
+    // replies. The caller must not hand this session another request before `finish` ran.
+    struct Deferred {
+        std::function<void()> work;
+        std::function<void(std::vector<Json::Value>&)> finish;
+    };
+
     explicit GameSession(GameContext& context);
 
-    // Handles one request object; appends the replies and pushes to send, in order.
-    void handle(const Json::Value& request, std::vector<Json::Value>& out);
+    // Handles one request object; appends the replies and pushes to send, in order. With
+    // `deferred`, slow work may be left in it (the replies then come from its finish); without,
+    // everything runs here.
+    void handle(const Json::Value& request, std::vector<Json::Value>& out, Deferred* deferred = nullptr);
 
     bool loggedIn() const { return m_player.has_value(); }
     int64_t userNo() const { return m_player ? m_player->userNo : 0; }
@@ -57,12 +68,14 @@ private:
         bool stampCatchable = false;
         int shown = 0;                   // questions shown, the stamp question included
         bool propUsed = false;           // a prop was used on the current question
+        bool doubleMoney = false;        // the double-money prop was used in this stage
         std::map<int, int> propReadyAt;  // prop → first question (by `shown`) it may be used on
     };
 
     using Reply = Json::Value;
 
-    void onLogin(const Json::Value& req, std::vector<Json::Value>& out);
+    void onLogin(const Json::Value& req, std::vector<Json::Value>& out, Deferred* deferred);
+    void finishLogin(std::optional<Player> player, bool created, const std::string& newPassword, std::vector<Json::Value>& out);
     void onShelves(const Json::Value& req, std::vector<Json::Value>& out);
     void onJoin(const Json::Value& req, std::vector<Json::Value>& out);
     void onAnswer(const Json::Value& req, std::vector<Json::Value>& out);
@@ -102,6 +115,7 @@ private:
     Stage m_stage;
     int m_joinedShelf = 0;
     int m_stageCount = 0;
+    bool m_loginPending = false;
     std::mt19937_64 m_rng;
 };
 

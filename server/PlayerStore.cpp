@@ -78,21 +78,43 @@ std::optional<Player> PlayerStore::insertAccount(const std::string& userId, cons
     return load(userNo);
 }
 
-std::optional<Player> PlayerStore::createGuest(std::string& password, const std::string& nickname, int jetton, int moneys)
+bool PlayerStore::makeGuestSecret(GuestSecret& secret)
 {
-    const std::string salt = PasswordHasher::randomBytes(16);
-    password = PasswordHasher::randomHex(12);
-    const std::string userId = "g" + PasswordHasher::randomHex(8);
-    if (salt.empty() || password.empty() || userId.size() < 2)
-        return std::nullopt;
-    const std::string hash = m_hasher.hash(password, salt);
-    if (hash.empty())
+    secret.salt = PasswordHasher::randomBytes(16);
+    secret.password = PasswordHasher::randomHex(12);
+    const std::string id = PasswordHasher::randomHex(8);
+    secret.userId = id.empty() ? std::string() : "g" + id;
+    return !secret.salt.empty() && !secret.password.empty() && !secret.userId.empty();
+}
+
+std::optional<Player> PlayerStore::insertGuest(const GuestSecret& secret, const std::string& nickname, int jetton, int moneys)
+{
+    if (secret.hash.empty())
         return std::nullopt;
     Transaction t(m_db);
-    std::optional<Player> p = insertAccount(userId, salt, hash, "", "", nickname, jetton, moneys);
+    std::optional<Player> p = insertAccount(secret.userId, secret.salt, secret.hash, "", "", nickname, jetton, moneys);
     if (!p || !t.commit())
         return std::nullopt;
     return p;
+}
+
+std::optional<Player> PlayerStore::createGuest(std::string& password, const std::string& nickname, int jetton, int moneys)
+{
+    GuestSecret secret;
+    if (!makeGuestSecret(secret))
+        return std::nullopt;
+    secret.hash = m_hasher.hash(secret.password, secret.salt);
+    password = secret.password;
+    return insertGuest(secret, nickname, jetton, moneys);
+}
+
+std::optional<Credentials> PlayerStore::credentials(const std::string& userId)
+{
+    Statement find(m_db.handle(), "SELECT userno, salt, pwhash, channel FROM accounts WHERE userid = ?1");
+    find.bind(1, userId);
+    if (!find.step() || !find.columnText(3).empty())
+        return std::nullopt; // unknown, or a channel account (those log in through their channel)
+    return Credentials { find.columnInt(0), find.columnBlob(1), find.columnBlob(2) };
 }
 
 std::optional<Player> PlayerStore::findOrCreateChannel(const std::string& channel, const std::string& agentUid,
@@ -107,14 +129,12 @@ std::optional<Player> PlayerStore::findOrCreateChannel(const std::string& channe
         if (find.failed())
             return std::nullopt;
     }
-    // Channel accounts have no password of ours: a random one that nobody knows fills the row.
-    const std::string salt = PasswordHasher::randomBytes(16);
-    const std::string secret = PasswordHasher::randomHex(16);
-    const std::string userId = "c" + PasswordHasher::randomHex(8);
-    if (salt.empty() || secret.empty())
+    // Channel accounts have no password of ours: "!" is a hash that no password matches.
+    const std::string id = PasswordHasher::randomHex(8);
+    if (id.empty())
         return std::nullopt;
     Transaction t(m_db);
-    std::optional<Player> p = insertAccount(userId, salt, m_hasher.hash(secret, salt), channel, agentUid, nickname, jetton, moneys);
+    std::optional<Player> p = insertAccount("c" + id, "", "!", channel, agentUid, nickname, jetton, moneys);
     if (!p || !t.commit())
         return std::nullopt;
     created = true;
@@ -123,16 +143,10 @@ std::optional<Player> PlayerStore::findOrCreateChannel(const std::string& channe
 
 std::optional<Player> PlayerStore::login(const std::string& userId, const std::string& password)
 {
-    Statement find(m_db.handle(), "SELECT userno, salt, pwhash, channel FROM accounts WHERE userid = ?1");
-    find.bind(1, userId);
-    if (!find.step())
+    const std::optional<Credentials> c = credentials(userId);
+    if (!c || !m_hasher.verify(password, c->salt, c->stored))
         return std::nullopt;
-    const int64_t userNo = find.columnInt(0);
-    if (!find.columnText(3).empty())
-        return std::nullopt; // channel accounts log in through their channel only
-    if (!m_hasher.verify(password, find.columnBlob(1), find.columnBlob(2)))
-        return std::nullopt;
-    return load(userNo);
+    return load(c->userNo);
 }
 
 std::optional<Player> PlayerStore::load(int64_t userNo)

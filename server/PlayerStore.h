@@ -40,6 +40,21 @@ struct Player {
     std::map<int, StampCount> stamps; // stamp number → counts
 };
 
+// A new guest's identity: made on the loop thread, hashed on a worker, then inserted.
+struct GuestSecret {
+    std::string userId;
+    std::string password;
+    std::string salt;
+    std::string hash;
+};
+
+// What checking a password needs, read on the loop thread and compared on a worker.
+struct Credentials {
+    int64_t userNo = 0;
+    std::string salt;
+    std::string stored;
+};
+
 class PlayerStore {
 public:
     explicit PlayerStore(int hashIterations = 20000)
@@ -50,8 +65,16 @@ public:
     [[nodiscard]] bool open(const std::string& path, bool fullSync);
     Database& db() { return m_db; }
 
-    // Creates a guest account with a random user id and password; `password` receives the clear
-    // text (returned once to the client, never stored).
+    const PasswordHasher& hasher() const { return m_hasher; }
+
+    // A random user id, password and salt for a new guest; false when the random source fails.
+    [[nodiscard]] static bool makeGuestSecret(GuestSecret& secret);
+    // Inserts the guest whose secret was hashed; the clear password is returned once to the client
+    // and never stored.
+    std::optional<Player> insertGuest(const GuestSecret& secret, const std::string& nickname, int jetton, int moneys);
+    // The stored hash of a password account; nothing for unknown and channel accounts.
+    std::optional<Credentials> credentials(const std::string& userId);
+    // createGuest and login do the hashing on the calling thread (tests, tools).
     std::optional<Player> createGuest(std::string& password, const std::string& nickname, int jetton, int moneys);
     // Creates or finds the account of a channel user.
     std::optional<Player> findOrCreateChannel(const std::string& channel, const std::string& agentUid,

@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -14,6 +15,7 @@
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -50,6 +52,7 @@ Server::Server(ServerOptions options)
 
 Server::~Server()
 {
+    m_pool.reset(); // its threads write to m_wake; they end before it closes
     for (auto& [id, c] : m_connections)
         ::close(c->fd);
     m_connections.clear();
@@ -83,6 +86,9 @@ bool Server::start()
     ev.events = EPOLLIN;
     ev.data.u64 = kWakeId;
     epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_wake, &ev);
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    const int workers = m_options.workerThreads > 0 ? m_options.workerThreads : std::clamp(cores / 2, 2, 8);
+    m_pool = std::make_unique<WorkerPool>(workers, m_wake);
 
     const int ports[3] = { m_options.gatewayPort, m_options.gamePort, m_options.httpPort };
     for (int i = 0; i < 3; ++i)
@@ -148,6 +154,7 @@ void Server::run()
             if (id == kWakeId) {
                 uint64_t value = 0;
                 (void)!::read(m_wake, &value, sizeof value);
+                finishDeferred();
                 continue;
             }
             if (id >= 2 && id <= 4) {
@@ -256,6 +263,14 @@ void Server::handleFrame(Connection& c, const std::string& body)
         flush(c);
         return;
     }
+    if (c.busy) {
+        if (c.queued.size() >= 64) {
+            close(c.id, "too many requests while a login is checked");
+            return;
+        }
+        c.queued.push_back(body);
+        return;
+    }
     if (c.kind == Kind::Gateway) {
         if (body == "{}")
             return;
@@ -284,7 +299,40 @@ void Server::handleFrame(Connection& c, const std::string& body)
     }
     const int64_t before = c.session->userNo();
     std::vector<Json::Value> out;
-    c.session->handle(request, out);
+    GameSession::Deferred deferred;
+    c.session->handle(request, out, &deferred);
+    if (deferred.work) {
+        c.busy = true;
+        const uint64_t id = c.id;
+        m_pool->submit(id, std::move(deferred.work), [this, id, finish = std::move(deferred.finish)] {
+            auto it = m_connections.find(id);
+            if (it == m_connections.end())
+                return; // the connection went away meanwhile; its session is gone with it
+            Connection& conn = *it->second;
+            std::vector<Json::Value> replies;
+            const int64_t userBefore = conn.session->userNo();
+            finish(replies);
+            conn.busy = false;
+            deliver(conn, userBefore, replies);
+            // Frames that arrived during the work, in order, until one is deferred again.
+            while (m_connections.count(id) && !conn.busy && !conn.queued.empty()) {
+                const std::string next = std::move(conn.queued.front());
+                conn.queued.pop_front();
+                handleFrame(conn, next);
+            }
+        });
+    }
+    deliver(c, before, out);
+}
+
+void Server::finishDeferred()
+{
+    for (WorkerPool::Done& done : m_pool->takeDone())
+        done.finish();
+}
+
+void Server::deliver(Connection& c, int64_t before, const std::vector<Json::Value>& out)
+{
     const int64_t user = c.session->userNo();
     if (user != 0 && before == 0) {
         auto old = m_byUser.find(user);

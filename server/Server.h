@@ -14,9 +14,11 @@
 #include "GameSession.h"
 #include "HttpService.h"
 #include "PlayerStore.h"
+#include "WorkerPool.h"
 #include "World.h"
 
 #include <atomic>
+#include <deque>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -36,6 +38,7 @@ struct ServerOptions {
     uint64_t seed = 1;
     int idleTimeoutSeconds = 60; // a connection that sends nothing for this long is closed
     int hashIterations = 20000;
+    int workerThreads = 0;       // threads hashing passwords off the event loop; 0 = half the cores (2 to 8)
     bool fullSync = true;        // every commit reaches the disk before the reply is sent
     bool trustChannelSessions = false;
     std::string news = "欢迎来到货架大冒险！答对六题即可过关。";
@@ -75,6 +78,8 @@ private:
         int64_t lastActiveMs = 0;
         bool closeAfterFlush = false;
         bool watchingWrite = false;
+        bool busy = false;                // a request of this connection is on a worker
+        std::deque<std::string> queued;   // frames received meanwhile, handled in order after it
         std::unique_ptr<GameSession> session;
     };
 
@@ -83,6 +88,8 @@ private:
     void onReadable(Connection& c);
     void onWritable(Connection& c);
     void handleFrame(Connection& c, const std::string& body);
+    void deliver(Connection& c, int64_t userBefore, const std::vector<Json::Value>& out);
+    void finishDeferred();
     void handleHttp(Connection& c);
     void send(Connection& c, const std::string& bytes);
     void sendMessage(Connection& c, const Json::Value& message);
@@ -97,6 +104,7 @@ private:
     PlayerStore m_store;
     std::unique_ptr<GameContext> m_context;
     std::unique_ptr<HttpService> m_http;
+    std::unique_ptr<WorkerPool> m_pool;
 
     int m_epoll = -1;
     int m_wake = -1;

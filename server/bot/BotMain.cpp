@@ -1,10 +1,13 @@
 // shelvio-bot: plays whole stages against a running shelvio-server on loopback.
 //   shelvio-bot --gateway-port P [--clients N] [--timeout-ms T]
-// Each client asks the gateway, logs in as a new guest and plays shelf 1 with right answers; the
-// run prints the reply latencies and exits non-zero when any client failed.
+//   shelvio-bot --echo [--clients N] [--rounds R]
+// Each client asks the gateway, logs in as a new guest and plays shelf 1 with right answers; with
+// --echo the clients instead exchange R frames each with an in-process raw echo server, the
+// baseline for the reply latency. Prints the latencies; exits non-zero when any client failed.
+#include "EchoServer.h"
 #include "LoadDriver.h"
-#include "Log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,24 +16,55 @@ int main(int argc, char** argv)
 {
     int gatewayPort = 17001;
     int clients = 1;
-    int timeoutMs = 20000;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    int timeoutMs = 30000;
+    int rounds = 14;
+    bool echo = false;
+    for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
-        const int value = std::atoi(argv[i + 1]);
+        if (flag == "--echo") {
+            echo = true;
+            continue;
+        }
+        const int value = i + 1 < argc ? std::atoi(argv[++i]) : 0;
         if (flag == "--gateway-port")
             gatewayPort = value;
         else if (flag == "--clients")
             clients = value;
         else if (flag == "--timeout-ms")
             timeoutMs = value;
+        else if (flag == "--rounds")
+            rounds = value;
         else {
-            std::fprintf(stderr, "usage: shelvio-bot --gateway-port P [--clients N] [--timeout-ms T]\n");
+            std::fprintf(stderr, "usage: shelvio-bot --gateway-port P [--clients N] [--timeout-ms T] | --echo [--clients N] [--rounds R]\n");
             return 2;
         }
     }
-    const server::LoadResult r = server::runStageBots(gatewayPort, clients, timeoutMs);
-    std::printf("clients=%d failures=%d replies=%d seconds=%.2f p50=%.3fms p99=%.3fms\n", r.clients, r.failures, r.replies, r.seconds,
-        r.percentile(50), r.percentile(99));
+    server::LoadResult r;
+    server::EchoServer echoServer;
+    if (echo) {
+        if (!echoServer.start()) {
+            std::fprintf(stderr, "shelvio-bot: the echo server did not start\n");
+            return 1;
+        }
+        r = server::runEchoClients(echoServer.port(), clients, rounds, timeoutMs);
+        echoServer.stop();
+    } else {
+        r = server::runStageBots(gatewayPort, clients, timeoutMs);
+    }
+    std::printf("%s clients=%d failures=%d replies=%d seconds=%.2f p50=%.3fms p99=%.3fms\n", echo ? "echo" : "game", r.clients, r.failures,
+        r.replies, r.seconds, r.percentile(50), r.percentile(99));
+    if (!echo) {
+        std::vector<double> inGame(r.latenciesMs);
+        // Everything but the logins: shelves, join and every answer round.
+        for (double login : r.loginLatenciesMs) {
+            auto it = std::find(inGame.begin(), inGame.end(), login);
+            if (it != inGame.end())
+                inGame.erase(it);
+        }
+        std::printf("login p50=%.3fms p99=%.3fms; in-game p50=%.3fms p99=%.3fms\n", server::LoadResult::percentile(r.loginLatenciesMs, 50),
+            server::LoadResult::percentile(r.loginLatenciesMs, 99), server::LoadResult::percentile(inGame, 50),
+            server::LoadResult::percentile(inGame, 99));
+    }
     if (r.failures)
         std::printf("first error: %s\n", r.firstError.c_str());
     return r.failures ? 1 : 0;

@@ -46,8 +46,11 @@ LoadResult runClients(int clients, Body body)
             gate.wait();
             std::vector<double> latencies;
             std::string error;
-            const bool ok = body(i, latencies, error);
+            double login = -1;
+            const bool ok = body(i, latencies, error, login);
             std::lock_guard<std::mutex> lock(mutex);
+            if (login >= 0)
+                result.loginLatenciesMs.push_back(login);
             result.latenciesMs.insert(result.latenciesMs.end(), latencies.begin(), latencies.end());
             result.replies += static_cast<int>(latencies.size());
             if (!ok) {
@@ -69,9 +72,13 @@ LoadResult runClients(int clients, Body body)
 
 double LoadResult::percentile(double p) const
 {
-    if (latenciesMs.empty())
+    return percentile(latenciesMs, p);
+}
+
+double LoadResult::percentile(std::vector<double> sorted, double p)
+{
+    if (sorted.empty())
         return 0;
-    std::vector<double> sorted = latenciesMs;
     std::sort(sorted.begin(), sorted.end());
     const size_t at = std::min(sorted.size() - 1, static_cast<size_t>(p / 100.0 * static_cast<double>(sorted.size())));
     return sorted[at];
@@ -79,7 +86,7 @@ double LoadResult::percentile(double p) const
 
 LoadResult runStageBots(int gatewayPort, int clients, int timeoutMs)
 {
-    return runClients(clients, [&](int, std::vector<double>& latencies, std::string& error) {
+    return runClients(clients, [&](int, std::vector<double>& latencies, std::string& error, double& login) {
         BotClient bot;
         bot.setTimeoutMs(timeoutMs);
         int gamePort = 0;
@@ -87,6 +94,8 @@ LoadResult runStageBots(int gatewayPort, int clients, int timeoutMs)
         const bool ok = bot.askGateway(gatewayPort, gamePort) && bot.connect(gamePort) && bot.login()
             && bot.playStage(1, 1, [](int) { return 1; }, end);
         latencies = bot.latencies();
+        if (!latencies.empty())
+            login = latencies.front();
         if (ok && end["stars"].asInt() != 3) {
             error = "a stage with right answers did not give three stars";
             return false;
@@ -99,7 +108,7 @@ LoadResult runStageBots(int gatewayPort, int clients, int timeoutMs)
 
 LoadResult runEchoClients(int port, int clients, int rounds, int timeoutMs)
 {
-    return runClients(clients, [&](int, std::vector<double>& latencies, std::string& error) {
+    return runClients(clients, [&](int, std::vector<double>& latencies, std::string& error, double&) {
         BotClient bot;
         bot.setTimeoutMs(timeoutMs);
         if (!bot.connect(port)) {

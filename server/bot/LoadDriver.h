@@ -13,10 +13,12 @@ struct LoadResult {
     int failures = 0;
     int replies = 0;
     double seconds = 0;
-    std::vector<double> latenciesMs;
+    std::vector<double> latenciesMs;      // every reply
+    std::vector<double> loginLatenciesMs; // the login replies alone (they wait for the password hash)
     std::string firstError;
 
-    double percentile(double p) const; // 0 when there are no samples
+    double percentile(double p) const; // of latenciesMs; 0 when there are no samples
+    static double percentile(std::vector<double> samples, double p);
 };
 
 LoadResult runStageBots(int gatewayPort, int clients, int timeoutMs);

@@ -13,8 +13,8 @@ TEST_F(Economy, ShopListsFourPagesWithPriceTypesAndHoldings)
     const Json::Value expected = [] {
         Json::Value v;
         std::string error;
-        (void)server::wire::parse(R"({"shop1":[[1,1,100,0],[2,1,200,0]],"shop2":[[60,3,6,0]],"shop3":[[51,2,30,0]],
-                                "shop4":[[46,1,60,0],[47,1,60,0]]})",
+        (void)server::wire::parse(R"({"shop1":[[1,1,100,0],[2,1,200,0]],"shop2":[[60,3,6,0],[61,2,50,0]],"shop3":[[51,2,30,0]],
+                                "shop4":[[46,1,60,0],[47,1,60,0],[48,1,60,0],[49,1,60,0]]})",
             v, &error);
         return v;
     }();
@@ -120,6 +120,42 @@ TEST_F(Economy, PropsWorkOncePerQuestionAndCoolDown)
     Json::Value pack;
     ASSERT_TRUE(bot->request(101, Json::Value(Json::objectValue), 102, pack));
     EXPECT_EQ(server::wire::write(pack["playerprop"]), "[{\"no\":47,\"num\":1}]\n");
+}
+
+TEST_F(Economy, MoneyItemsPayOutJettonInsteadOfAnItem)
+{
+    auto bot = guest();
+    Json::Value reply;
+    ASSERT_TRUE(bot->request(107, object({ { "no", 61 }, { "num", 1 } }), 108, reply));
+    ASSERT_EQ(resultOf(reply), 0);
+    EXPECT_EQ(reply["num"].asInt(), 0);
+    EXPECT_EQ(reply["jetton"].asInt(), 6000);
+    EXPECT_EQ(reply["moneys"].asInt(), 0);
+    ASSERT_TRUE(bot->request(107, object({ { "no", 61 }, { "num", 1 } }), 108, reply));
+    EXPECT_EQ(resultOf(reply), 8801);
+}
+
+TEST_F(Economy, DoubleMoneyPropDoublesAPassedStage)
+{
+    auto bot = guest();
+    Json::Value reply, q, end;
+    ASSERT_TRUE(bot->request(107, object({ { "no", 48 }, { "num", 1 } }), 108, reply)); // jetton 1000 → 940
+    ASSERT_TRUE(bot->request(107, object({ { "no", 49 }, { "num", 1 } }), 108, reply)); // → 880
+    ASSERT_TRUE(bot->request(9, object({ { "storeNo", 1 }, { "shelfNo", 1 } }), 10, reply));
+    ASSERT_TRUE(bot->request(11, Json::Value(Json::objectValue), 12, q));
+    ASSERT_TRUE(bot->request(23, object({ { "propNo", 49 } }), 24, reply));
+    EXPECT_EQ(resultOf(reply), 3) << "duel props stay out of quiz stages";
+    ASSERT_TRUE(bot->request(23, object({ { "propNo", 48 } }), 24, reply));
+    ASSERT_EQ(resultOf(reply), 0);
+    EXPECT_EQ(reply["class"].asString(), "D3");
+    for (int i = 0; i < 11 && end.isNull(); ++i) {
+        ASSERT_TRUE(bot->send(11, object({ { "submit", 1 } })));
+        ASSERT_TRUE(bot->receive(q));
+        if (q["msgid"].asInt() == 20)
+            end = q;
+    }
+    EXPECT_EQ(end["jetton_add"].asInt(), 2 * 160);
+    EXPECT_EQ(end["jetton"].asInt(), 880 + 320);
 }
 
 TEST_F(Economy, PropRequestsThatAreNotProps)

@@ -55,8 +55,11 @@ inline void writeFixtureData(const std::string& resources, int perBank = 12)
         { 2, 1, 2, 0, 0, "card" },  // a two-star question card, no limit
         { 46, 2, 0, 0, 1, "D1" },   // add-time prop
         { 47, 2, 0, 3, 3, "D2" },   // remove-a-wrong-answer prop, at most three held
+        { 48, 2, 0, 0, 3, "D3" },   // double-money prop
+        { 49, 2, 0, 0, 2, "D4" },   // a duel prop, not for quiz stages
         { 51, 3, 0, 0, 0, "role" }, // a role
-        { 60, 4, 0, 0, 0, "coins" } // a currency item, sold for real money
+        { 60, 4, 0, 0, 0, "coins" },  // a currency item, sold for real money
+        { 61, 4, 0, 0, 0, "5000钞票" } // five thousand "jetton" for fifty "moneys"
     };
     Json::Value articles(Json::objectValue);
     for (const Row& r : rows) {
