@@ -4,11 +4,11 @@
 // vertically, (1, 1) both). 0 shows nothing, 100 the whole sprite. Holds a reference to its sprite
 // (not a child: the timer draws it). The content size is the sprite's. Frame-loop only.
 //
-// The percentage is what progress actions drive (setPercentage / getPercentage); it is clamped to
-// 0 ... 100.
+// The percentage is what progress actions drive (PercentageTarget); it is clamped to 0 ... 100.
 #pragma once
 
 #include "engine/Node.h"
+#include "engine/PercentageTarget.h"
 #include "engine/RefPtr.h"
 #include "engine/Sprite.h"
 
@@ -16,7 +16,7 @@
 
 namespace engine {
 
-class ProgressTimer : public Node {
+class ProgressTimer : public Node, public PercentageTarget {
 public:
     enum class Type { Radial, Bar };
 
@@ -26,8 +26,8 @@ public:
     Sprite* getSprite() const { return m_sprite.get(); }
     void setType(Type type) { m_type = type; }
     Type getType() const { return m_type; }
-    virtual void setPercentage(float percentage);
-    virtual float getPercentage() const { return m_percentage; }
+    void setPercentage(float percentage) override;
+    float getPercentage() const override { return m_percentage; }
     // Normalised in the sprite: where the radial sweep turns, or where the bar grows from.
     void setMidpoint(const Vec2& midpoint);
     const Vec2& getMidpoint() const { return m_midpoint; }

@@ -4,10 +4,12 @@
 // Sizes are in units: the texture rectangle is the picture's pixels divided by the content scale
 // factor, and the content size is the frame's untrimmed size (a trimmed frame is drawn at its offset
 // inside it). The displayed colour tints the texture and the displayed opacity fades it; flipping
-// mirrors the picture inside the content box. A sprite without a texture draws nothing.
+// mirrors the picture inside the content box. A sprite without a texture draws nothing. Animate
+// actions show their frames on it (FrameDisplay).
 // Frame-loop only.
 #pragma once
 
+#include "engine/FrameDisplay.h"
 #include "engine/Node.h"
 #include "engine/Renderer.h"
 #include "engine/RefPtr.h"
@@ -18,7 +20,7 @@
 
 namespace engine {
 
-class Sprite : public Node {
+class Sprite : public Node, public FrameDisplay {
 public:
     static Sprite* create();
     // A picture along the search paths, or "#name" for a frame of the sprite-frame cache. Null (logged)
@@ -62,6 +64,10 @@ public:
 
     void setBlendFunc(const BlendFunc& blend) { m_blend = blend; }
     const BlendFunc& getBlendFunc() const { return m_blend; }
+
+    // What frame animations drive.
+    void displayAnimationFrame(SpriteFrame* frame) override { setDisplayFrame(frame); }
+    SpriteFrame* currentAnimationFrame() const override { return getDisplayFrame(); }
 
     void draw(Renderer& renderer, const AffineTransform& toWorld) override;
 
