@@ -14,9 +14,10 @@
 
 namespace {
 
-std::string& root()
+const std::string& root()
 {
-    static std::string folder = [] {
+    // Kept on the heap and never destroyed, so the exit handler that removes it can still read it.
+    static const std::string* folder = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "shelvio-fuzz-data-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
             std::abort();
@@ -25,9 +26,9 @@ std::string& root()
         engine::FileUtils::getInstance().setResourceRoot(pattern);
         JsonDataManager::shardJDManager()->setDownloadDir(pattern + "/none/");
         std::atexit([] { std::filesystem::remove_all(root()); });
-        return pattern + "/";
+        return new std::string(pattern + "/");
     }();
-    return folder;
+    return *folder;
 }
 
 void put(const std::string& name, const std::string& bytes)
