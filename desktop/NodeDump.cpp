@@ -1,6 +1,12 @@
 #include "NodeDump.h"
 
+#include "engine/FileUtils.h"
+#include "engine/LabelBMFont.h"
+#include "engine/LabelTTF.h"
 #include "engine/Node.h"
+#include "engine/Scale9Sprite.h"
+#include "engine/Sprite.h"
+#include "engine/Texture2D.h"
 
 #include <json/json.h>
 
@@ -18,6 +24,15 @@ Json::Value point(float x, float y)
     p["x"] = x;
     p["y"] = y;
     return p;
+}
+
+// Texture paths are full paths; a dump names them as the game does, from the resource folder.
+std::string resourceName(const std::string& path)
+{
+    std::string root = engine::FileUtils::getInstance().getResourceRoot();
+    if (!root.empty() && root.back() != '/')
+        root += '/';
+    return !root.empty() && path.rfind(root, 0) == 0 ? path.substr(root.size()) : path;
 }
 
 } // namespace
@@ -56,6 +71,18 @@ Json::Value NodeDump::describe(const engine::Node& node)
     out["scale"] = scale;
     out["visible"] = node.isVisible();
     out["opacity"] = node.getOpacity();
+    // What a sprite shows and what a label says.
+    const engine::Texture2D* texture = nullptr;
+    if (const auto* sprite = dynamic_cast<const engine::Sprite*>(&node))
+        texture = sprite->getTexture();
+    else if (const auto* panel = dynamic_cast<const engine::Scale9Sprite*>(&node))
+        texture = panel->getTexture();
+    if (texture && !dynamic_cast<const engine::LabelTTF*>(&node))
+        out["texture"] = resourceName(texture->getPath());
+    if (const auto* label = dynamic_cast<const engine::LabelTTF*>(&node))
+        out["text"] = label->getString();
+    else if (const auto* bitmapLabel = dynamic_cast<const engine::LabelBMFont*>(&node))
+        out["text"] = bitmapLabel->getString();
     Json::Value children(Json::arrayValue);
     for (const engine::Node* child : node.getChildren())
         children.append(describe(*child));

@@ -5,7 +5,12 @@
 #include "ScriptRunner.h"
 
 #include "engine/Director.h"
+#include "engine/LabelTTF.h"
 #include "engine/Layer.h"
+#include "engine/Menu.h"
+#include "engine/MenuItem.h"
+#include "engine/Sprite.h"
+#include "engine/Texture2D.h"
 #include "engine/Scene.h"
 #include "engine/ScriptHooks.h"
 #include "engine/Touch.h"
@@ -260,4 +265,46 @@ TEST_F(ScriptRunnerTest, PathsByTagAndName)
     EXPECT_EQ(ScriptRunner::findNode("item1/nothing"), nullptr);
     EXPECT_EQ(ScriptRunner::findNode("root/78"), nullptr);
     EXPECT_EQ(NodeDump::kindOf(*m_layer), "PickLayer");
+}
+
+TEST_F(ScriptRunnerTest, TapsReachTheRightEngineMenuItem)
+{
+    // A menu of three labelled items in a row over the pick layer.
+    int activated = -1;
+    std::vector<engine::MenuItem*> items;
+    for (int i = 0; i < 3; ++i) {
+        engine::MenuItemLabel* item = engine::MenuItemLabel::create(engine::LabelTTF::create("item", "Arial", 30),
+                                                                    [&activated, i](engine::Ref*) { activated = i; });
+        item->setPosition(Vec2(120 + 200 * i, 100));
+        items.push_back(item);
+    }
+    engine::Menu* menu = engine::Menu::createWithArray(items);
+    m_layer->addChild(menu, 10, "menu");
+    engine::Director::getInstance().mainLoop(1.0f / 60);
+    EXPECT_EQ(run("tap 320 100\n").getExitCode(), 0);
+    EXPECT_EQ(activated, 1);
+    activated = -1;
+    items[2]->setName("last");
+    EXPECT_EQ(run("tap-node menu/last\n").getExitCode(), 0);
+    EXPECT_EQ(activated, 2);
+    activated = -1;
+    EXPECT_EQ(run("drag 120 100 320 100 0.2\n").getExitCode(), 0); // released over another item
+    EXPECT_EQ(activated, 1);
+}
+
+TEST_F(ScriptRunnerTest, DumpNamesTexturesAndTexts)
+{
+    std::vector<uint8_t> pixels(4 * 4 * 4, 255);
+    engine::RefPtr<engine::Texture2D> texture(engine::Texture2D::create(4, 4, pixels));
+    texture->setPath("/nowhere/Image/PublicUI/Close.png");
+    engine::Sprite* sprite = engine::Sprite::createWithTexture(texture.get());
+    m_layer->addChild(sprite, 5, 501);
+    m_layer->addChild(engine::LabelTTF::create("开始游戏", "Arial", 20), 6, 502);
+    const Json::Value tree = NodeDump::describe(*m_layer);
+    ASSERT_EQ(tree["children"].size(), 5u);
+    EXPECT_EQ(tree["children"][3]["kind"].asString(), "Sprite");
+    EXPECT_EQ(tree["children"][3]["texture"].asString(), "/nowhere/Image/PublicUI/Close.png");
+    EXPECT_EQ(tree["children"][4]["kind"].asString(), "LabelTTF");
+    EXPECT_EQ(tree["children"][4]["text"].asString(), "开始游戏");
+    EXPECT_FALSE(tree["children"][4].isMember("texture"));
 }
