@@ -9,6 +9,8 @@
 #include "engine/Log.h"
 
 #include <cstdio>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <exception>
 
 CClientSocket* CClientSocket::create()
@@ -65,6 +67,9 @@ bool CClientSocket::Connect(const char* host, int port)
                          error.GetMessage().c_str());
         return false;
     }
+    // Frames are written whole, one send each; small requests should not wait for the peer's ack.
+    if (!m_pSocket->SetSocketOption(IPPROTO_TCP, TCP_NODELAY, 1))
+        engine::logWarning("CClientSocket: cannot turn off send coalescing");
     m_disconnecting = false;
     return launchWorkers();
 }
@@ -120,6 +125,9 @@ bool CClientSocket::sendCommand(const char* text, int length)
 
 RecvCommand* CClientSocket::getRecvCommand()
 {
+    // The frame loop asks every frame; most frames nothing has arrived.
+    if (m_recvCount.load(std::memory_order_acquire) == 0)
+        return nullptr;
     std::lock_guard<std::mutex> lock(m_recvMutex);
     return m_recvQueue.empty() ? nullptr : m_recvQueue.front().get();
 }
@@ -132,6 +140,7 @@ void CClientSocket::removeRecvCommand()
         return;
     removed = std::move(m_recvQueue.front());
     m_recvQueue.pop_front();
+    m_recvCount.store(m_recvQueue.size(), std::memory_order_release);
 }
 
 void CClientSocket::Disconnect()
@@ -147,6 +156,7 @@ void CClientSocket::Disconnect()
     {
         std::lock_guard<std::mutex> lock(m_recvMutex);
         m_recvQueue.clear();
+        m_recvCount.store(0, std::memory_order_release);
     }
     if (m_pSocket)
         m_pSocket->CloseSocket();
@@ -200,6 +210,7 @@ void CClientSocket::pushRecvCommand(std::unique_ptr<RecvCommand> command)
     if (m_closedByOwner)
         return;
     m_recvQueue.push_back(std::move(command));
+    m_recvCount.store(m_recvQueue.size(), std::memory_order_release);
 }
 
 std::shared_ptr<GameEvent> CClientSocket::waitForSendEvent(const TCPSendThread& thread)

@@ -78,6 +78,9 @@ public:
     SocketException::ErrorCodes getLastErrorCode() const;
     // The connect time limit (8 s unless changed); set before Connect.
     void setConnectTimeout(std::chrono::milliseconds timeout) { m_connectTimeout = timeout; }
+    // The wait after the peer closed (0.3 s unless changed); set before Connect.
+    void setPeerCloseDelay(std::chrono::milliseconds delay) { m_peerCloseDelay = delay; }
+    std::chrono::milliseconds getPeerCloseDelay() const { return m_peerCloseDelay; }
     size_t getSendQueueSize() const;
     size_t getRecvQueueSize() const;
 
@@ -104,6 +107,7 @@ private:
 
     mutable std::mutex m_recvMutex;
     std::deque<std::unique_ptr<RecvCommand>> m_recvQueue;
+    std::atomic<size_t> m_recvCount{0}; // the queue's length, for a look without the lock
 
     std::unique_ptr<TCPRecvThread> m_pRecvThread;
     std::unique_ptr<TCPSendThread> m_pSendThread;
@@ -112,5 +116,6 @@ private:
     std::atomic<bool> m_closedByOwner{false};
     SocketException::ErrorCodes m_connectError = SocketException::errNone;
     std::chrono::milliseconds m_connectTimeout = SocketBase::kConnectTimeout;
+    std::chrono::milliseconds m_peerCloseDelay = kPeerCloseDelay;
     int m_currentStatus = 0;
 };

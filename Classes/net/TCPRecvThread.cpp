@@ -34,7 +34,7 @@ void TCPRecvThread::ThreadWorkRecvData()
         if (!connection.isClosedByOwner()) {
             engine::logWarning("recv thread: the peer closed the connection%s",
                                m_splitter.IsMidFrame() ? " in the middle of a frame" : "");
-            std::this_thread::sleep_for(CClientSocket::kPeerCloseDelay);
+            std::this_thread::sleep_for(connection.getPeerCloseDelay());
         }
         connection.markDisconnecting();
         return;
