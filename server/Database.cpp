@@ -139,26 +139,57 @@ std::string Database::lastError() const
     return m_db ? sqlite3_errmsg(m_db) : "not open";
 }
 
+bool Database::beginBatch()
+{
+    if (m_batch)
+        return true;
+    m_batch = exec("BEGIN IMMEDIATE");
+    return m_batch;
+}
+
+bool Database::endBatch()
+{
+    if (!m_batch)
+        return true;
+    m_batch = false;
+    if (exec("COMMIT"))
+        return true;
+    (void)exec("ROLLBACK");
+    return false;
+}
+
 Transaction::Transaction(Database& db)
     : m_db(db)
 {
-    m_began = m_db.exec("BEGIN IMMEDIATE");
+    m_began = m_db.exec(m_db.inBatch() ? "SAVEPOINT change" : "BEGIN IMMEDIATE");
 }
 
 Transaction::~Transaction()
 {
-    if (m_began && !m_done)
+    if (!m_began || m_done)
+        return;
+    if (m_db.inBatch()) {
+        (void)m_db.exec("ROLLBACK TO change");
+        (void)m_db.exec("RELEASE change");
+    } else {
         (void)m_db.exec("ROLLBACK");
+    }
 }
 
 bool Transaction::commit()
 {
     if (!m_began || m_done)
         return false;
-    m_done = m_db.exec("COMMIT");
+    const bool batch = m_db.inBatch();
+    m_done = m_db.exec(batch ? "RELEASE change" : "COMMIT");
     if (!m_done) {
-        (void)m_db.exec("ROLLBACK");
         m_done = true;
+        if (batch) {
+            (void)m_db.exec("ROLLBACK TO change");
+            (void)m_db.exec("RELEASE change");
+        } else {
+            (void)m_db.exec("ROLLBACK");
+        }
         return false;
     }
     return true;

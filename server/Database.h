@@ -54,11 +54,20 @@ public:
     int64_t lastInsertId() const;
     std::string lastError() const;
 
+    // Group commit: between beginBatch() and endBatch() every Transaction is a savepoint inside one
+    // outer transaction, so one disk sync covers them all. endBatch() is false when the outer
+    // commit failed (everything since beginBatch() is then rolled back).
+    [[nodiscard]] bool beginBatch();
+    [[nodiscard]] bool endBatch();
+    bool inBatch() const { return m_batch; }
+
 private:
     sqlite3* m_db = nullptr;
+    bool m_batch = false;
 };
 
-// A write transaction: BEGIN IMMEDIATE at construction, ROLLBACK unless commit() succeeded.
+// A write transaction: BEGIN IMMEDIATE at construction, ROLLBACK unless commit() succeeded; inside a
+// batch a savepoint, released by commit() and rolled back otherwise.
 class Transaction {
 public:
     explicit Transaction(Database& db);

@@ -148,6 +148,8 @@ void Server::run()
             SLOG("server: epoll_wait: %s", std::strerror(errno));
             break;
         }
+        // Everything these events change is committed once, before any of their replies leaves.
+        m_batching = n > 0 && m_store.db().beginBatch();
         for (int i = 0; i < n; ++i) {
             const uint64_t id = events[static_cast<size_t>(i)].data.u64;
             const uint32_t what = events[static_cast<size_t>(i)].events;
@@ -171,6 +173,7 @@ void Server::run()
             if (it != m_connections.end() && (what & EPOLLOUT))
                 onWritable(*it->second);
         }
+        endBatch();
         const int64_t now = steadyMs();
         if (now - lastSweep >= 250) {
             lastSweep = now;
@@ -298,6 +301,8 @@ void Server::handleFrame(Connection& c, const std::string& body)
         return;
     }
     const int64_t before = c.session->userNo();
+    if (m_batching)
+        m_dirty.push_back(c.id); // even a change without a reply belongs to this batch
     std::vector<Json::Value> out;
     GameSession::Deferred deferred;
     c.session->handle(request, out, &deferred);
@@ -396,6 +401,10 @@ void Server::send(Connection& c, const std::string& bytes)
 
 void Server::flush(Connection& c)
 {
+    if (m_batching) {
+        m_dirty.push_back(c.id);
+        return;
+    }
     while (c.outOffset < c.out.size()) {
         const ssize_t sent = ::send(c.fd, c.out.data() + c.outOffset, c.out.size() - c.outOffset, MSG_NOSIGNAL);
         if (sent < 0) {
@@ -450,6 +459,30 @@ void Server::close(uint64_t id, const char* why)
     epoll_ctl(m_epoll, EPOLL_CTL_DEL, c.fd, nullptr);
     ::close(c.fd);
     m_connections.erase(it);
+}
+
+void Server::endBatch()
+{
+    if (!m_batching)
+        return;
+    m_batching = false;
+    std::vector<uint64_t> dirty;
+    dirty.swap(m_dirty);
+    if (!m_store.db().endBatch()) {
+        // Nothing of this batch is stored: no reply of it may go out, and the sessions' memory is
+        // ahead of the database, so their connections close and the players log in afresh.
+        SLOG("server: the database refused a commit: %s; %zu connections closed", m_store.db().lastError().c_str(), dirty.size());
+        for (uint64_t id : dirty) {
+            auto it = m_connections.find(id);
+            if (it != m_connections.end() && it->second->kind == Kind::Game)
+                close(id, "storage failure");
+        }
+    }
+    for (uint64_t id : dirty) {
+        auto it = m_connections.find(id);
+        if (it != m_connections.end())
+            flush(*it->second);
+    }
 }
 
 void Server::sweepIdle()

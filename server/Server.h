@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace server {
 
@@ -96,6 +97,7 @@ private:
     void flush(Connection& c);
     void close(uint64_t id, const char* why);
     void sweepIdle();
+    void endBatch();
     std::string gatewayReply() const;
 
     ServerOptions m_options;
@@ -114,6 +116,8 @@ private:
     std::unordered_map<uint64_t, std::unique_ptr<Connection>> m_connections;
     std::unordered_map<int64_t, uint64_t> m_byUser;
     std::atomic<bool> m_stopping { false };
+    bool m_batching = false;             // replies wait until the batch's changes are committed
+    std::vector<uint64_t> m_dirty;       // connections with replies waiting for the commit
 };
 
 } // namespace server
