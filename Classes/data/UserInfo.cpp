@@ -12,7 +12,9 @@ void UserInfo::initUserInfo(const Json::Value& reply)
     Moneys = asIntModestyle(memberOf(reply, "jetton"));
     UserNo = asIntModestyle(memberOf(reply, "userno"));
     sUserID = asStringModeStyle(memberOf(reply, "userid"));
-    sUsername = asStringModeStyle(memberOf(reply, "username"));
+    const Json::Value& username = memberOf(reply, "username");
+    if (!username.isNull())
+        sUsername = asStringModeStyle(username); // a reply without a name keeps the default nickname
     sPhone = asStringModeStyle(memberOf(reply, "phone"));
     sPwd = asStringModeStyle(memberOf(reply, "password"));
     sEmail = asStringModeStyle(memberOf(reply, "email"));

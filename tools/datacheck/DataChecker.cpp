@@ -176,6 +176,7 @@ void DataChecker::checkPictures()
     }
     if (!m_haveManifest)
         return;
+    checkPreloadLists();
     for (const char* code : JsonDataManager::kBankCodes) {
         for (const auto& entry : *data->getTopicBank(code)) {
             const CLTopicData& q = *entry.second;
@@ -185,6 +186,39 @@ void DataChecker::checkPictures()
             if (!m_manifest.count(picture))
                 add(std::string("Data/TopicData/") + code + "TopicData.json", "SYS_No " + std::to_string(entry.first),
                     "picture " + picture + " is not in the art manifest");
+        }
+    }
+}
+
+void DataChecker::checkPreloadLists()
+{
+    // Every picture a scene change preloads must exist, or its texture load fails on screen.
+    const JsonDataManager* data = JsonDataManager::shardJDManager();
+    for (const auto& scene : data->getSceneImageTable()) {
+        const std::string& file = data->getSceneListFiles().at(scene.first);
+        for (size_t i = 0; i < scene.second.size(); ++i)
+            if (!m_manifest.count(scene.second[i]))
+                add(file, "data[" + std::to_string(i) + "]", "picture " + scene.second[i] + " is not in the art manifest");
+    }
+    for (const char* file : {"Data/ImageData/UIImageList.json", "Data/ImageData/CardImageList.json"}) {
+        const auto text = FileUtils::getInstance().getDataFromFile(file, JsonDataManager::kMaxDataFileBytes);
+        if (!text)
+            continue; // the first-run preload lists are optional
+        Json::Value root;
+        std::string error;
+        if (!parseJsonText(*text, root, &error)) {
+            add(file, "", "does not parse: " + error);
+            continue;
+        }
+        const Json::Value& list = memberOf(root, "data");
+        if (!list.isArray()) {
+            add(file, "data", "missing or not an array");
+            continue;
+        }
+        for (Json::ArrayIndex i = 0; i < list.size(); ++i) {
+            const std::string picture = asStringModeStyle(list[i]);
+            if (!m_manifest.count(picture))
+                add(file, "data[" + std::to_string(i) + "]", "picture " + picture + " is not in the art manifest");
         }
     }
 }

@@ -48,6 +48,7 @@ private:
     void checkEmptyTables();
     void checkQuestions();
     void checkPictures();
+    void checkPreloadLists();
     void checkTemplates();
     void checkStringKeys();
 

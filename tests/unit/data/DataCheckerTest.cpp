@@ -110,6 +110,13 @@ TEST_F(DataCheckerTest, EachFaultIsReportedWithFileAndKey)
          "{\"data\":[{\"SYS_No\":4,\"SYS_Text\":\"q\",\"QST_Picflg\":1,\"QST_PicName\":\"YX_P9\",\"QST_A\":\"a\","
          "\"QST_B\":\"b\",\"QST_C\":\"c\",\"QST_D\":\"d\"}]}",
          "Data/TopicData/YXTopicData.json", "SYS_No 4", "Image/RubricImage/YX_P9.jpg"},
+        {"scene picture not in manifest", "pack/Data/ImageData/ShelfSceneImages.json",
+         "{\"data\":[\"Image/ShelfLayer/GoodsShelf1.png\",\"Image/none.png\"]}",
+         "Data/ImageData/ShelfSceneImages.json", "data[1]", "Image/none.png"},
+        {"first-run preload picture not in manifest", "pack/Data/ImageData/UIImageList.json",
+         "{\"data\":[\"Image/ui.png\"]}", "Data/ImageData/UIImageList.json", "data[0]", "Image/ui.png"},
+        {"first-run preload list broken", "pack/Data/ImageData/CardImageList.json", "{\"data\":",
+         "Data/ImageData/CardImageList.json", "", "does not parse"},
         {"duplicate key", "pack/Data/CardData/StampName.json",
          "{\"data\":[{\"StampType\":1,\"Text\":\"a\"},{\"StampType\":1,\"Text\":\"b\"}]}", "Data/CardData/StampName.json",
          "data[1].StampType", "duplicate"},

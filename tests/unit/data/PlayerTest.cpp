@@ -64,6 +64,7 @@ TEST_F(PlayerTest, NewProfileDefaultsAndNewPlayerFlag)
         CLPlayerManager::shardPlayerManager()->init(parsed(reply));
         EXPECT_FALSE(CLPlayerManager::shardPlayerManager()->getpUserInfo()->getbNewPlayer()) << reply;
         EXPECT_EQ(CLPlayerManager::shardPlayerManager()->getpUserInfo()->getsSculptureID(), "") << reply;
+        EXPECT_EQ(CLPlayerManager::shardPlayerManager()->getpUserInfo()->getsUsername(), "无敌金刚") << reply;
     }
 }
 
