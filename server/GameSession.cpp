@@ -205,8 +205,9 @@ void GameSession::onLogin(const Json::Value& req, std::vector<Json::Value>& out,
             });
         return;
     }
-    const std::optional<Credentials> credentials = m_ctx.store.credentials(userId);
-    if (!credentials || userId.size() > 64 || password.size() > 256) {
+    const std::optional<Credentials> credentials =
+        userId.size() > 64 || password.size() > 256 ? std::nullopt : m_ctx.store.credentials(userId);
+    if (!credentials) {
         SLOG("login: refused for account \"%.64s\"", userId.c_str());
         out.push_back(error(1, result::kLoginRefused));
         return;

@@ -48,6 +48,10 @@ void Log::write(const char* format, ...)
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
+    // Texts from clients end up in log lines: no control character may forge or break a line.
+    for (char* c = text; *c; ++c)
+        if (static_cast<unsigned char>(*c) < 0x20 || *c == 0x7f)
+            *c = '?';
 
     timeval now {};
     gettimeofday(&now, nullptr);

@@ -61,6 +61,8 @@ Server::~Server()
             ::close(fd);
     if (m_wake >= 0)
         ::close(m_wake);
+    if (m_spareFd >= 0)
+        ::close(m_spareFd);
     if (m_epoll >= 0)
         ::close(m_epoll);
 }
@@ -78,6 +80,7 @@ bool Server::start()
 
     m_epoll = epoll_create1(EPOLL_CLOEXEC);
     m_wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    m_spareFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (m_epoll < 0 || m_wake < 0) {
         SLOG("server: epoll/eventfd: %s", std::strerror(errno));
         return false;
@@ -192,9 +195,25 @@ void Server::accept(int index)
     for (int round = 0; round < 64; ++round) {
         const int fd = accept4(m_listeners[index], nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
+            if ((errno == EMFILE || errno == ENFILE) && m_spareFd >= 0) {
+                // Out of descriptors: take the waiting connection with the spare one and close it,
+                // or the listener would stay readable and spin the loop.
+                ::close(m_spareFd);
+                const int refused = accept4(m_listeners[index], nullptr, nullptr, SOCK_CLOEXEC);
+                if (refused >= 0)
+                    ::close(refused);
+                m_spareFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+                logRefusal("no file descriptor left");
+                continue;
+            }
             if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
                 SLOG("server: accept on the %s: %s", kindName(index), std::strerror(errno));
             return;
+        }
+        if (static_cast<int>(m_connections.size()) >= m_options.maxConnections) {
+            ::close(fd);
+            logRefusal("too many connections");
+            continue;
         }
         const int one = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
@@ -203,6 +222,7 @@ void Server::accept(int index)
         c->fd = fd;
         c->kind = static_cast<Kind>(index);
         c->lastActiveMs = steadyMs();
+        c->openedMs = c->lastActiveMs;
         if (c->kind == Kind::Game)
             c->session = std::make_unique<GameSession>(*m_context);
         epoll_event ev {};
@@ -485,15 +505,27 @@ void Server::endBatch()
     }
 }
 
+void Server::logRefusal(const char* why)
+{
+    const int64_t now = steadyMs();
+    if (now - m_lastRefusalLogMs < 1000)
+        return;
+    m_lastRefusalLogMs = now;
+    SLOG("server: new connections refused: %s (%zu open)", why, m_connections.size());
+}
+
 void Server::sweepIdle()
 {
-    if (m_options.idleTimeoutSeconds <= 0)
-        return;
-    const int64_t limit = steadyMs() - 1000LL * m_options.idleTimeoutSeconds;
+    const int64_t now = steadyMs();
+    const int64_t idleLimit = now - 1000LL * m_options.idleTimeoutSeconds;
+    const int64_t httpLimit = now - 1000LL * m_options.httpDeadlineSeconds;
     std::vector<uint64_t> idle;
-    for (auto& [id, c] : m_connections)
-        if (c->lastActiveMs < limit)
+    for (auto& [id, c] : m_connections) {
+        const bool silent = m_options.idleTimeoutSeconds > 0 && c->lastActiveMs < idleLimit;
+        const bool slowHttp = c->kind == Kind::Http && m_options.httpDeadlineSeconds > 0 && c->openedMs < httpLimit;
+        if (silent || slowHttp)
             idle.push_back(id);
+    }
     for (uint64_t id : idle)
         close(id, "idle time-out");
 }

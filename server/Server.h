@@ -39,6 +39,8 @@ struct ServerOptions {
     uint64_t seed = 1;
     int idleTimeoutSeconds = 60; // a connection that sends nothing for this long is closed
     int hashIterations = 20000;
+    int maxConnections = 4000;   // beyond it new connections are closed at once
+    int httpDeadlineSeconds = 10; // a whole HTTP request must arrive within this time
     int workerThreads = 0;       // threads hashing passwords off the event loop; 0 = half the cores (2 to 8)
     bool fullSync = true;        // every commit reaches the disk before the reply is sent
     bool trustChannelSessions = false;
@@ -77,6 +79,7 @@ private:
         std::string out;
         size_t outOffset = 0;
         int64_t lastActiveMs = 0;
+        int64_t openedMs = 0;
         bool closeAfterFlush = false;
         bool watchingWrite = false;
         bool busy = false;                // a request of this connection is on a worker
@@ -97,6 +100,7 @@ private:
     void flush(Connection& c);
     void close(uint64_t id, const char* why);
     void sweepIdle();
+    void logRefusal(const char* why);
     void endBatch();
     std::string gatewayReply() const;
 
@@ -111,6 +115,8 @@ private:
     int m_epoll = -1;
     int m_wake = -1;
     int m_listeners[3] = { -1, -1, -1 };
+    int m_spareFd = -1; // kept open so that a connection can still be refused when no fd is left
+    int64_t m_lastRefusalLogMs = 0;
     int m_ports[3] = { 0, 0, 0 };
     uint64_t m_nextId = 16;
     std::unordered_map<uint64_t, std::unique_ptr<Connection>> m_connections;

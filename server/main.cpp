@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
@@ -35,6 +36,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "shelvio-server: cannot open the log file %s; logging to standard error\n", line.logFile.c_str());
 
     std::signal(SIGPIPE, SIG_IGN);
+    // Hundreds of players need as many descriptors as the system allows this process.
+    rlimit files {};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
     server::Server srv(line.options);
     if (!srv.start()) {
         std::fprintf(stderr, "shelvio-server: start failed (see the log)\n");

@@ -105,3 +105,36 @@ TEST_F(LoadSmoke, TwentyBotsPlayAStageAtOnceWithoutALostReply)
     // Per bot: the login, the shelves, the join and eleven answer rounds at least.
     EXPECT_GE(r.replies, 20 * 14);
 }
+
+class Crowded : public ServerFixture {
+    void adjust(server::ServerOptions& o) override
+    {
+        o.maxConnections = 3;
+        o.httpDeadlineSeconds = 1;
+    }
+};
+
+TEST_F(Crowded, ConnectionsBeyondTheLimitAreClosedAndTheOthersServed)
+{
+    auto first = guest();
+    auto second = connected();
+    auto third = connected();
+    auto fourth = connected();
+    EXPECT_TRUE(fourth->closedByPeer());
+    Json::Value shelves;
+    ASSERT_TRUE(first->request(7, object({ { "storeNo", 1 } }), 8, shelves)) << first->lastError();
+    EXPECT_EQ(resultOf(shelves), 0);
+}
+
+TEST_F(Crowded, AnHttpRequestThatNeverEndsIsCutOff)
+{
+    server::BotClient slow;
+    slow.setTimeoutMs(5000);
+    ASSERT_TRUE(slow.connect(httpPort()));
+    ASSERT_TRUE(slow.sendRaw("GET /resource/version/10 HTTP/1.1\r\n"));
+    for (int i = 0; i < 3; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_TRUE(slow.sendRaw("X-Slow: 1\r\n"));
+    }
+    EXPECT_TRUE(slow.closedByPeer());
+}
