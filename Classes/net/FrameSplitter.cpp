@@ -40,6 +40,8 @@ size_t FrameSplitter::takeHeader(const char* data, size_t size, const Sink& sink
     if (m_headerFill == 0 && size >= kHeaderSize) {
         const int length = ParseHeader(data);
         if (length > 0 && size - kHeaderSize >= static_cast<size_t>(length)) {
+            if (engine::Log::getLevel() <= engine::LogLevel::Debug)
+                engine::logDebug("recv frame header: body length %d", length);
             sink(std::make_unique<RecvCommand>(data + kHeaderSize, static_cast<uint16_t>(length)));
             return kHeaderSize + static_cast<size_t>(length);
         }

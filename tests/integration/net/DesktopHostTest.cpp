@@ -1,5 +1,6 @@
 #include "DesktopAnalytics.h"
 #include "DesktopHost.h"
+#include "DesktopPlatform.h"
 #include "DesktopSettings.h"
 
 #include "data/CLSceneManagerData.h"
@@ -314,6 +315,34 @@ TEST_F(DesktopHostTest, AnalyticsWritesOneJsonLinePerRecord)
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"start 360 key", "event 401", "event 304 12", "background",
                                               "foreground", "end"}));
+}
+
+} // namespace
+
+namespace {
+
+class DesktopPlatformTest : public DesktopHostTest {};
+
+TEST_F(DesktopPlatformTest, StartsHostAndAnalyticsFromTheWritableFolder)
+{
+    writeFile("desktop_settings.json", R"({"channelUserId":"from-file","headless":true})");
+    {
+        DesktopPlatform platform(folder.string());
+        ASSERT_TRUE(platform.loadSettingsFile());
+        ASSERT_TRUE(platform.settings().setFromText("channelSession", "from-command-line"));
+        platform.start();
+        EXPECT_EQ(bridge().getHostPlatform(), &platform.host());
+        ASSERT_TRUE(bridge().login360());
+        EXPECT_EQ(bridge().getsChannelUid(), "from-file");
+        EXPECT_EQ(bridge().getsChannelSession(), "from-command-line");
+        MobClickCpp::start("", "360");
+        MobClickCpp::event("405");
+        MobClickCpp::end();
+    }
+    EXPECT_EQ(bridge().getHostPlatform(), nullptr);
+    const auto log = engine::FileUtils::readFile(path("analytics.log"));
+    ASSERT_TRUE(log);
+    EXPECT_NE(log->find("\"id\":\"405\""), std::string::npos) << *log;
 }
 
 } // namespace
