@@ -12,8 +12,9 @@
 // File look-up: a file that a resource package may have installed is first taken from the download
 // folder (by default the writable folder's "Resources/Data/CardData/"; the question banks live there
 // too) when that file exists, whatever it holds; otherwise from the built-in copy found along the
-// engine's search paths. A missing, oversized or malformed file leaves its table empty and logs one
-// line naming the file and the JSON path; nothing here throws or aborts start-up.
+// engine's search paths. A missing or malformed file leaves its table empty and logs one line naming
+// the file and the JSON path; a downloaded copy larger than any data file (kMaxDataFileBytes) is
+// refused in favour of the built-in one. Nothing here throws or aborts start-up.
 //
 // The account file holds the password the server issued: it and every other local file are written
 // with owner-only rights, and the password never reaches a log line.
