@@ -482,8 +482,7 @@ void GameSession::onJoin(const Json::Value& req, std::vector<Json::Value>& out)
         out.push_back(error(9, refused));
         return;
     }
-    std::vector<Json::Value> none;
-    if (!startStage(shelfNo, none)) {
+    if (!startStage(shelfNo)) {
         out.push_back(error(9, result::kNotAllowed));
         return;
     }
@@ -501,7 +500,7 @@ void GameSession::onJoin(const Json::Value& req, std::vector<Json::Value>& out)
 
 // ---- the stage ---------------------------------------------------------------------------------
 
-bool GameSession::startStage(int shelfNo, std::vector<Json::Value>&)
+bool GameSession::startStage(int shelfNo)
 {
     const ShelfPlace* place = m_ctx.world.shelf(shelfNo);
     if (!place)
@@ -576,6 +575,17 @@ void GameSession::askNext(std::vector<Json::Value>& out)
         finishStage(out);
         return;
     }
+    if (s.boss) {
+        // The fight counts from the moment its question shows: leaving now still rests the shop
+        // manager, so nobody can look at the question and walk away to try again at once.
+        Player next = *m_player;
+        next.cooldowns[s.shelfNo] = m_ctx.nowMs() + 1000LL * rules.bossCooldownSeconds;
+        const int shelf = s.shelfNo;
+        if (!commit(next, [&](Player& p) { return m_ctx.store.setCooldown(p.userNo, shelf, p.cooldowns[shelf]); })) {
+            out.push_back(error(11, result::kStorage));
+            return;
+        }
+    }
     s.pending = true;
     s.pendingIsStamp = false;
     s.deadlineMs = m_ctx.nowMs() + 1000LL * s.times;
@@ -589,7 +599,7 @@ void GameSession::onAnswer(const Json::Value& req, std::vector<Json::Value>& out
     if (!m_stage.active) {
         // "Again" on the pass screen: the same shelf from a fresh stage, if it may still be played.
         const ShelfPlace* place = m_ctx.world.shelf(m_joinedShelf);
-        if (!place || refuseJoin(place->storeNo, m_joinedShelf) != result::kOk || !startStage(m_joinedShelf, out)) {
+        if (!place || refuseJoin(place->storeNo, m_joinedShelf) != result::kOk || !startStage(m_joinedShelf)) {
             out.push_back(error(11, result::kNotAllowed));
             return;
         }
@@ -628,7 +638,6 @@ void GameSession::finishStage(std::vector<Json::Value>& out)
     std::vector<int> cards;
     const int oldStars = next.stars.count(s.shelfNo) ? next.stars[s.shelfNo] : 0;
     if (s.boss) {
-        next.cooldowns[s.shelfNo] = m_ctx.nowMs() + 1000LL * rules.bossCooldownSeconds;
         if (s.rights >= 1) {
             money = rules.bossReward;
             if (s.storeNo < World::kStores && !next.stores.count(s.storeNo + 1)) {

@@ -99,7 +99,7 @@ private:
     int refuseJoin(int storeNo, int shelfNo) const; // 0 when the player may play the shelf
     int storeStars(int storeNo) const;
     int64_t restLeftMs(int bossShelf) const;
-    bool startStage(int shelfNo, std::vector<Json::Value>& out);
+    bool startStage(int shelfNo);
     void askNext(std::vector<Json::Value>& out);
     void finishStage(std::vector<Json::Value>& out);
     std::vector<std::pair<int, int>> newcomerGifts() const;

@@ -103,3 +103,16 @@ TEST_F(ShopManager, OffersNameAShopManager)
         }
     }
 }
+
+TEST_F(ShopManager, WalkingAwayFromTheQuestionStillRestsTheShopManager)
+{
+    auto bot = guest();
+    earnTwelveStars(*bot);
+    Json::Value joined, q;
+    ASSERT_TRUE(bot->request(9, object({ { "storeNo", 1 }, { "shelfNo", 37 } }), 10, joined));
+    EXPECT_EQ(bufftime(*bot), 0) << "joining alone is not a fight";
+    ASSERT_TRUE(bot->request(11, Json::Value(Json::objectValue), 12, q));
+    EXPECT_EQ(bufftime(*bot), 1800);
+    ASSERT_TRUE(bot->request(9, object({ { "storeNo", 1 }, { "shelfNo", 37 } }), 10, joined));
+    EXPECT_EQ(resultOf(joined), 3);
+}
