@@ -19,7 +19,79 @@ void initDecoders()
     std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
 }
 
+uint32_t bigEndian(const uint8_t* p, int bytes)
+{
+    uint32_t value = 0;
+    for (int i = 0; i < bytes; ++i)
+        value = (value << 8) | p[i];
+    return value;
+}
+
+uint32_t littleEndian(const uint8_t* p, int bytes)
+{
+    uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        value = (value << 8) | p[i];
+    return value;
+}
+
+bool probeJpeg(const uint8_t* data, size_t size, long long& width, long long& height)
+{
+    size_t pos = 2;
+    while (pos + 4 <= size) {
+        if (data[pos] != 0xFF)
+            return false;
+        const uint8_t marker = data[pos + 1];
+        if (marker == 0xFF) { // fill byte
+            ++pos;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD9)) { // markers without a length
+            pos += 2;
+            continue;
+        }
+        const size_t length = bigEndian(data + pos + 2, 2);
+        if (length < 2)
+            return false;
+        const bool frameHeader = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frameHeader) {
+            if (pos + 9 > size)
+                return false;
+            height = bigEndian(data + pos + 5, 2);
+            width = bigEndian(data + pos + 7, 2);
+            return true;
+        }
+        pos += 2 + length;
+    }
+    return false;
+}
+
 } // namespace
+
+bool Image::probeSize(const uint8_t* data, size_t size, long long& width, long long& height)
+{
+    static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (size >= 24 && std::memcmp(data, kPng, 8) == 0 && std::memcmp(data + 12, "IHDR", 4) == 0) {
+        width = bigEndian(data + 16, 4);
+        height = bigEndian(data + 20, 4);
+        return true;
+    }
+    if (size >= 4 && data[0] == 0xFF && data[1] == 0xD8)
+        return probeJpeg(data, size, width, height);
+    if (size >= 10 && std::memcmp(data, "GIF8", 4) == 0) {
+        width = littleEndian(data + 6, 2);
+        height = littleEndian(data + 8, 2);
+        return true;
+    }
+    if (size >= 26 && data[0] == 'B' && data[1] == 'M') {
+        width = static_cast<int32_t>(littleEndian(data + 18, 4));
+        height = static_cast<int32_t>(littleEndian(data + 22, 4));
+        if (height < 0)
+            height = -height; // top-down bitmaps store a negative height
+        return true;
+    }
+    return false;
+}
 
 Image::Image(int width, int height, std::vector<uint8_t> rgba)
     : m_width(width), m_height(height), m_pixels(std::move(rgba))
@@ -51,6 +123,14 @@ bool Image::loadFromMemory(const void* data, size_t size, const std::string& ori
         logError("Image: no picture bytes in %s", origin.c_str());
         return false;
     }
+    long long announcedWidth = 0, announcedHeight = 0;
+    if (probeSize(static_cast<const uint8_t*>(data), size, announcedWidth, announcedHeight) &&
+        (announcedWidth <= 0 || announcedHeight <= 0 || announcedWidth > kMaxSide || announcedHeight > kMaxSide ||
+         announcedWidth * announcedHeight > kMaxPixels)) {
+        logError("Image: %s announces an unusable size %lldx%lld; not decoded", origin.c_str(), announcedWidth,
+                 announcedHeight);
+        return false;
+    }
     initDecoders();
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     SDL_Surface* decoded = rw ? IMG_Load_RW(rw, 1) : nullptr;
@@ -58,7 +138,8 @@ bool Image::loadFromMemory(const void* data, size_t size, const std::string& ori
         logError("Image: cannot decode %s: %s", origin.c_str(), IMG_GetError());
         return false;
     }
-    if (decoded->w <= 0 || decoded->h <= 0 || decoded->w > kMaxSide || decoded->h > kMaxSide) {
+    if (decoded->w <= 0 || decoded->h <= 0 || decoded->w > kMaxSide || decoded->h > kMaxSide ||
+        static_cast<long long>(decoded->w) * decoded->h > kMaxPixels) {
         logError("Image: %s has unusable size %dx%d", origin.c_str(), decoded->w, decoded->h);
         SDL_FreeSurface(decoded);
         return false;

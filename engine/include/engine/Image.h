@@ -11,8 +11,11 @@ namespace engine {
 
 class Image {
 public:
-    // Pictures larger than this on either side are refused as damaged or hostile input.
-    static constexpr int kMaxSide = 16384;
+    // Pictures larger than this on either side, or with more pixels in all, are refused as damaged
+    // or hostile input. PNG, JPEG, GIF and BMP headers are checked before anything is decoded, so a
+    // small file that announces a huge picture costs nothing.
+    static constexpr int kMaxSide = 8192;
+    static constexpr long long kMaxPixels = 32LL * 1024 * 1024;
 
     Image() = default;
     Image(int width, int height, std::vector<uint8_t> rgba);
@@ -21,6 +24,9 @@ public:
     // source) and leaves the image empty.
     [[nodiscard]] bool loadFromFile(const std::string& fullPath);
     [[nodiscard]] bool loadFromMemory(const void* data, size_t size, const std::string& origin = "memory");
+
+    // The size a PNG, JPEG, GIF or BMP header announces; false for other or truncated data.
+    static bool probeSize(const uint8_t* data, size_t size, long long& width, long long& height);
 
     int getWidth() const { return m_width; }
     int getHeight() const { return m_height; }
