@@ -340,6 +340,12 @@ void SdlRenderer::drawTexturedQuad(Texture2D* texture, const Rect& r, const Size
     if (flipY)
         std::swap(v0, v1);
     const SDL_Color c = toSdl(color);
+    const float straight = std::abs(toWorld.a) + std::abs(toWorld.d);
+    if (std::abs(toWorld.b) + std::abs(toWorld.c) <= 1e-4f * straight && straight > 0) {
+        // Not turned: SDL's own copy is much faster than two triangles in the software renderer.
+        copyQuad(sdlTexture, r, quadSize, toWorld, c, blend, flipX, flipY);
+        return;
+    }
     // Lower-left, lower-right, upper-right, upper-left of the quad; the picture's top is at the top.
     const SDL_Vertex v[4] = {
         {toPixels(toWorld.apply(Vec2(0, 0))), c, {u0, v1}},
@@ -361,6 +367,29 @@ void SdlRenderer::drawTexturedQuad(Texture2D* texture, const Rect& r, const Size
                                 {(u0 + u1) / 2, (v0 + v1) / 2}}};
     static const int kFan[12] = {4, 0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0};
     drawGeometry(sdlTexture, fan, 5, kFan, 12, blend);
+}
+
+void SdlRenderer::copyQuad(SDL_Texture* texture, const Rect& r, const Size& quadSize, const AffineTransform& toWorld,
+                           const SDL_Color& c, const BlendFunc& blend, bool flipX, bool flipY)
+{
+    const SDL_FPoint a = toPixels(toWorld.apply(Vec2(0, 0)));
+    const SDL_FPoint b = toPixels(toWorld.apply(Vec2(quadSize.width, quadSize.height)));
+    const SDL_FRect dst{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+    if (dst.w <= 0 || dst.h <= 0)
+        return;
+    const SDL_Rect src{int(std::lround(r.getMinX())), int(std::lround(r.getMinY())), int(std::lround(r.size.width)),
+                       int(std::lround(r.size.height))};
+    // A negative scale mirrors the picture, as a flip does; both together cancel out.
+    const bool mirrorX = flipX != (toWorld.a < 0);
+    const bool mirrorY = flipY != (toWorld.d < 0);
+    const int flip = (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0);
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    SDL_SetTextureBlendMode(texture, blendModeFor(blend));
+    if (SDL_RenderCopyExF(m_renderer, texture, &src, &dst, 0.0, nullptr, SDL_RendererFlip(flip)) != 0)
+        logDebug("SdlRenderer: copy not drawn: %s", SDL_GetError());
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
 }
 
 void SdlRenderer::drawSolidRect(const Rect& rect, const AffineTransform& toWorld, const Color4B& color,

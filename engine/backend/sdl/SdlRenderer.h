@@ -69,6 +69,8 @@ private:
     void forget(Texture2D& texture);
     // World units (y up) to pixels of the current target (y down).
     SDL_FPoint toPixels(const Vec2& world) const;
+    void copyQuad(SDL_Texture* texture, const Rect& textureRect, const Size& quadSize, const AffineTransform& toWorld,
+                  const SDL_Color& color, const BlendFunc& blend, bool flipX, bool flipY);
     void drawGeometry(SDL_Texture* texture, const SDL_Vertex* vertices, int count, const int* indices,
                       int indexCount, const BlendFunc& blend);
 
