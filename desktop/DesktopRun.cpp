@@ -1,5 +1,6 @@
 #include "DesktopRun.h"
 
+#include "DesktopPlatform.h"
 #include "ScriptRunner.h"
 
 #include "engine/Director.h"
@@ -109,6 +110,12 @@ int DesktopRun::run(const CommandLine& line, const std::function<void()>& startG
     }
     if (!setUpFolders(line))
         return 4;
+    // The host side (channel login, web pages, camera, payments) and the analytics writer.
+    DesktopPlatform host(engine::FileUtils::getInstance().getWritablePath());
+    if (!host.loadSettingsFile())
+        engine::logWarning("shelvio: %s is not a JSON object; the host keeps its defaults", host.settingsFilePath().c_str());
+    host.settings().setHeadless(line.headless);
+    host.start();
 
     // 2. The platform, the geometry and the game.
     engine::SdlPlatformConfig config;
@@ -187,5 +194,6 @@ int DesktopRun::run(const CommandLine& line, const std::function<void()>& startG
     engine::logInfo("shelvio: %ld frames", frames);
     director.reset();
     platform.reset();
+    host.stop();
     return code;
 }
