@@ -109,8 +109,18 @@ FontManager::~FontManager()
     m_fonts.clear();
 }
 
+void FontManager::ensureMapping()
+{
+    if (m_mappingTried)
+        return;
+    m_mappingTried = true;
+    if (FileUtils::getInstance().isFileExist("fonts.json"))
+        loadMapping("fonts.json");
+}
+
 bool FontManager::loadMapping(const std::string& file)
 {
+    m_mappingTried = true;
     auto text = FileUtils::getInstance().getDataFromFile(file, 1024 * 1024);
     if (!text) {
         logWarning("FontManager: no font mapping %s; built-in names only", file.c_str());
@@ -145,8 +155,9 @@ void FontManager::setFontFile(const std::string& name, const std::string& fontFi
     m_names[name] = fontFile;
 }
 
-std::string FontManager::fontFileForName(const std::string& name) const
+std::string FontManager::fontFileForName(const std::string& name)
 {
+    ensureMapping();
     auto found = m_names.find(name);
     if (found == m_names.end() && !isFontFileName(name))
         return m_defaultFile;

@@ -7,10 +7,11 @@ namespace engine {
 
 namespace {
 
+// Never destroyed: textures held by other singletons die during exit, after ordinary statics.
 std::function<void(Texture2D&)>& backendReleaser()
 {
-    static std::function<void(Texture2D&)> releaser;
-    return releaser;
+    static auto* releaser = new std::function<void(Texture2D&)>();
+    return *releaser;
 }
 
 float g_scaleOverride = 0;

@@ -43,7 +43,8 @@ public:
     FontManager& operator=(const FontManager&) = delete;
 
     // Reads a mapping file along the search paths, adding to (and overriding) the built-in names.
-    // False, logged, when it is missing or malformed; the built-in names stay.
+    // False, logged, when it is missing or malformed; the built-in names stay. The first lookup of a
+    // name reads "fonts.json" by itself when nobody has loaded a mapping yet.
     bool loadMapping(const std::string& file = "fonts.json");
     void setFontFile(const std::string& name, const std::string& fontFile);
     void setDefaultFontFile(const std::string& fontFile) { m_defaultFile = fontFile; }
@@ -51,7 +52,7 @@ public:
     const std::string& getFallbackFontFile() const { return m_fallbackFile; }
 
     // The file a name stands for; the fallback font when the text needs glyphs the first lacks.
-    std::string fontFileForName(const std::string& name) const;
+    std::string fontFileForName(const std::string& name);
     std::string fontFileForText(const std::string& name, const std::string& text, int pixelSize);
 
     // Breaks the text into lines: at line feeds, and when boxWidth > 0 also where a line would pass
@@ -76,6 +77,7 @@ private:
     FontManager();
 
     TTF_Font* font(const std::string& file, int pixelSize);
+    void ensureMapping();
     void breakParagraph(TTF_Font* font, const std::string& paragraph, int boxWidth, std::vector<std::string>& lines);
     int textWidth(TTF_Font* font, const std::string& text);
 
@@ -85,6 +87,7 @@ private:
     std::map<std::pair<std::string, int>, TTF_Font*> m_fonts; // owned; closed in the destructor
     std::unordered_map<std::string, RefPtr<Texture2D>> m_textCache;
     bool m_ready = false;
+    bool m_mappingTried = false;
 };
 
 } // namespace engine

@@ -56,6 +56,8 @@ public:
         m_backendVersion = uploadedVersion;
     }
     uint64_t getBackendVersion() const { return m_backendVersion; }
+    // The renderer that makes handles sets this, and sets it back to null before it goes away, so
+    // textures that outlive it (caches are torn down late at exit) do not call into freed memory.
     static void setBackendReleaser(std::function<void(Texture2D&)> releaser);
 
     // The factor between pixels and units. The director's value unless a test sets its own.
