@@ -65,6 +65,13 @@ int intArg(const std::vector<HostValue>& args, size_t index)
     return index < args.size() && args[index].kind == HostValue::Kind::Integer ? args[index].integer : 0;
 }
 
+// An address for the log: its query may carry a one-time login code, so only "?..." is shown of it.
+std::string addressForLog(const std::string& url)
+{
+    const size_t query = url.find_first_of("?#");
+    return query == std::string::npos ? url : url.substr(0, query) + "?...";
+}
+
 std::string makeDeviceId()
 {
     std::random_device random;
@@ -219,12 +226,12 @@ void DesktopHost::openAddress(const std::string& url)
 {
     if (!isOpenableUrl(url)) {
         engine::logWarning("desktop host: refused to open \"%s\": only http and https addresses are opened",
-                           CLHostBridge::cutText(url.c_str(), 200).c_str());
+                           CLHostBridge::cutText(addressForLog(url).c_str(), 200).c_str());
         return;
     }
     m_openedUrls.push_back(url);
     if (m_settings.getHeadless()) {
-        engine::logInfo("desktop host: would open %s", url.c_str());
+        engine::logInfo("desktop host: would open %s", addressForLog(url).c_str());
         return;
     }
     const std::string opener = m_settings.getOpener();
@@ -232,11 +239,11 @@ void DesktopHost::openAddress(const std::string& url)
     pid_t child = 0;
     const int rc = ::posix_spawnp(&child, opener.c_str(), nullptr, nullptr, argv.data(), environ);
     if (rc != 0) {
-        engine::logWarning("desktop host: cannot start %s (%s); open %s by hand", opener.c_str(), std::strerror(rc),
-                           url.c_str());
+        engine::logWarning("desktop host: cannot start %s (%s) for %s", opener.c_str(), std::strerror(rc),
+                           addressForLog(url).c_str());
         return;
     }
-    engine::logInfo("desktop host: opening %s with %s", url.c_str(), opener.c_str());
+    engine::logInfo("desktop host: opening %s with %s", addressForLog(url).c_str(), opener.c_str());
     // The opener is waited for on a thread of its own, so it leaves no zombie and the frame never waits.
     std::thread([child] {
         int status = 0;

@@ -7,7 +7,8 @@
 //   (an empty session is a guest account).
 // - openWebview / openUrl: start the opener (xdg-open by default) with the address as its only
 //   argument, no shell involved, or only log it when headless. Only http and https addresses of
-//   printable characters are opened; anything else is refused with a log line.
+//   printable characters are opened; anything else is refused with a log line. Log lines leave out
+//   the address's query, which may carry a one-time login code.
 // - callCamera: hands back the settings' picture file as base64; without one nothing comes back.
 // - setpayinfo / buyOnline: a development payment channel. The player confirms through the
 //   presenter the program installed, or the settings decide; on yes the channel's payment callback

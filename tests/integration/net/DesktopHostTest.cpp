@@ -206,9 +206,13 @@ TEST_F(DesktopHostTest, OnlyWebAddressesAreOpened)
     for (const std::string& url : refused)
         EXPECT_TRUE(bridge().openUrl(url, 1)) << "the method itself exists";
     ASSERT_TRUE(bridge().openWebview("https://help.test/page", 1));
+    ASSERT_TRUE(bridge().openUrl("https://shop.test/login?code=one-time-123&cusno=9", 1));
     const std::string log = engine::Log::stopCapture();
-    EXPECT_EQ(host.getOpenedUrls(), std::vector<std::string>{"https://help.test/page"});
+    EXPECT_EQ(host.getOpenedUrls(), (std::vector<std::string>{"https://help.test/page",
+                                                              "https://shop.test/login?code=one-time-123&cusno=9"}));
     EXPECT_NE(log.find("would open https://help.test/page"), std::string::npos) << log;
+    EXPECT_NE(log.find("would open https://shop.test/login?..."), std::string::npos) << log;
+    EXPECT_EQ(log.find("one-time-123"), std::string::npos) << log;
     EXPECT_NE(log.find("refused to open \"javascript:alert(1)\""), std::string::npos) << log;
 }
 

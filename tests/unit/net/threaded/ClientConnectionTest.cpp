@@ -4,6 +4,7 @@
 #include "net/CClientSocket.h"
 #include "net/IPAddress.h"
 
+#include "engine/Log.h"
 #include "engine/Ref.h"
 #include "engine/RefPtr.h"
 
@@ -228,6 +229,25 @@ TEST_F(ClientConnection, ReplacingAConnectionClosesThePreviousOne)
     EXPECT_TRUE(waitFor([&] { return previous->getReferenceCount() == 2; })) // ours and the fixture's
         << "the old connection's threads still run";
     EXPECT_FALSE(current->IsDisconnecting());
+}
+
+TEST_F(ClientConnection, SentTextIsLoggedWithoutSecrets)
+{
+    nettest::LoopbackPeer peer;
+    CClientSocket* connection = connected(peer);
+    const engine::LogLevel level = engine::Log::getLevel();
+    engine::Log::setLevel(engine::LogLevel::Debug);
+    engine::Log::startCapture();
+    const std::string body = "{\"agentsession\":\"tok\\\"en\",\"msgid\":1,\"password\":\"hunter2\",\"userid\":\"u1\"}\n";
+    ASSERT_TRUE(connection->sendCommand(body.data(), static_cast<int>(body.size())));
+    EXPECT_EQ(peer.read(4 + body.size()).substr(4), body); // the wire keeps them, of course
+    ASSERT_TRUE(waitFor([&] { return connection->getSendQueueSize() == 0; }));
+    const std::string log = engine::Log::stopCapture();
+    engine::Log::setLevel(level);
+    EXPECT_EQ(log.find("hunter2"), std::string::npos) << log;
+    EXPECT_EQ(log.find("tok"), std::string::npos) << log;
+    EXPECT_NE(log.find("\"password\":\"***\""), std::string::npos) << log;
+    EXPECT_NE(log.find("\"userid\":\"u1\""), std::string::npos) << log;
 }
 
 TEST_F(ClientConnection, SendWakesWhenAFrameIsQueued)
