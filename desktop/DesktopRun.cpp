@@ -130,9 +130,11 @@ int DesktopRun::run(const CommandLine& line, const std::function<void()>& startG
     platform->setTextInputSink(textSink());
     engine::Director& director = engine::Director::getInstance();
     director.setDesignResolutionSize(float(line.windowWidth), float(line.windowHeight), engine::ResolutionPolicy::ExactFit);
+    // The game runs its first scene itself; that request only takes effect on the first frame, so
+    // the empty scene is for runs without a game.
     if (startGame)
         startGame();
-    if (!director.getRunningScene())
+    else
         director.runWithScene(engine::Scene::create());
     if (script) {
         ScriptRunner::Hooks hooks;

@@ -1,0 +1,45 @@
+// AppDelegate: the application delegate the host starts once the engine is up. Launch sizes the
+// screen for the 640 x 960 reference artwork (the content scale factor), seeds the random generator,
+// sets the store channel, starts the analytics kit and runs the logo scene; the background and
+// foreground calls pause and resume the frame loop and the audio.
+//
+// The host hands in what is a setting on its side: the analytics application key (never built in)
+// and the store channel. It may also ask to be called once the static data has loaded at boot (the
+// desktop host replaces the gateway address there). Frame-loop only.
+#pragma once
+
+#include "app/CLSceneLayer.h"
+
+#include "engine/Types.h"
+
+#include <functional>
+#include <string>
+
+class AppDelegate {
+public:
+    static constexpr const char* kChannel = "360";
+    static constexpr int kDefaultPlatformId = 1;
+
+    // The factor that fits the reference width on tall screens (h / w >= 1.5) and the reference
+    // height on short ones.
+    static float ContentScaleFactorFor(const engine::Size& frame);
+
+    void setAnalyticsAppKey(const std::string& key) { m_appKey = key; }
+    void setPlatformId(int id) { m_platformId = id; }
+
+    bool applicationDidFinishLaunching();
+    void applicationDidEnterBackground();
+    void applicationWillEnterForeground();
+
+    // ---- boot hooks (HelloWorld::settimer calls them) ----
+    // Called right after the static data has loaded.
+    static void setStaticDataLoadedHook(std::function<void()> hook);
+    static void runStaticDataLoadedHook();
+    // Makes the first scene layer (the login scene); without it boot shows no scene layer.
+    static void setLoginSceneFactory(std::function<CLSceneLayer*()> factory);
+    static CLSceneLayer* createLoginScene();
+
+private:
+    std::string m_appKey;
+    int m_platformId = kDefaultPlatformId;
+};

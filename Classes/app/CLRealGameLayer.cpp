@@ -1,0 +1,174 @@
+#include "app/CLRealGameLayer.h"
+
+#include "app/CLSceneManager.h"
+#include "app/WeltanschauungLayer.h"
+
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+
+CLRealGameLayer::Links& CLRealGameLayer::links()
+{
+    static Links installed;
+    return installed;
+}
+
+void CLRealGameLayer::setLinks(Links links)
+{
+    CLRealGameLayer::links() = std::move(links);
+}
+
+CLRealGameLayer* CLRealGameLayer::create(float width, float height)
+{
+    auto* layer = new CLRealGameLayer();
+    if (!layer->init(width, height)) {
+        layer->release();
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool CLRealGameLayer::init(float width, float height)
+{
+    // FIXME: becomes the clipping layer's init once CClipRectLayer is in Classes/Common.
+    if (!engine::LayerColor::initWithColor(engine::Color4B(0, 0, 0, 0), width, height))
+        return false;
+    StartSchedule(kAdvImageInterval);
+    return true;
+}
+
+CLRealGameLayer* CLRealGameLayer::current()
+{
+    return dynamic_cast<CLRealGameLayer*>(CLSceneManager::sharedSceneManager()->getpParentNode());
+}
+
+// ---------------------------------------------------------------- timers
+
+void CLRealGameLayer::StartSchedule(float interval)
+{
+    schedule(&CLRealGameLayer::LoadingAdvImages, interval);
+}
+
+void CLRealGameLayer::EndSchedule()
+{
+    unschedule(&CLRealGameLayer::LoadingAdvImages);
+    nLoadImageIndex = 0;
+    nLoadImageCount = 0;
+}
+
+void CLRealGameLayer::LoadingAdvImages(float /*dt*/)
+{
+    if (links().loadingAdvImages)
+        links().loadingAdvImages();
+}
+
+void CLRealGameLayer::StartLoadingNetWork()
+{
+    schedule(&CLRealGameLayer::LoadingNetWork, 0);
+}
+
+void CLRealGameLayer::LoadingNetWork(float /*dt*/)
+{
+    if (links().recvNetMessage)
+        links().recvNetMessage();
+}
+
+void CLRealGameLayer::StartJumpNetWork()
+{
+    unschedule(&CLRealGameLayer::LoadingJump);
+    schedule(&CLRealGameLayer::LoadingJump, kJumpInterval);
+}
+
+void CLRealGameLayer::StopJumpNetWork()
+{
+    unschedule(&CLRealGameLayer::LoadingJump);
+}
+
+void CLRealGameLayer::LoadingJump(float /*dt*/)
+{
+    const Links& linked = links();
+    const bool gone = linked.isDisconnecting ? linked.isDisconnecting() : true;
+    if (!gone) {
+        if (linked.jumpSendMessage)
+            linked.jumpSendMessage();
+        return;
+    }
+    StopJumpNetWork();
+    if (linked.reConnectNoti)
+        linked.reConnectNoti();
+}
+
+// ---------------------------------------------------------------- the egg
+
+void CLRealGameLayer::playEggArmature(engine::Node* egg, bool play)
+{
+    // FIXME: plays the armature's animation 0 (looping) once the engine's armatures are in; until
+    // then the egg node is only shown and hidden.
+    if (egg && !play)
+        egg->stopAllActions();
+}
+
+void CLRealGameLayer::Loading2(engine::Node* armature)
+{
+    if (!armature)
+        return;
+    armature->setPosition(CLSceneManager::GetProportionPon2(getContentSize(), 50, 50));
+    addChild(armature, kEggZOrder, kEggTag);
+    armature->setVisible(false);
+}
+
+void CLRealGameLayer::PlayEgg(bool /*play*/)
+{
+    if (nEggState == kEggPlayed)
+        return;
+    nEggState = kEggPlayed;
+    engine::Node* egg = getChildByTag(kEggTag);
+    if (!egg)
+        return;
+    egg->setVisible(true);
+    playEggArmature(egg, true);
+}
+
+void CLRealGameLayer::playanima1(float /*dt*/)
+{
+    unschedule(&CLRealGameLayer::playanima1);
+    PlayEgg(true);
+    scheduleOnce(&CLRealGameLayer::playanima, 1.15f);
+}
+
+void CLRealGameLayer::playanima(float /*dt*/)
+{
+    unschedule(&CLRealGameLayer::playanima);
+    if (getChildByTag(kBackdropTag))
+        removeChildByTag(kBackdropTag, true);
+    if (engine::Node* egg = getChildByTag(kEggTag)) {
+        playEggArmature(egg, false);
+        egg->removeFromParentAndCleanup(true);
+    }
+    CLSceneManager* manager = CLSceneManager::sharedSceneManager();
+    manager->setnWorldPage(-1);
+    manager->SetWaitNetLayer(false);
+}
+
+void CLRealGameLayer::OnLoginReply(const Json::Value& reply)
+{
+    CLSceneManager* manager = CLSceneManager::sharedSceneManager();
+    if (reply.isObject() && reply.isMember("recflg")) {
+        manager->setnewbie(1);
+        if (!getChildByTag(kEggTag) || getChildByTag(kBackdropTag))
+            return;
+        if (engine::Sprite* backdrop = engine::Sprite::create("ltby_BG.jpg")) {
+            backdrop->setPosition(CLSceneManager::GetProportionPon2(getContentSize(), 50, 50));
+            addChild(backdrop, kBackdropZOrder, kBackdropTag);
+        }
+        scheduleOnce(&CLRealGameLayer::playanima1, 1.1f);
+        manager->SetWaitNetLayer(true);
+        return;
+    }
+    manager->setnewbie(0);
+    if (manager->getnWorldPage() != -1)
+        return;
+    if (WeltanschauungLayer* intro = WeltanschauungLayer::create())
+        addChild(intro, kIntroZOrder);
+}

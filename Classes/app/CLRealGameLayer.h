@@ -1,0 +1,83 @@
+// CLRealGameLayer: the persistent game layer, made once at boot (z 1, tag 10086 of the boot layer)
+// and the scene manager's parent node for the rest of the run: every scene layer, overlay and fade
+// layer is its child. Its timers are the game's heartbeat: the network pump (every frame, from the
+// gateway contact on, never stopped), the 20 s keep-alive (from the start of the game until a
+// disconnect is seen) and the advance-image loader (every 0.1 s or as the picture loader asks).
+// It also plays the tea-leaf egg transition, at most once per run.
+//
+// The pump, the keep-alive and the picture loader reach the session and the picture loader through
+// the Links below, which those modules install when they start; an unset link does nothing.
+// Frame-loop only.
+#pragma once
+
+#include "engine/LayerColor.h"
+
+#include <json/value.h>
+
+#include <functional>
+
+class CLRealGameLayer : public engine::LayerColor {
+public:
+    static constexpr int kTag = 10086;
+    static constexpr int kEggTag = 5554;
+    static constexpr int kEggZOrder = 10001;
+    static constexpr int kBackdropTag = 1321;
+    static constexpr int kBackdropZOrder = 5;
+    static constexpr int kIntroZOrder = 10000;
+    static constexpr float kJumpInterval = 20.0f;
+    static constexpr float kAdvImageInterval = 0.1f;
+    static constexpr int kEggNotPlayed = 0;
+    static constexpr int kEggPlayed = 2;
+
+    // What the heartbeat calls.
+    struct Links {
+        std::function<void()> recvNetMessage;   // one dispatch step
+        std::function<bool()> isDisconnecting;  // the connection is gone (or was never made)
+        std::function<void()> jumpSendMessage;  // the keep-alive
+        std::function<void()> reConnectNoti;    // the reconnect prompt
+        std::function<void()> loadingAdvImages; // one step of the picture loader
+    };
+    static void setLinks(Links links);
+    static Links& links();
+
+    static CLRealGameLayer* create(float width, float height);
+    bool init(float width, float height);
+
+    // ---- timers ----
+    void StartSchedule(float interval);
+    void EndSchedule();
+    void LoadingAdvImages(float dt);
+    void StartLoadingNetWork();
+    void LoadingNetWork(float dt);
+    void StartJumpNetWork();
+    void StopJumpNetWork();
+    void LoadingJump(float dt);
+
+    // ---- the egg ----
+    // Completion of the egg armature's load: adds it hidden at (50 %, 50 %), z 10001, tag 5554.
+    void Loading2(engine::Node* armature);
+    void PlayEgg(bool play = true);
+    void playanima1(float dt);
+    void playanima(float dt);
+    // Starts (looping animation 0) or stops the egg armature's animation.
+    static void playEggArmature(engine::Node* egg, bool play);
+
+    // The login reply's branch: with "recflg" the egg (a new player), without it the introduction.
+    void OnLoginReply(const Json::Value& reply);
+    // The running game layer (the scene manager's parent node), or null before boot.
+    static CLRealGameLayer* current();
+
+    int getnEggState() const { return nEggState; }
+    int getnLoadImageIndex() const { return nLoadImageIndex; }
+    void setnLoadImageIndex(int value) { nLoadImageIndex = value; }
+    int getnLoadImageCount() const { return nLoadImageCount; }
+    void setnLoadImageCount(int value) { nLoadImageCount = value; }
+
+protected:
+    CLRealGameLayer() = default;
+
+private:
+    int nEggState = kEggNotPlayed;
+    int nLoadImageIndex = 0;
+    int nLoadImageCount = 0;
+};

@@ -1,0 +1,36 @@
+// CLSceneLayer: the base of every full-screen scene layer (login, city, shelves, stage, duel). It is
+// an engine layer with one member, the scene kind `nCTIndex` (a CLScene_TypeIndex value), which the
+// dispatcher and the screens check before they call into the running scene, and which scripted runs
+// read through engine::ScriptHooks. A fresh layer has kind 0 (none) until its init sets its own.
+// Owns nothing beyond the engine layer. Frame-loop only.
+#pragma once
+
+#include "engine/Layer.h"
+#include "engine/ScriptHooks.h"
+
+// The kinds of scene layer, as each reports through getnCTIndex.
+enum CLScene_TypeIndex {
+    CLScene_None = 0,
+    CLScene_TopLayer = 1,   // login scene CLTopLayerScene
+    CLScene_MainScene = 3,  // city scene CLMainSceneLayer
+    CLScene_ShelfScene = 4, // shelves scene CLShelfsSceneLayer
+    CLScene_PveScene = 5,   // PvE stage CLPveSceneLayer
+    CLScene_PvpScene = 6,   // PvP scene CLPvpSceneLayer
+};
+
+class CLSceneLayer : public engine::Layer, public engine::SceneKindSource {
+public:
+    static CLSceneLayer* create();
+    bool init() override;
+
+    int getnCTIndex() const { return nCTIndex; }
+    void setnCTIndex(int kind) { nCTIndex = kind; }
+
+    int reportSceneKind() const override { return nCTIndex; }
+
+protected:
+    CLSceneLayer() = default;
+
+private:
+    int nCTIndex = CLScene_None;
+};
