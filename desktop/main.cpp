@@ -1,16 +1,12 @@
-// The desktop client's entry point: reads the command line, sets up the desktop's stand-ins for
-// the app's host side (settings, host methods, analytics writer, audio) and runs the game's
-// application delegate inside the desktop frame loop.
+// The desktop client's entry point: reads the command line and runs the game's application
+// delegate inside the desktop frame loop.
 #include "CommandLine.h"
-#include "DesktopAnalytics.h"
-#include "DesktopHost.h"
 #include "DesktopRun.h"
 #include "DesktopSettings.h"
 
 #include "app/AppDelegate.h"
 #include "Common/CLChangeString.h"
 #include "data/JsonDataManager.h"
-#include "net/MobClickCpp.h"
 
 #include "engine/AudioEngine.h"
 #include "engine/FileUtils.h"
@@ -22,29 +18,18 @@
 
 namespace {
 
-// Everything the game's host side holds for the run.
+// The game's side of a desktop run: the application delegate, the audio backend and the
+// addresses of the run. The host stand-in and the analytics writer are DesktopRun's.
 struct DesktopGame {
-    DesktopSettings settings;
-    std::unique_ptr<DesktopHost> host;
-    std::unique_ptr<DesktopAnalytics> analytics;
     AppDelegate app;
 
     void start(const CommandLine& line)
     {
+        // The analytics application key is a setting of the desktop host, never part of the program.
+        DesktopSettings settings;
         const std::string writable = engine::FileUtils::getInstance().getWritablePath();
         if (!settings.loadFile(writable + DesktopSettings::kFileName))
-            engine::logWarning("shelvio: %s%s is not a JSON object; using the defaults", writable.c_str(),
-                               DesktopSettings::kFileName);
-        settings.setHeadless(settings.getHeadless() || line.headless);
-
-        host = std::make_unique<DesktopHost>(settings, writable);
-        host->install();
-        const std::string log = settings.getAnalyticsLog().empty() ? writable + "analytics.log" : settings.getAnalyticsLog();
-        analytics = std::make_unique<DesktopAnalytics>(log);
-        if (analytics->open())
-            MobClickCpp::setSink(analytics.get());
-        else
-            engine::logWarning("shelvio: the analytics log %s cannot be written", log.c_str());
+            engine::logWarning("shelvio: the settings file cannot be read; no analytics key");
         if (!line.headless)
             engine::AudioEngine::getInstance().setBackend(std::make_unique<engine::SdlMixerAudioBackend>());
 
@@ -66,9 +51,6 @@ struct DesktopGame {
 
     void stop()
     {
-        MobClickCpp::setSink(nullptr);
-        analytics.reset();
-        host.reset();
         engine::AudioEngine::getInstance().setBackend(nullptr);
         AppDelegate::setStaticDataLoadedHook(nullptr);
     }
