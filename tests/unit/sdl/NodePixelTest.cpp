@@ -4,6 +4,7 @@
 #include "PixelProbe.h"
 
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/LabelTTF.h"
 #include "engine/LayerColor.h"
 #include "engine/ProgressTimer.h"
@@ -247,4 +248,23 @@ TEST_F(NodePixelTest, OutlinedLabel)
     EXPECT_GE(countNear(kRed, 150, above, 170, above + shift, 60), 10) << at(160, above);
     EXPECT_GE(countNear(kRed, 150, below - shift + 1, 170, below + 1, 60), 10) << at(160, below);
     EXPECT_TRUE(at(160, row + 30).near(kBlack)) << at(160, row + 30);
+}
+
+TEST_F(NodePixelTest, GeneratedArtDrawsFromTheResourceFolder)
+{
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    const std::string previous = files.getResourceRoot();
+    files.setResourceRoot(std::string(SHELVIO_BINARY_DIR) + "/Resources");
+    engine::Sprite* close = engine::Sprite::create("Image/PublicUI/Close.png");
+    files.setResourceRoot(previous);
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->getContentSize().width, 64);
+    EXPECT_EQ(close->getContentSize().height, 64);
+    close->setPosition(Vec2(160, 120));
+    m_scene->addChild(close);
+    // The button's orange face near its top edge, above the label; clear beside the button.
+    const Rgba face = at(160, 146);
+    EXPECT_GT(face.r, 150) << face;
+    EXPECT_GT(face.r, face.b + 60) << face;
+    EXPECT_TRUE(at(120, 120).near(kBlack)) << at(120, 120);
 }
