@@ -8,7 +8,7 @@
 #include "engine/LabelTTF.h"
 #include "engine/Layer.h"
 #include "engine/Menu.h"
-#include "engine/MenuItem.h"
+#include "engine/MenuItemLabel.h"
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
 #include "engine/Scene.h"

@@ -2,7 +2,8 @@
 
 #include "engine/LabelTTF.h"
 #include "engine/Menu.h"
-#include "engine/MenuItem.h"
+#include "engine/MenuItemImage.h"
+#include "engine/MenuItemLabel.h"
 #include "engine/Sprite.h"
 #include "engine/TouchDispatcher.h"
 
