@@ -83,6 +83,7 @@ int ArtGenerator::run()
     writeLayouts();
     writeFonts();
     writeSounds();
+    writeFontFiles();
     return m_failures;
 }
 
@@ -289,6 +290,26 @@ void ArtGenerator::writeFonts()
         }
         if (saveSurface(page.get(), pagePath))
             saveText(f.fnt, fnt.str());
+    }
+}
+
+void ArtGenerator::writeFontFiles()
+{
+    for (const FontFileEntry& f : m_manifest.fontFiles()) {
+        // A link to the installed font keeps the build tree small; a copy where links do not work.
+        const std::filesystem::path target = fullPath(f.path);
+        std::error_code ec;
+        std::filesystem::create_directories(target.parent_path(), ec);
+        std::filesystem::remove(target, ec);
+        std::filesystem::create_symlink(f.from, target, ec);
+        if (ec) {
+            ec.clear();
+            std::filesystem::copy_file(f.from, target, std::filesystem::copy_options::overwrite_existing, ec);
+        }
+        if (ec || !std::filesystem::is_regular_file(target)) {
+            std::fprintf(stderr, "artgen: cannot provide %s from %s\n", target.c_str(), f.from.c_str());
+            ++m_failures;
+        }
     }
 }
 

@@ -30,6 +30,7 @@ private:
     void writeLayouts();
     void writeFonts();
     void writeSounds();
+    void writeFontFiles();
     void writePicture(const std::string& path, int width, int height, const std::string& shape,
                       const std::string& label);
     bool saveSurface(SDL_Surface* surface, const std::string& path);

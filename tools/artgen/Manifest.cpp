@@ -174,6 +174,7 @@ void Manifest::loadText(const std::string& text, const std::string& origin)
     readLayouts(root["layouts"], origin + ": layouts");
     readFonts(root["fonts"], origin + ": fonts");
     readSounds(root["sounds"], origin + ": sounds");
+    readFontFiles(root["fontFiles"], origin + ": fontFiles");
 }
 
 void Manifest::fail(const std::string& where, const std::string& what)
@@ -416,6 +417,32 @@ void Manifest::readSounds(const Json::Value& list, const std::string& origin)
     }
 }
 
+void Manifest::readFontFiles(const Json::Value& list, const std::string& origin)
+{
+    if (list.isNull())
+        return;
+    if (!list.isArray()) {
+        fail(origin, "is not an array");
+        return;
+    }
+    static const std::string kFontFolder = "/usr/share/fonts/";
+    for (Json::ArrayIndex i = 0; i < list.size(); ++i) {
+        const Json::Value& item = list[i];
+        const std::string where = origin + "[" + std::to_string(i) + "]";
+        if (!item["path"].isString() || !item["from"].isString() || !isSafeRelativePath(item["path"].asString())) {
+            fail(where, "needs a relative \"path\" and a \"from\" font");
+            continue;
+        }
+        const std::string from = item["from"].asString();
+        // Only installed fonts are taken in: the file must lie in the system font folder.
+        if (from.rfind(kFontFolder, 0) != 0 || !isSafeRelativePath(from.substr(kFontFolder.size()))) {
+            fail(where, "\"from\" must be a font under /usr/share/fonts/");
+            continue;
+        }
+        m_fontFiles.push_back({item["path"].asString(), from});
+    }
+}
+
 std::vector<OutputFile> Manifest::outputs() const
 {
     std::vector<OutputFile> files;
@@ -452,6 +479,8 @@ std::vector<OutputFile> Manifest::outputs() const
     }
     for (const SoundEntry& s : m_sounds)
         add(s.path, 0, 0);
+    for (const FontFileEntry& f : m_fontFiles)
+        add(f.path, 0, 0);
     return files;
 }
 

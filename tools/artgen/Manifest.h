@@ -65,6 +65,12 @@ struct FontEntry {
     int size = 32;      // point size of the rendered glyphs
 };
 
+// A TrueType font the game names by file, provided from an installed system font.
+struct FontFileEntry {
+    std::string path;  // "Data/strings/shelvio_cartoon.ttf"
+    std::string from;  // an installed font under /usr/share/fonts/
+};
+
 struct SoundEntry {
     std::string path;
     std::string kind;  // effect | music
@@ -92,6 +98,7 @@ public:
     const std::vector<LayoutEntry>& layouts() const { return m_layouts; }
     const std::vector<FontEntry>& fonts() const { return m_fonts; }
     const std::vector<SoundEntry>& sounds() const { return m_sounds; }
+    const std::vector<FontFileEntry>& fontFiles() const { return m_fontFiles; }
     const std::vector<std::string>& errors() const { return m_errors; }
 
     // Every file the generator writes, pictures with their sizes; later duplicates of a path dropped.
@@ -112,6 +119,7 @@ private:
     void readLayouts(const Json::Value& list, const std::string& origin);
     void readFonts(const Json::Value& list, const std::string& origin);
     void readSounds(const Json::Value& list, const std::string& origin);
+    void readFontFiles(const Json::Value& list, const std::string& origin);
     bool readPicture(const Json::Value& item, const std::string& where, PictureEntry& out);
     void fail(const std::string& where, const std::string& what);
 
@@ -122,6 +130,7 @@ private:
     std::vector<LayoutEntry> m_layouts;
     std::vector<FontEntry> m_fonts;
     std::vector<SoundEntry> m_sounds;
+    std::vector<FontFileEntry> m_fontFiles;
     std::vector<std::string> m_errors;
 };
 

@@ -256,3 +256,20 @@ TEST(GeneratedArt, SoundsAreWavAndTheMusicLoopsCleanly)
         }
     }
 }
+
+TEST(GeneratedArt, FontFilesTheStringTableNamesAreProvided)
+{
+    const fs::path table = kSource + "/Resources/Data/JsonData/ChangeString.json";
+    if (!fs::is_regular_file(table))
+        GTEST_SKIP() << "no string table shipped";
+    const std::string text = readAll(table);
+    // "1_android": "shelvio_round.ttf" and the like name font files under Data/strings/.
+    const std::regex entry(R"re("[0-9]+_android"\s*:\s*"([^"]+)")re");
+    int found = 0;
+    for (std::sregex_iterator it(text.begin(), text.end(), entry), end; it != end; ++it, ++found) {
+        const std::string path = "Data/strings/" + (*it)[1].str();
+        EXPECT_TRUE(manifest().provides(path)) << path;
+        EXPECT_TRUE(fs::is_regular_file(kResources + "/" + path)) << path;
+    }
+    EXPECT_GT(found, 0);
+}

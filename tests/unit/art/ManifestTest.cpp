@@ -50,13 +50,18 @@ TEST(ArtManifest, RefusesUnsafeOrMalformedEntriesAndKeepsTheRest)
         {"path":"Image/good.png","width":12,"height":8,"shape":"button"}],
       "numbered":[{"pattern":"Image/n%s.png","from":0,"to":2,"width":4,"height":4},
                   {"pattern":"Image/n%d.png","from":3,"to":1,"width":4,"height":4}],
-      "sounds":[{"path":"Sound/../../x.wav"}]})", "test.json");
+      "sounds":[{"path":"Sound/../../x.wav"}],
+      "fontFiles":[{"path":"Data/strings/a.ttf","from":"/etc/passwd"},
+                   {"path":"Data/strings/b.ttf","from":"/usr/share/fonts/../../etc/passwd"},
+                   {"path":"Data/strings/c.ttf","from":"/usr/share/fonts/truetype/x.ttf"}]})", "test.json");
     ASSERT_EQ(manifest.pictures().size(), 1u);
     EXPECT_EQ(manifest.pictures()[0].path, "Image/good.png");
     EXPECT_EQ(manifest.pictures()[0].label, "good");
     EXPECT_TRUE(manifest.numbered().empty());
     EXPECT_TRUE(manifest.sounds().empty());
-    EXPECT_EQ(manifest.errors().size(), 8u);
+    ASSERT_EQ(manifest.fontFiles().size(), 1u);
+    EXPECT_EQ(manifest.fontFiles()[0].path, "Data/strings/c.ttf");
+    EXPECT_EQ(manifest.errors().size(), 10u);
     for (const std::string& error : manifest.errors())
         EXPECT_EQ(error.rfind("test.json: ", 0), 0u) << error;
 }
