@@ -118,6 +118,7 @@ bool CClientSocket::sendCommand(const char* text, int length)
     {
         std::lock_guard<std::mutex> lock(m_sendMutex);
         m_sendQueue.push_back(std::move(event));
+        m_sendCount.store(m_sendQueue.size(), std::memory_order_release);
     }
     m_sendWake.notify_one();
     return true;
@@ -151,6 +152,7 @@ void CClientSocket::Disconnect()
     {
         std::lock_guard<std::mutex> lock(m_sendMutex);
         m_sendQueue.clear();
+        m_sendCount.store(0, std::memory_order_release);
     }
     m_sendWake.notify_all();
     {
@@ -213,8 +215,14 @@ void CClientSocket::pushRecvCommand(std::unique_ptr<RecvCommand> command)
     m_recvCount.store(m_recvQueue.size(), std::memory_order_release);
 }
 
-std::shared_ptr<GameEvent> CClientSocket::waitForSendEvent(const TCPSendThread& thread)
+std::shared_ptr<GameEvent> CClientSocket::waitForSendEvent(const TCPSendThread& thread, bool spin)
 {
+    if (spin) {
+        const auto until = std::chrono::steady_clock::now() + kSendSpin;
+        while (m_sendCount.load(std::memory_order_acquire) == 0 && !IsDisconnecting() &&
+               std::chrono::steady_clock::now() < until) {
+        }
+    }
     std::unique_lock<std::mutex> lock(m_sendMutex);
     if (m_sendQueue.empty()) {
         m_sendWake.wait_for(lock, kSendPollInterval, [&] {
@@ -232,4 +240,5 @@ void CClientSocket::removeSentEvent(const std::shared_ptr<GameEvent>& event)
     // Disconnect may have emptied the queue while the frame was being written.
     if (!m_sendQueue.empty() && m_sendQueue.front() == event)
         m_sendQueue.pop_front();
+    m_sendCount.store(m_sendQueue.size(), std::memory_order_release);
 }

@@ -42,6 +42,9 @@ public:
     static constexpr int kMaxBodySize = 9999;
     // The send thread's longest sleep when the queue is empty.
     static constexpr std::chrono::milliseconds kSendPollInterval{300};
+    // After writing a frame the send thread watches the queue this long before it sleeps, so that a
+    // request following closely is written without a thread wake-up.
+    static constexpr std::chrono::microseconds kSendSpin{100};
     // How long the receive thread waits after the peer closed before it marks the connection lost.
     static constexpr std::chrono::milliseconds kPeerCloseDelay{300};
 
@@ -94,8 +97,9 @@ private:
     void markDisconnecting() { m_disconnecting = true; }
     bool isClosedByOwner() const { return m_closedByOwner.load(); }
     void pushRecvCommand(std::unique_ptr<RecvCommand> command);
-    // Waits up to the poll interval for a frame; the oldest one (still queued) or nullptr.
-    std::shared_ptr<GameEvent> waitForSendEvent(const TCPSendThread& thread);
+    // Waits up to the poll interval for a frame (watching the queue for kSendSpin first when spin is
+    // set); the oldest one (still queued) or nullptr.
+    std::shared_ptr<GameEvent> waitForSendEvent(const TCPSendThread& thread, bool spin);
     void removeSentEvent(const std::shared_ptr<GameEvent>& event);
     bool launchWorkers();
 
@@ -104,6 +108,7 @@ private:
     mutable std::mutex m_sendMutex;
     std::condition_variable m_sendWake;
     std::deque<std::shared_ptr<GameEvent>> m_sendQueue;
+    std::atomic<size_t> m_sendCount{0}; // the queue's length, for a look without the lock
 
     mutable std::mutex m_recvMutex;
     std::deque<std::unique_ptr<RecvCommand>> m_recvQueue;

@@ -42,7 +42,8 @@ int TCPSendThread::Execute()
 void TCPSendThread::ThreadWorkSendData()
 {
     CClientSocket& connection = *m_pConnection;
-    const std::shared_ptr<GameEvent> event = connection.waitForSendEvent(*this);
+    const std::shared_ptr<GameEvent> event = connection.waitForSendEvent(*this, m_justSent);
+    m_justSent = false;
     if (!event)
         return;
     if (!SendDataBuffer(*event)) {
@@ -57,6 +58,7 @@ void TCPSendThread::ThreadWorkSendData()
                          textForLog(event->getData() + 4, body).c_str());
     }
     connection.removeSentEvent(event);
+    m_justSent = true;
 }
 
 bool TCPSendThread::SendDataBuffer(const GameEvent& event)
