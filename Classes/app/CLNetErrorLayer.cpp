@@ -10,6 +10,7 @@
 #include "engine/LabelTTF.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
+#include "engine/MenuItemSprite.h"
 
 CLNetErrorLayer* CLNetErrorLayer::create(const std::string& textKey)
 {

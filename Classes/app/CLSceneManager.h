@@ -22,6 +22,7 @@
 #include "data/CLSceneManagerData.h"
 
 #include "engine/MenuItem.h"
+#include "engine/MenuItemSprite.h"
 #include "engine/Node.h"
 #include "engine/RefPtr.h"
 #include "engine/Sprite.h"
