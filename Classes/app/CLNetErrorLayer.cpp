@@ -9,7 +9,6 @@
 #include "engine/Director.h"
 #include "engine/LabelTTF.h"
 #include "engine/Menu.h"
-#include "engine/MenuItem.h"
 #include "engine/MenuItemSprite.h"
 
 CLNetErrorLayer* CLNetErrorLayer::create(const std::string& textKey)

@@ -21,7 +21,6 @@
 #include "app/CLSceneLayer.h"
 #include "data/CLSceneManagerData.h"
 
-#include "engine/MenuItem.h"
 #include "engine/MenuItemSprite.h"
 #include "engine/Node.h"
 #include "engine/RefPtr.h"
