@@ -1,0 +1,168 @@
+// The client's framed connection speaking to the reference server, in this process, on loopback
+// ports the system picks.
+#include "Server.h"
+
+#include "net/CClientSocket.h"
+
+#include "engine/Log.h"
+#include "engine/MainThreadQueue.h"
+#include "engine/Ref.h"
+#include "engine/RefPtr.h"
+
+#include <gtest/gtest.h>
+#include <json/reader.h>
+#include <json/writer.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ConnectionServer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "shelvio-net-server-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_folder = pattern;
+        server::ServerOptions options;
+        options.gatewayPort = 0;
+        options.gamePort = 0;
+        options.httpPort = 0;
+        options.dataDir = std::string(SHELVIO_SOURCE_DIR) + "/Resources";
+        options.dbPath = m_folder + "/test.db";
+        options.hashIterations = 10;
+        options.fullSync = false;
+        options.workerThreads = 1;
+        m_server = std::make_unique<server::Server>(options);
+        ASSERT_TRUE(m_server->start());
+        m_loop = std::thread([this] { m_server->run(); });
+    }
+
+    void TearDown() override
+    {
+        for (auto& connection : m_connections)
+            connection->Disconnect();
+        for (auto& connection : m_connections)
+            EXPECT_TRUE(waitFor([&] { return connection->getReferenceCount() == 1; }));
+        m_connections.clear();
+        if (m_server) {
+            m_server->stop();
+            if (m_loop.joinable())
+                m_loop.join();
+        }
+        m_server.reset();
+        std::error_code ec;
+        fs::remove_all(m_folder, ec);
+    }
+
+    static bool waitFor(const std::function<bool()>& pred)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            engine::MainThreadQueue::getInstance().drain();
+            if (pred())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return pred();
+    }
+
+    CClientSocket* connect(int port)
+    {
+        m_connections.emplace_back(CClientSocket::create());
+        engine::AutoreleasePool::getInstance().drain();
+        CClientSocket* connection = m_connections.back().get();
+        EXPECT_TRUE(connection->Connect("127.0.0.1", port));
+        return connection;
+    }
+
+    // The next received body parsed as JSON (null when none came or it does not parse).
+    static Json::Value nextMessage(CClientSocket* connection)
+    {
+        Json::Value message;
+        if (!waitFor([&] { return connection->getRecvCommand() != nullptr; }))
+            return message;
+        const RecvCommand* command = connection->getRecvCommand();
+        std::istringstream in(std::string(command->getData(), command->getSize()));
+        Json::CharReaderBuilder builder;
+        std::string errors;
+        if (!Json::parseFromStream(builder, in, &message, &errors))
+            message = Json::Value();
+        connection->removeRecvCommand();
+        return message;
+    }
+
+    // The wire form: compact JSON, members in ascending order, one line feed.
+    static std::string wire(const Json::Value& body)
+    {
+        Json::StreamWriterBuilder builder;
+        builder["indentation"] = "";
+        return Json::writeString(builder, body) + "\n";
+    }
+
+    std::string m_folder;
+    std::unique_ptr<server::Server> m_server;
+    std::thread m_loop;
+    std::vector<engine::RefPtr<CClientSocket>> m_connections;
+};
+
+TEST_F(ConnectionServer, GatewayAnswersAccessWithTheGameAddress)
+{
+    CClientSocket* gateway = connect(m_server->gatewayPort());
+    ASSERT_TRUE(gateway->sendCommand("access\n", 7));
+    const Json::Value reply = nextMessage(gateway);
+    ASSERT_TRUE(reply.isObject());
+    EXPECT_EQ(reply["url"].asString(), "127.0.0.1");
+    EXPECT_EQ(reply["port"].asInt(), m_server->gamePort());
+    // The gateway closes after answering; the connection notices.
+    EXPECT_TRUE(waitFor([&] { return gateway->IsDisconnecting(); }));
+}
+
+TEST_F(ConnectionServer, GuestLoginIsAnsweredAndKeepAliveIsAccepted)
+{
+    CClientSocket* game = connect(m_server->gamePort());
+    Json::Value login(Json::objectValue);
+    login["deviceid"] = "net-test-device";
+    login["os"] = "Android";
+    login["network"] = 1;
+    login["client"] = "net test";
+    login["agentuid"] = "";
+    login["agentsession"] = "";
+    login["userid"] = "";
+    login["password"] = "";
+    login["msgid"] = 1;
+    const std::string body = wire(login);
+    ASSERT_TRUE(game->sendCommand(body.data(), static_cast<int>(body.size())));
+
+    const Json::Value reply = nextMessage(game);
+    ASSERT_TRUE(reply.isObject());
+    EXPECT_EQ(reply["msgid"].asInt(), 2);
+    EXPECT_EQ(reply.get("result", 0).asInt(), 0);
+    EXPECT_FALSE(reply["userid"].asString().empty());
+
+    // After the keep-alive the connection still serves requests; the pushes that follow the login
+    // arrive as whole messages on the way.
+    ASSERT_TRUE(game->sendCommand("{}", 2));
+    Json::Value backpack(Json::objectValue);
+    backpack["msgid"] = 101;
+    const std::string request = wire(backpack);
+    ASSERT_TRUE(game->sendCommand(request.data(), static_cast<int>(request.size())));
+    bool answered = false;
+    for (int i = 0; i < 20 && !answered; ++i) {
+        const Json::Value message = nextMessage(game);
+        ASSERT_TRUE(message.isObject()) << "message " << i;
+        answered = message["msgid"].asInt() == 102;
+    }
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(game->IsDisconnecting());
+}
+
+} // namespace
