@@ -6,6 +6,7 @@
 #include "app/CLRealGameLayer.h"
 #include "app/CLSceneManager.h"
 #include "app/CLSoundManager.h"
+#include "app/CLUIHostApp.h"
 #include "data/JsonDataManager.h"
 #include "net/MobClickCpp.h"
 
@@ -61,6 +62,7 @@ void HelloWorld::settimer(float /*dt*/)
     CLSoundManager::sharedSoundManager()->init();
     JsonDataManager::shardJDManager()->init();
     AppDelegate::runStaticDataLoadedHook();
+    CLUIHostApp::install(); // the widgets and the picture loader reach the shell through it
 
     // 3. The persistent game layer, centred in the window.
     engine::Director& director = engine::Director::getInstance();
