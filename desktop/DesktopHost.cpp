@@ -178,6 +178,11 @@ std::string DesktopHost::getDeviceId()
 {
     if (!m_deviceId.empty())
         return m_deviceId;
+    if (m_writablePath.empty()) {
+        m_deviceId = makeDeviceId();
+        engine::logWarning("desktop host: no writable folder; the device id lasts for this run only");
+        return m_deviceId;
+    }
     const std::string path = m_writablePath + kDeviceIdFile;
     if (const auto stored = engine::FileUtils::readFile(path, 256)) {
         std::string id = *stored;
@@ -190,7 +195,7 @@ std::string DesktopHost::getDeviceId()
         engine::logWarning("desktop host: %s holds no usable device id; making a new one", path.c_str());
     }
     m_deviceId = makeDeviceId();
-    if (m_writablePath.empty() || !engine::FileUtils::writeFileAtomic(path, m_deviceId + "\n", true))
+    if (!engine::FileUtils::writeFileAtomic(path, m_deviceId + "\n", true))
         engine::logWarning("desktop host: cannot keep the device id in %s", path.c_str());
     return m_deviceId;
 }

@@ -256,8 +256,10 @@ void CLHostBridge::deliverPicSuccess(int channel, const char* base64)
         else
             picture.assign(base64, length);
     }
-    if (picture.empty())
+    if (picture.empty()) {
+        engine::logWarning("host: channel %d sent no picture", channel);
         return;
+    }
     deliver([this, channel, picture = std::move(picture)] {
         CLSceneManagerData* scene = CLSceneManagerData::sharedSceneManagerData();
         scene->setplatHeadPic(picture);

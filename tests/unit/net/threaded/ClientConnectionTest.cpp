@@ -250,6 +250,22 @@ TEST_F(ClientConnection, SentTextIsLoggedWithoutSecrets)
     EXPECT_NE(log.find("\"userid\":\"u1\""), std::string::npos) << log;
 }
 
+TEST_F(ClientConnection, ReleaseOnALiveConnectionStopsItsThreads)
+{
+    nettest::LoopbackPeer peer;
+    CClientSocket* connection = connected(peer);
+    connection->Release();
+    EXPECT_TRUE(connection->IsDisconnecting());
+    bool ended = false;
+    peer.readToEnd(ended);
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(waitFor([&] { return connection->getReferenceCount() == 1; }));
+    // Nothing is left to write with: later calls are harmless.
+    EXPECT_TRUE(connection->sendCommand("{}", 2));
+    connection->Disconnect();
+    connection->Release();
+}
+
 TEST_F(ClientConnection, SendWakesWhenAFrameIsQueued)
 {
     nettest::LoopbackPeer peer;
