@@ -1,0 +1,225 @@
+#include "app/CLTopLayerScene.h"
+
+#include "app/CLRealGameLayer.h"
+#include "app/CLSceneManager.h"
+#include "app/CLSoundManager.h"
+#include "Common/CLChangeString.h"
+#include "Common/DlgLayerBtnA.h"
+#include "data/JsonDataManager.h"
+#include "net/CLHostBridge.h"
+#include "net/CLNetWorkManager.h"
+
+#include "engine/Director.h"
+#include "engine/LabelTTF.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+
+#if __has_include("update/CLNetResource.h")
+#include "update/CLNetResource.h"
+#define SHELVIO_HAS_NET_RESOURCE 1
+#endif
+
+namespace {
+
+float refUnits(float value)
+{
+    const float csf = engine::Director::getInstance().getContentScaleFactor();
+    return csf > 0 ? value / csf : value;
+}
+
+} // namespace
+
+CLTopLayerScene* CLTopLayerScene::create()
+{
+    auto* scene = new CLTopLayerScene();
+    if (!scene->init()) {
+        scene->release();
+        return nullptr;
+    }
+    scene->autorelease();
+    return scene;
+}
+
+bool CLTopLayerScene::init()
+{
+    if (!CLSceneLayer::init())
+        return false;
+    build();
+    return true;
+}
+
+void CLTopLayerScene::build()
+{
+    // Built again when the network comes back; the earlier nodes go first.
+    m_building = true;
+    removeAllChildrenWithCleanup(true);
+
+    // 1. The size of the whole scene.
+    const engine::Size size = engine::Director::getInstance().getGlobalSceneSize();
+    setContentSize(size);
+
+    // 2. The background, centred.
+    engine::Sprite* background = engine::Sprite::create(kBackground);
+    if (background) {
+        background->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        background->setPosition(size.width / 2, size.height / 2);
+        addChild(background, 0);
+    } else {
+        engine::logWarning("login: %s is missing", kBackground);
+    }
+
+    // 3. The data version.
+    CLChangeString* strings = CLChangeString::sharedChangeString();
+    const std::string& version = JsonDataManager::shardJDManager()->getsCurVersion();
+    if (engine::LabelTTF* label = engine::LabelTTF::create(version, strings->GetTTFName(2), refUnits(20))) {
+        label->setColor(engine::Color3B(70, 27, 0));
+        label->setPosition(CLSceneManager::GetProportionPon2(size, 12, 99));
+        addChild(label, 1);
+    }
+
+    // 4. The start picture, on the background.
+    if (background) {
+        if (engine::Sprite* start = engine::Sprite::create(kStartPicture)) {
+            start->setScale(0.7f);
+            start->setPosition(size.width / 2, size.height * 0.13f);
+            background->addChild(start, 1);
+        }
+    }
+
+    // 5. Scene kind and the network facts.
+    setnCTIndex(CLScene_TopLayer);
+    setTouchPriority(kTouchPriority);
+    setSwallowsTouches(true);
+    setTouchEnabled(true);
+    getLoginGameInfo();
+
+    // 6. With a network the resource check; without, a dialog that asks again.
+    m_building = false;
+    if (CLHostBridge::sharedHostBridge()->getnNetworkType() != 0) {
+        wangluo();
+        return;
+    }
+    DlgLayerBtnA* dialog =
+        DlgLayerBtnA::createBtn(strings->GetChangeString("queren"), strings->GetChangeString("NetworkFailed"));
+    if (!dialog) {
+        engine::logError("login: the network dialog could not be made");
+        return;
+    }
+    dialog->pOkBtn->setClickHandler<CLTopLayerScene>(this, &CLTopLayerScene::getLoginGameInfo);
+    addChild(dialog, kNetworkDialogZOrder, kNetworkDialogTag);
+}
+
+void CLTopLayerScene::getLoginGameInfo()
+{
+    CLHostBridge* host = CLHostBridge::sharedHostBridge();
+    const bool called = host->getLoginGameInfo();
+    engine::logInfo("login: getLoginGameInfo %s", called ? "called" : "is not offered by the host");
+    if (m_building || host->getnNetworkType() == 0 || !getChildByTag(kNetworkDialogTag))
+        return;
+    removeChildByTag(kNetworkDialogTag, true);
+    build();
+}
+
+void CLTopLayerScene::wangluo()
+{
+    VersionsUpdate();
+}
+
+void CLTopLayerScene::VersionsUpdate()
+{
+    if (getChildByTag(kVersionCheckTag))
+        removeChildByTag(kVersionCheckTag, true);
+    if (engine::Node* parent = CLSceneManager::sharedSceneManager()->getpParentNode()) {
+        if (parent->getChildByTag(kVersionDialogTag))
+            parent->removeChildByTag(kVersionDialogTag, true);
+    }
+#ifdef SHELVIO_HAS_NET_RESOURCE
+    CLNetResource* checker = CLNetResource::create();
+    if (!checker) {
+        engine::logError("login: the resource check could not be made");
+        return;
+    }
+    addChild(checker, kVersionCheckZOrder, kVersionCheckTag);
+    checker->checkResourceRequest();
+#else
+    // FIXME: the resource check (CLNetResource) joins here with the resource update.
+    engine::logInfo("login: this build has no resource check");
+#endif
+}
+
+// ---------------------------------------------------------------- touch and channel login
+
+void CLTopLayerScene::onEnter()
+{
+    CLSceneLayer::onEnter();
+    CLHostBridge::sharedHostBridge()->setListener(this);
+}
+
+void CLTopLayerScene::onExit()
+{
+    CLHostBridge* host = CLHostBridge::sharedHostBridge();
+    // FIXME: one listener slot; a later screen that listens too needs a fan-out in the bridge.
+    host->setListener(nullptr);
+    CLSceneLayer::onExit();
+}
+
+bool CLTopLayerScene::onTouchBegan(engine::Touch* /*touch*/)
+{
+    if (bHaveClicked)
+        return true;
+    bHaveClicked = true;
+    const int platform = JsonDataManager::shardJDManager()->getnPlatformId();
+    engine::logInfo("login: first touch, platform %d", platform);
+    if (platform == 0) {
+        GateWay();
+        return true;
+    }
+    if (!CLHostBridge::sharedHostBridge()->loginChannel())
+        engine::logWarning("login: the channel login of platform %d is not offered by the host", platform);
+    return true;
+}
+
+void CLTopLayerScene::onLoginSdkSuccess(int channel, const std::string& /*uid*/, const std::string& /*session*/)
+{
+    engine::logInfo("login: the channel login of channel %d succeeded", channel);
+    GateWay();
+}
+
+void CLTopLayerScene::onLoginSdkFail(int channel, int code)
+{
+    // The scene stays; the clicked flag stays set, so further touches do nothing.
+    engine::logWarning("login: the channel login of channel %d failed (%d)", channel, code);
+}
+
+// ---------------------------------------------------------------- gateway and game server
+
+void CLTopLayerScene::GateWay()
+{
+    CLNetWorkManager* session = CLNetWorkManager::shardNetWorkManager();
+    JsonDataManager* data = JsonDataManager::shardJDManager();
+    engine::logInfo("login: gateway %s:%d", data->getsLoginUrl().c_str(), data->getnLoginPort());
+    if (CLRealGameLayer* game = CLRealGameLayer::current())
+        game->StartLoadingNetWork();
+    if (!session->Connect(data->getsLoginUrl(), data->getnLoginPort())) {
+        engine::logError("gateway Connect Login Server is error");
+        session->ReConnectNoti();
+        return;
+    }
+    session->SendGatWayMessage();
+}
+
+void CLTopLayerScene::StartGame()
+{
+    CLSoundManager::sharedSoundManager()->PlayBackGroundMusic(CLNetWorkManager::kBackMusic);
+    CLNetWorkManager* session = CLNetWorkManager::shardNetWorkManager();
+    JsonDataManager* data = JsonDataManager::shardJDManager();
+    if (!session->Connect(data->getsLoginUrl(), data->getnLoginPort())) {
+        engine::logError("Connect Login Server is error");
+        session->ReConnectNoti();
+        return;
+    }
+    if (CLRealGameLayer* game = CLRealGameLayer::current())
+        game->StartJumpNetWork();
+    CLSceneManager::sharedSceneManager()->BeginNetToChangeScene(this, &CLTopLayerScene::noop);
+    session->LogonReq();
+}

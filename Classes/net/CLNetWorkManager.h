@@ -1,0 +1,180 @@
+// CLNetWorkManager: the session with the game server and the one entry for server messages.
+//
+// It owns the current connection (CClientSocket, one reference; replaced on every Connect), asks the
+// gateway for the game server's address, sends the login request with the channel's and the
+// device's identity, keeps the connection alive, offers the reconnect dialog when the connection is
+// gone, and is the single way to send a request (SendNetMessage). RecvNetMessage, called once per
+// frame by the persistent game layer, takes one received body, answers the gateway, handles a
+// non-zero "result" centrally and otherwise routes the message by its number through the routing
+// table (CLNetWorkManagerRoutes.cpp lists every number with its handler).
+//
+// Singleton (shardNetWorkManager, created on first use, never destroyed). Frame-loop only; the
+// connection's own threads touch nothing here but the connection's queues.
+//
+// Contracts worth knowing:
+// - Connect closes the previous connection (Disconnect) before replacing it, so its threads end and
+//   its queue cannot be read by mistake later.
+// - A dispatch step removes its command from the connection it was taken from, even when a handler
+//   replaced the connection on the way (the new connection's first message is never lost).
+// - The password of the account never reaches a log line: the login request and the login reply are
+//   logged with it left out.
+// - Screens of later issues plug in through SceneHooks (the city scene, its labels and marks); an
+//   unset hook is logged and skipped.
+#pragma once
+
+#include "net/CClientSocket.h"
+
+#include "engine/RefPtr.h"
+
+#include <json/value.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+class CLSceneLayer;
+
+namespace engine {
+class Node;
+}
+
+class CLNetWorkManager {
+public:
+    // Tags and z-orders of the nodes the session adds to the scene manager's parent node.
+    static constexpr int kDialogTag = 11111;   // the reconnect dialog and the "SysMessage" dialog
+    static constexpr int kDialogZOrder = 8;
+    static constexpr const char* kGatewayRequest = "access\n";
+    static constexpr const char* kKeepAlive = "{}";
+    static constexpr const char* kBackMusic = "Sound/Sl_BackMusic.mp3";
+
+    // What the session asks of screens that later issues build. Each may be left unset.
+    struct SceneHooks {
+        // A new city scene layer (auto-released), or null.
+        std::function<CLSceneLayer*()> createMainScene;
+        // Shows the profile's money ("%d" of getMoneys) and card currency ("%d" of getJetton) on the
+        // running city (kind 3) or shelves (kind 4) scene.
+        std::function<void(CLSceneLayer* scene, int moneys, int jetton)> showWealth;
+        // The city's head panel shows the player's achievements anew (reflashHeadInfo).
+        std::function<void(CLSceneLayer* scene)> reflashHeadInfo;
+        // The city's new-message mark (SetNewMsgMark(true)).
+        std::function<void(CLSceneLayer* scene)> setNewMsgMark;
+    };
+
+    // One routed message: the body (an object with "msgid" and "result" 0) and its number.
+    using Handler = void (CLNetWorkManager::*)(const Json::Value& body);
+    struct Route {
+        const char* name; // the catalogue name, for the log
+        Handler handler;  // null: known, but nothing to do in this build (logged and removed)
+    };
+
+    static CLNetWorkManager* shardNetWorkManager();
+
+    // ---- connection ----
+    // Closes and drops the previous connection, makes a new one, holds it and connects it.
+    [[nodiscard]] bool Connect(const std::string& host, int port);
+    CClientSocket* getpClientSocket() const { return pClientSocket.get(); }
+    // True when there is no connection or it is gone.
+    bool IsDisconnecting() const;
+
+    // ---- sending ----
+    void SendGatWayMessage();
+    // Sets "msgid" of body to msgid and queues its wire form. False when there is no connection or
+    // the body is too long for a frame (logged).
+    bool SendNetMessage(int msgid, Json::Value& body);
+    bool SendNetMessage(int msgid, const Json::Value& body)
+    {
+        Json::Value copy = body;
+        return SendNetMessage(msgid, copy);
+    }
+    void JumpSendMessage();
+    void LogonReq();
+    // The login request as LogonReq sends it (without "msgid").
+    Json::Value BuildLogonReq();
+
+    // ---- account ----
+    bool CheckHasAccountRecord(std::string& userid, std::string& password);
+
+    // ---- loss and reconnect ----
+    void ReConnectNoti();
+    // The keep-alive timer found the connection gone (it has stopped itself).
+    void OnKeepAliveLost();
+    void reconnectOk(engine::Node* sender);
+
+    // ---- receiving ----
+    // One dispatch step (see CLNetWorkManagerDispatch.cpp).
+    void RecvNetMessage();
+    // The routing table: every message number the client knows, with its handler.
+    static const std::map<int, Route>& GetRoutes();
+
+    // ---- helpers ----
+    // Milliseconds since 1970 as decimal text.
+    static std::string getCurrentTime();
+    // A copy of a body fit for the log: "password" and "pwd" members left out.
+    static Json::Value WithoutSecrets(const Json::Value& body);
+
+    // Wires the persistent game layer's pump and keep-alive to this session.
+    static void InstallLinks();
+
+    void setSceneHooks(SceneHooks hooks) { m_hooks = std::move(hooks); }
+    const SceneHooks& getSceneHooks() const { return m_hooks; }
+
+    bool getbReconnect() const { return bReconnect; }
+    void setbReconnect(bool value) { bReconnect = value; }
+    bool getbFirstLogin() const { return bFirstLogin; }
+    void setbFirstLogin(bool value) { bFirstLogin = value; }
+    // The gateway has named the game server; until then a reconnect asks the gateway again.
+    bool getbGatewayAnswered() const { return bGatewayAnswered; }
+    void setbGatewayAnswered(bool value) { bGatewayAnswered = value; }
+    bool getbHasConnectLS() const { return bHasConnectLS; }
+    void setbHasConnectLS(bool value) { bHasConnectLS = value; }
+
+    // Back to the start state (tests only): no connection, flags as at creation, no hooks.
+    void resetForTests();
+
+private:
+    CLNetWorkManager() = default;
+
+    // ---- dispatch parts ----
+    void ApplyGatewayReply(const Json::Value& body);
+    void HandleErrorCode(int msgid, int result);
+    void ShowSysMessageDialog();
+    void RouteMessage(int msgid, const Json::Value& body);
+    void ShowTip(const std::string& text);
+    static int RunningSceneKind();
+    static bool RunningSceneIs(int kind);
+
+    // ---- handlers (CLNetWorkManagerRoutes.cpp) ----
+    void OnLoginReply(const Json::Value& body);        // 2
+    void OnMyInfo(const Json::Value& body);            // 4
+    void OnStoresReply(const Json::Value& body);       // 6
+    void OnPk1EquipReply(const Json::Value& body);     // 40
+    void OnPk1BackpackReply(const Json::Value& body);  // 49
+    void OnPk1Pass(const Json::Value& body);           // 55
+    void OnUpplyInfoReply(const Json::Value& body);    // 58
+    void OnPeckOfGifts(const Json::Value& body);       // 60
+    void OnPrizeShowReply(const Json::Value& body);    // 82
+    void OnPrizeExchangeReply(const Json::Value& body); // 84
+    void OnAchieveReach(const Json::Value& body);      // 94
+    void OnAchieveList(const Json::Value& body);       // 98
+    void OnBackpackReply(const Json::Value& body);     // 102
+    void OnCardComposeReply(const Json::Value& body);  // 104
+    void OnUseRoleReply(const Json::Value& body);      // 112
+    void OnWealthReply(const Json::Value& body);       // 119
+    void OnNormalBroadcast(const Json::Value& body);   // 501
+    void OnRealBroadcast(const Json::Value& body);     // 502
+    void OnNewMessageSend(const Json::Value& body);    // 504
+    void OnSysChat(const Json::Value& body);           // 30008
+    // Replies for screens of the city (51 outside PvP, 62, 86, 91, 96, 164, 166, 168, 506, 891):
+    // the scene check and its log line; hides the wait overlay.
+    void OnMainSceneReply(const Json::Value& body);
+    void OnPveUsePropReply(const Json::Value& body);   // 24: the PvE scene check
+    bool CheckMainScene();
+
+    engine::RefPtr<CClientSocket> pClientSocket;
+    bool bReconnect = false;
+    bool bFirstLogin = true;
+    bool bHasConnectLS = false;
+    bool bGatewayAnswered = false;
+    SceneHooks m_hooks;
+};

@@ -1,0 +1,156 @@
+// The dispatch step: one received body per frame, from the queue into the game.
+#include "net/CLNetWorkManager.h"
+
+#include "app/CLSceneManager.h"
+#include "app/CLTopLayerScene.h"
+#include "Common/CLChangeString.h"
+#include "Common/DlgLayerBtnB.h"
+#include "Common/TiShiLayer.h"
+#include "data/JsonDataManager.h"
+#include "data/JsonModeStyle.h"
+
+#include "engine/Log.h"
+
+namespace {
+
+// Tags of screens of the running scene that the central error handling looks at.
+constexpr int kPvpReadyLayerTag = 4436;
+
+} // namespace
+
+void CLNetWorkManager::RecvNetMessage()
+{
+    // The step works on the connection it read from, even if a handler replaces the current one.
+    const engine::RefPtr<CClientSocket> socket = pClientSocket;
+    if (!socket)
+        return;
+    // 1. The oldest command; an empty one stands for a frame that carried nothing usable.
+    RecvCommand* command = socket->getRecvCommand();
+    if (!command)
+        return;
+    if (command->getSize() == 0) {
+        socket->removeRecvCommand();
+        return;
+    }
+    // The body is copied and the command leaves the queue now: nothing below reads the queue, and
+    // a handler that reconnects must not have the new connection's first message taken instead.
+    const std::string text(command->getData(), command->getSize());
+    socket->removeRecvCommand();
+
+    // 2. Parse; a body that is not a JSON object is dropped.
+    Json::Value body;
+    std::string error;
+    if (!parseJsonText(text, body, &error) || !body.isObject()) {
+        engine::logWarning("dispatch: dropped a body of %zu bytes that is not a JSON object: %s", text.size(),
+                           error.empty() ? "not an object" : error.c_str());
+        return;
+    }
+
+    // 3. The gateway's answer carries the game server's address.
+    if (body.isMember("url") && body.isMember("port"))
+        ApplyGatewayReply(body);
+
+    // 4. and 5. Route a success; handle an error code centrally.
+    const int result = asIntModestyle(memberOf(body, "result"));
+    const int msgid = asIntModestyle(memberOf(body, "msgid"));
+    engine::logDebug(" result  %d", result);
+    if (result == 0)
+        RouteMessage(msgid, body);
+    else
+        HandleErrorCode(msgid, result);
+}
+
+void CLNetWorkManager::ApplyGatewayReply(const Json::Value& body)
+{
+    JsonDataManager* data = JsonDataManager::shardJDManager();
+    data->setsLoginUrl(asStringModeStyle(body["url"]));
+    data->setnLoginPort(asIntModestyle(body["port"]));
+    bGatewayAnswered = true;
+    engine::logInfo("session: the gateway names the game server %s:%d", data->getsLoginUrl().c_str(),
+                    data->getnLoginPort());
+    if (!RunningSceneIs(1))
+        return;
+    if (auto* login = dynamic_cast<CLTopLayerScene*>(CLSceneManager::sharedSceneManager()->getpRunningScene()))
+        login->StartGame();
+}
+
+void CLNetWorkManager::RouteMessage(int msgid, const Json::Value& body)
+{
+    const std::map<int, Route>& routes = GetRoutes();
+    const auto it = routes.find(msgid);
+    if (it == routes.end()) {
+        engine::logInfo("dispatch: message %d is not in the catalogue; dropped", msgid);
+        return;
+    }
+    engine::logInfo("dispatch: %d %s %s", msgid, it->second.name, writeStyledJson(WithoutSecrets(body)).c_str());
+    if (it->second.handler)
+        (this->*(it->second.handler))(body);
+}
+
+void CLNetWorkManager::HandleErrorCode(int msgid, int result)
+{
+    CLSceneManager* manager = CLSceneManager::sharedSceneManager();
+    bool handled = true;
+    switch (result) {
+    case 8801: ShowTip("玩家金额不足"); break;
+    case 8802: ShowTip("数量超过限制"); break;
+    case 8803: ShowTip("没有印花"); break;
+    case 8804:
+        ShowTip(CLChangeString::sharedChangeString()->GetChangeString("StampNotEnough"));
+        // FIXME: the novice guidance at the PvP ready layer (rookie step 3) joins with the guidance.
+        break;
+    case 8887: ShowTip("兑换码已经失效或已使用"); break;
+    case 8889:
+        ShowTip("手机号已被其他玩家使用");
+        // FIXME: the personal-info layer (tag 2003) gets phoneNo once that screen exists.
+        break;
+    default: handled = false; break;
+    }
+    if (handled)
+        manager->SetWaitNetLayer(false);
+
+    engine::Node* parent = manager->getpParentNode();
+    if (!handled && manager->getnPair() != 1 && parent && !parent->getChildByTag(kDialogTag)) {
+        manager->SetWaitNetLayer(false);
+        ShowSysMessageDialog();
+    }
+    engine::logInfo("This is recv data is errorCode:%d!!!!!!!!", result);
+
+    CLSceneLayer* running = manager->getpRunningScene();
+    if (msgid == 34 && running && running->getChildByTag(kPvpReadyLayerTag))
+        engine::logInfo(" Has no Rival......");
+    if (msgid == 46)
+        engine::logInfo(" Pair Failed......");
+}
+
+void CLNetWorkManager::ShowSysMessageDialog()
+{
+    engine::Node* parent = CLSceneManager::sharedSceneManager()->getpParentNode();
+    if (!parent)
+        return;
+    CLChangeString* strings = CLChangeString::sharedChangeString();
+    DlgLayerBtnB* dialog = DlgLayerBtnB::createBtn(strings->GetChangeString("quxiao"), strings->GetChangeString("queren"),
+                                                   strings->GetChangeString("SysMessage"));
+    if (!dialog) {
+        engine::logError("dispatch: the server message dialog could not be made");
+        return;
+    }
+    dialog->pRightBtn->setClickHandler(this, &CLNetWorkManager::reconnectOk);
+    parent->addChild(dialog, kDialogZOrder, kDialogTag);
+}
+
+void CLNetWorkManager::ShowTip(const std::string& text)
+{
+    if (!TiShiLayer::create(text))
+        engine::logWarning("dispatch: tip \"%s\" not shown: there is no game layer", text.c_str());
+}
+
+int CLNetWorkManager::RunningSceneKind()
+{
+    return CLSceneManager::sharedSceneManager()->GetRunningSceneKind();
+}
+
+bool CLNetWorkManager::RunningSceneIs(int kind)
+{
+    return RunningSceneKind() == kind;
+}

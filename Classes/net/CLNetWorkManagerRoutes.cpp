@@ -1,0 +1,461 @@
+// The message catalogue as a routing table, and the handlers of the messages the session itself
+// answers. A number with a null handler is known but has nothing to do in this build yet (its
+// screen comes later): it is logged and removed, as an unknown number is.
+#include "net/CLNetWorkManager.h"
+
+#include "app/CLRealGameLayer.h"
+#include "app/CLSceneManager.h"
+#include "data/CLPlayerManager.h"
+#include "data/JsonDataManager.h"
+#include "data/JsonModeStyle.h"
+
+#include "engine/Log.h"
+
+#include <memory>
+
+namespace {
+
+using M = CLNetWorkManager;
+
+constexpr const char* kNotMainScene = "Error: The cur scene is not the main scene!!!";
+constexpr const char* kNotPveScene = "Error: The cur scene is not the Pve scene!!!";
+
+// Calls f with each element of an array, or with the value itself when it is a single scalar.
+template <typename F>
+void forEachValue(const Json::Value& value, F f)
+{
+    if (value.isArray()) {
+        for (Json::ArrayIndex i = 0; i < value.size(); ++i)
+            f(value[i]);
+    } else if (!value.isNull() && !value.isObject()) {
+        f(value);
+    }
+}
+
+// Replaces a list of owned records by one record per element of an array.
+template <typename Record, typename Add>
+void fillList(const Json::Value& elements, Add add)
+{
+    forEachValue(elements, [&](const Json::Value& element) {
+        auto record = std::make_unique<Record>();
+        record->initWithJson(element);
+        add(std::move(record));
+    });
+}
+
+UserInfo* profile()
+{
+    return CLPlayerManager::shardPlayerManager()->getpUserInfo();
+}
+
+CLSceneManager* scenes()
+{
+    return CLSceneManager::sharedSceneManager();
+}
+
+} // namespace
+
+const std::map<int, CLNetWorkManager::Route>& CLNetWorkManager::GetRoutes()
+{
+    static const std::map<int, Route> routes = {
+        {1, {"CMD_LOGIN", nullptr}},
+        {2, {"CMD_LOGIN_REPLY", &M::OnLoginReply}},
+        {4, {"CMD_MYINFO_REPLY", &M::OnMyInfo}},
+        {6, {"CMD_STORES_REPLY", &M::OnStoresReply}},
+        {7, {"CMD_SHELFS", nullptr}},
+        {8, {"CMD_SHELFS_REPLY", nullptr}},
+        {9, {"CMD_JOIN", nullptr}},
+        {10, {"CMD_JOIN_REPLY", nullptr}},
+        {11, {"CMD_Answer", nullptr}},
+        {12, {"CMD_Answer_REPLY", nullptr}},
+        {13, {"CMD_YINHUA", nullptr}},
+        {20, {"CMD_PVEROUNDEND", nullptr}},
+        {21, {"CMD_REMOVETIME", nullptr}},
+        {22, {"CMD_REMOVETIME_REPLY", nullptr}},
+        {23, {"CMD_PVE_USEPROP", nullptr}},
+        {24, {"CMD_PVE_USEPROP_REPLY", &M::OnPveUsePropReply}},
+        {27, {"CMD_DIRECTPASS", nullptr}},
+        {28, {"CMD_DIRECTPASS_REPLY", nullptr}},
+        {29, {"CMD_GIFTMEMORY", nullptr}},
+        {30, {"CMD_GIFTMEMORY_REPLY", nullptr}},
+        {31, {"CMD_PK1_ROOMS", nullptr}},
+        {32, {"CMD_PK1_ROOMS_REPLY", nullptr}},
+        {33, {"CMD_PK1_JOIN", nullptr}},
+        {34, {"CMD_PK1_JOIN_REPLY", nullptr}},
+        {35, {"CMD_PK1_QUESTION", nullptr}},
+        {36, {"CMD_PK1_SUBMIT", nullptr}},
+        {37, {"CMD_PK1_USEPROP_REQ", nullptr}},
+        {38, {"CMD_PK1_USEPROP", nullptr}},
+        {39, {"CMD_PK1_EQUIP", nullptr}},
+        {40, {"CMD_PK1_EQUIP_REPLY", &M::OnPk1EquipReply}},
+        {41, {"CMD_PK1_USECARD_REQ", nullptr}},
+        {42, {"CMD_PK1_USECARD", nullptr}},
+        {44, {"CMD_PK1_CANCEL", nullptr}},
+        {45, {"CMD_PK1_CANCEL_REPLY", nullptr}},
+        {46, {"CMD_PK1_PAIR", nullptr}},
+        {47, {"CMD_PK1_ENTER", nullptr}},
+        {48, {"CMD_PK1_BACKPACK", nullptr}},
+        {49, {"CMD_PK1_BACKPACK_REPLY", &M::OnPk1BackpackReply}},
+        {50, {"CMD_PK1_RANKINGLIST", nullptr}},
+        {51, {"CMD_PK1_RANKINGLIST_REPLY", &M::OnMainSceneReply}},
+        {55, {"CMD_PK1_PASS", &M::OnPk1Pass}},
+        {56, {"PK1_PROP_START", nullptr}},
+        {57, {"CMD_UPPLYINFO", nullptr}},
+        {58, {"CMD_UPPLYINFO_REPLY", &M::OnUpplyInfoReply}},
+        {60, {"CMD_PECKOFGIFTS_REPLY", &M::OnPeckOfGifts}},
+        {61, {"CMD_DRAW_PECKOFGIFTS", nullptr}},
+        {62, {"CMD_DRAW_PECKOFGIFTS_REPLY", &M::OnMainSceneReply}},
+        {81, {"CMD_PRIZESHOW", nullptr}},
+        {82, {"CMD_PRIZESHOW_REPLY", &M::OnPrizeShowReply}},
+        {83, {"CMD_PRIZEEXCHANGE", nullptr}},
+        {84, {"CMD_PRIZEEXCHANGE_REPLY", &M::OnPrizeExchangeReply}},
+        {85, {"CMD_EXCHANGECONFIRM", nullptr}},
+        {86, {"CMD_EXCHANGECONFIRM_REPLY", &M::OnMainSceneReply}},
+        {87, {"CMD_PRIZEINFO", nullptr}},
+        {88, {"CMD_PRIZEINFO_REPLY", nullptr}},
+        {89, {"CMD_SENDPHONE", nullptr}},
+        {891, {"CMD_SENDPHONE_REPLY", &M::OnMainSceneReply}},
+        {90, {"CMD_SENDCHECKCODE", nullptr}},
+        {91, {"CMD_SENDCHECKCODE_REPLY", &M::OnMainSceneReply}},
+        {92, {"CMD_PLYACHIEVE", nullptr}},
+        {93, {"CMD_PLYACHIEVE_REPLY", nullptr}},
+        {94, {"CMD_ACHIEVE_REACH", &M::OnAchieveReach}},
+        {95, {"CMD_ACHIEVE_GET", nullptr}},
+        {96, {"CMD_ACHIEVE_GET_REPLY", &M::OnMainSceneReply}},
+        {98, {"CMD_ACHIEVE_LIST", &M::OnAchieveList}},
+        {101, {"CMD_BACKPACK", nullptr}},
+        {102, {"CMD_BACKPACK_REPLY", &M::OnBackpackReply}},
+        {103, {"CMD_CARDCOMPOSE", nullptr}},
+        {104, {"CMD_CARDCOMPOSE_REPLY", &M::OnCardComposeReply}},
+        {105, {"CMD_SHOPSHOW", nullptr}},
+        {106, {"CMD_SHOPSHOW_REPLY", nullptr}},
+        {107, {"CMD_SHOPBUY", nullptr}},
+        {108, {"CMD_SHOPBUY_REPLY", nullptr}},
+        {110, {"CMD_RMBBUYCARD_REPLY", nullptr}},
+        {112, {"CMD_PK1_USEPROLE_REPLY", &M::OnUseRoleReply}},
+        {114, {"CMD_PK1_SUBMITED", nullptr}},
+        {119, {"CMD_WEALTH_REPLY", &M::OnWealthReply}},
+        {121, {"CMD_PAYORDER", nullptr}},
+        {122, {"CMD_PAYORDER_REPLY", nullptr}},
+        {123, {"CMD_PAYORDER_OK", nullptr}},
+        {124, {"CMD_PAYORDER_OK_REPLY", nullptr}},
+        {151, {"CMD_USER_WAPLOGIN", nullptr}},
+        {152, {"CMD_USER_WAPLOGIN_REPLY", nullptr}},
+        {161, {"CMD_SGN_MONTH", nullptr}},
+        {162, {"CMD_SGN_MONTH_REPLY", nullptr}},
+        {163, {"CMD_SGN_SUBMIT", nullptr}},
+        {164, {"CMD_SGN_SUBMIT_REPLY", &M::OnMainSceneReply}},
+        {165, {"CMD_SGN_PRIZES", nullptr}},
+        {166, {"CMD_SGN_PRIZES_REPLY", &M::OnMainSceneReply}},
+        {167, {"CMD_SGN_GIFTINFO", nullptr}},
+        {168, {"CMD_SGN_GIFTINFO_REPLY", &M::OnMainSceneReply}},
+        {301, {"CMD_PK1_HALL", nullptr}},
+        {302, {"CMD_PK1_HALL_REPLY", nullptr}},
+        {501, {"CMD_NORMAL_BROADCAST", &M::OnNormalBroadcast}},
+        {502, {"CMD_REAL_BROADCAST", &M::OnRealBroadcast}},
+        {504, {"CMD_NEWMESSAGE_SEND", &M::OnNewMessageSend}},
+        {505, {"CMD_MESSAGELIST", nullptr}},
+        {506, {"CMD_MESSAGELIST_REPLY", &M::OnMainSceneReply}},
+        {507, {"CMD_ASK_MESSAGE_SREPLY", nullptr}},
+        {30008, {"TCP_CNO_SYS_CHAT", &M::OnSysChat}},
+    };
+    return routes;
+}
+
+// ---------------------------------------------------------------- login and stores
+
+void CLNetWorkManager::OnLoginReply(const Json::Value& body)
+{
+    // 1. The profile.
+    CLPlayerManager::shardPlayerManager()->init(body);
+    // 2. The new player's egg, or the introduction.
+    if (CLRealGameLayer* game = CLRealGameLayer::current())
+        game->OnLoginReply(body);
+    // 3. The channel's user id for later logins.
+    JsonDataManager* data = JsonDataManager::shardJDManager();
+    if (body.isMember("agentuid"))
+        data->setsQihuAgentUId(asStringModeStyle(body["agentuid"]));
+    // 4. After a reconnect the city is built anew.
+    if (bReconnect) {
+        CLSceneLayer* city = m_hooks.createMainScene ? m_hooks.createMainScene() : nullptr;
+        if (city)
+            scenes()->ChangeScene(city);
+        else
+            engine::logInfo("session: the city scene is asked for again, but this build has none");
+    } else {
+        bFirstLogin = false;
+    }
+    // 5. A guest's first login: keep the account the server made. Both texts must be there and
+    //    non-empty, or the file would hold an account nobody can log in with.
+    std::string userid;
+    std::string password;
+    if (!data->ReadAccountRecord(userid, password)) {
+        userid = asStringModeStyle(memberOf(body, "userid"));
+        password = asStringModeStyle(memberOf(body, "password"));
+        if (userid.empty() || password.empty())
+            engine::logInfo("session: the login reply carries no complete account; no account file written");
+        else if (!data->WriteAccountRecord(userid, password))
+            engine::logError("session: the account file could not be written");
+        else
+            engine::logInfo("session: account %s kept in the account file", userid.c_str());
+    }
+    // 6. Rookie state.
+    data->initIfRookiePlayer();
+}
+
+void CLNetWorkManager::OnMyInfo(const Json::Value& /*body*/)
+{
+    // Logged by the router; the profile came with the login reply.
+}
+
+void CLNetWorkManager::OnStoresReply(const Json::Value& body)
+{
+    CLSceneManager* manager = scenes();
+    manager->ClearStoreDataList();
+    const Json::Value& stores = memberOf(body, "stores");
+    int shopLock = 1;
+    if (stores.isArray()) {
+        for (Json::ArrayIndex i = 0; i < stores.size(); ++i) {
+            auto record = std::make_unique<CLStoreData>();
+            record->initWithJson(stores[i]);
+            const int index = static_cast<int>(i);
+            // The leading unlocked stores: each unlocked store directly after them extends the run.
+            if (!record->getbLocked() && shopLock >= index)
+                shopLock = index + 1;
+            manager->AddStoreDataToList(std::move(record));
+        }
+    }
+    manager->setnShopLock(shopLock);
+    engine::logInfo("解锁的最高店铺：%i", shopLock);
+
+    CLSceneLayer* city = m_hooks.createMainScene ? m_hooks.createMainScene() : nullptr;
+    if (!city) {
+        engine::logInfo("session: the city scene is asked for, but this build has none");
+        return;
+    }
+    city->setAnchorPoint(engine::Vec2(0, 0));
+    city->setPosition(0, 0);
+    manager->ChangeScene(city);
+}
+
+void CLNetWorkManager::OnWealthReply(const Json::Value& body)
+{
+    UserInfo* user = profile();
+    if (!user) {
+        engine::logWarning("dispatch: money update before any login reply; ignored");
+        return;
+    }
+    // The wire's names cross the profile's: "jetton" is the money, "moneys" the card currency.
+    user->setMoneys(asIntModestyle(memberOf(body, "jetton")));
+    user->setJetton(asIntModestyle(memberOf(body, "moneys")));
+    const int kind = RunningSceneKind();
+    if ((kind == 3 || kind == 4) && m_hooks.showWealth)
+        m_hooks.showWealth(scenes()->getpRunningScene(), user->getMoneys(), user->getJetton());
+}
+
+// ---------------------------------------------------------------- PvP state
+
+void CLNetWorkManager::OnPk1EquipReply(const Json::Value& body)
+{
+    CLSceneManager* manager = scenes();
+    for (const char* key : {"card1", "card2", "card3"}) {
+        const int no = asIntModestyle(memberOf(body, key));
+        if (no != 0)
+            manager->AddUcardStatusMap(no, no);
+    }
+    for (const char* key : {"prop1", "prop2"}) {
+        const int no = asIntModestyle(memberOf(body, key));
+        if (no != 0)
+            manager->AddUpropStatusMap(no, no);
+    }
+    const int role = asIntModestyle(memberOf(body, "role"));
+    if (role != 0)
+        manager->AddUroleStatusMap(role, role);
+    manager->SetWaitNetLayer(false);
+}
+
+void CLNetWorkManager::OnPk1BackpackReply(const Json::Value& body)
+{
+    CLSceneManager* manager = scenes();
+    manager->ClearUcardList();
+    manager->ClearUpropList();
+    manager->ClearUroleList();
+    fillList<UcardInfo>(memberOf(body, "ucard"), [&](std::unique_ptr<UcardInfo> r) { manager->AddUcardInfoToList(std::move(r)); });
+    fillList<UpropInfo>(memberOf(body, "uprop"), [&](std::unique_ptr<UpropInfo> r) { manager->AddUpropInfoToList(std::move(r)); });
+    fillList<UroleInfo>(memberOf(body, "urole"), [&](std::unique_ptr<UroleInfo> r) { manager->AddUroleInfoToList(std::move(r)); });
+    manager->SetWaitNetLayer(false);
+}
+
+void CLNetWorkManager::OnPk1Pass(const Json::Value& body)
+{
+    scenes()->setnDirect(body.isMember("direct") ? 1 : 0);
+    // FIXME: the duel layer's result and the roulette join with the PvP screens.
+    scenes()->SetWaitNetLayer(false);
+}
+
+void CLNetWorkManager::OnUseRoleReply(const Json::Value& body)
+{
+    CLSceneManager* manager = scenes();
+    manager->setnPvpRoleIndex(asIntModestyle(memberOf(body, "index")));
+    manager->setnPvpRoleId(asIntModestyle(memberOf(body, "role")));
+    manager->setnPvpRoleMe(asIntModestyle(memberOf(body, "me")));
+}
+
+// ---------------------------------------------------------------- profile, gifts, prizes
+
+void CLNetWorkManager::OnUpplyInfoReply(const Json::Value& body)
+{
+    if (UserInfo* user = profile()) {
+        if (body.isMember("username"))
+            user->setsUsername(asStringModeStyle(body["username"]));
+        if (body.isMember("mphone"))
+            user->setsPhone(asStringModeStyle(body["mphone"]));
+        if (body.isMember("memail"))
+            user->setsEmail(asStringModeStyle(body["memail"]));
+    }
+    scenes()->SetWaitNetLayer(false);
+}
+
+void CLNetWorkManager::OnPeckOfGifts(const Json::Value& body)
+{
+    scenes()->AddJsonDataToList(body);
+}
+
+void CLNetWorkManager::OnPrizeShowReply(const Json::Value& body)
+{
+    CLSceneManager* manager = scenes();
+    const Json::Value& openflg = memberOf(body, "openflg");
+    manager->setnOpenflg(openflg.isNull() || asIntModestyle(openflg) != 0 ? 1 : 0);
+    manager->ClearPrizeList();
+    fillList<PrizeInfo>(memberOf(body, "prize"), [&](std::unique_ptr<PrizeInfo> r) { manager->AddPrizeInfoToList(std::move(r)); });
+    // FIXME: the stamp bar opens here once it exists.
+    manager->SetWaitNetLayer(false);
+}
+
+void CLNetWorkManager::OnPrizeExchangeReply(const Json::Value& body)
+{
+    CLSceneManager* manager = scenes();
+    if (body.isMember("excnum"))
+        manager->setnExcnum(asIntModestyle(body["excnum"]));
+    if (body.isMember("excflg"))
+        manager->setnExcflg(asIntModestyle(body["excflg"]));
+    manager->SetWaitNetLayer(false);
+}
+
+// ---------------------------------------------------------------- achievements and backpack
+
+void CLNetWorkManager::OnAchieveReach(const Json::Value& body)
+{
+    forEachValue(memberOf(body, "achno"), [](const Json::Value& v) {
+        const int no = asIntModestyle(v);
+        if (no != 0)
+            scenes()->AddAchieveInfoToList(no, 0);
+    });
+}
+
+void CLNetWorkManager::OnAchieveList(const Json::Value& body)
+{
+    CLSceneManager* manager = scenes();
+    int offered = 0;
+    forEachValue(memberOf(body, "achno"), [&](const Json::Value& v) {
+        if (offered++ < 3)
+            manager->AddUserAchiInfo(asIntModestyle(v));
+    });
+    if (RunningSceneIs(3) && m_hooks.reflashHeadInfo)
+        m_hooks.reflashHeadInfo(manager->getpRunningScene());
+    forEachValue(memberOf(body, "nogetno"), [&](const Json::Value& v) {
+        manager->AddAchieveInfoToList(asIntModestyle(v), 1);
+    });
+}
+
+void CLNetWorkManager::OnBackpackReply(const Json::Value& body)
+{
+    if (UserInfo* user = profile())
+        user->initUserCardInfo(body);
+    CLSceneManager* manager = scenes();
+    const int kind = RunningSceneKind();
+    if (kind != 6 && manager->getbOPenBack() && kind != 3)
+        engine::logInfo("%s", kNotMainScene);
+    // FIXME: on the city the backpack layer opens here (and clears bOPenBack) once it exists.
+    manager->SetWaitNetLayer(false);
+}
+
+void CLNetWorkManager::OnCardComposeReply(const Json::Value& body)
+{
+    CLSceneManager* manager = scenes();
+    if (body.isMember("newno"))
+        manager->setnSuccCardNo(asIntModestyle(body["newno"]));
+    CheckMainScene();
+    // FIXME: the compounding page's CardHeCallBack joins with the backpack.
+    manager->SetWaitNetLayer(false);
+}
+
+// ---------------------------------------------------------------- messages
+
+void CLNetWorkManager::OnNormalBroadcast(const Json::Value& body)
+{
+    std::string news;
+    forEachValue(memberOf(body, "news"), [&](const Json::Value& item) {
+        const std::string text = asStringModeStyle(memberOf(item, "text"));
+        if (text.empty())
+            return;
+        if (!news.empty())
+            news += "        ";
+        news += text;
+    });
+    scenes()->setsNormalNews(news);
+}
+
+void CLNetWorkManager::OnRealBroadcast(const Json::Value& body)
+{
+    auto record = std::make_unique<MessageInfo>();
+    record->initWithJson(body);
+    scenes()->AddMessageInfoToList(std::move(record));
+}
+
+void CLNetWorkManager::OnNewMessageSend(const Json::Value& body)
+{
+    if (!body.isMember("count")) {
+        // Handled as 507, the message box's system page, which comes with the message box.
+        return;
+    }
+    if (asIntModestyle(body["count"]) <= 0)
+        return;
+    if (RunningSceneIs(3) && m_hooks.setNewMsgMark)
+        m_hooks.setNewMsgMark(scenes()->getpRunningScene());
+    else
+        scenes()->setbNewMessage(true);
+}
+
+void CLNetWorkManager::OnSysChat(const Json::Value& /*body*/)
+{
+    // Logged by the router.
+}
+
+// ---------------------------------------------------------------- scene checks
+
+bool CLNetWorkManager::CheckMainScene()
+{
+    if (RunningSceneIs(3))
+        return true;
+    engine::logInfo("%s", kNotMainScene);
+    return false;
+}
+
+void CLNetWorkManager::OnMainSceneReply(const Json::Value& body)
+{
+    const int msgid = asIntModestyle(memberOf(body, "msgid"));
+    // The ranking list belongs to the PvP scene; everywhere else it is a city reply.
+    if (!(msgid == 51 && RunningSceneIs(6)))
+        CheckMainScene();
+    // FIXME: the city's panels take these replies once they exist.
+    scenes()->SetWaitNetLayer(false);
+}
+
+void CLNetWorkManager::OnPveUsePropReply(const Json::Value& /*body*/)
+{
+    if (!RunningSceneIs(5))
+        engine::logInfo("%s", kNotPveScene);
+    // FIXME: the PvE scene's UsePropSucces joins with the stage.
+    scenes()->SetWaitNetLayer(false);
+}

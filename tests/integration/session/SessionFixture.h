@@ -1,0 +1,307 @@
+// Shared set-up for the session and dispatcher tests: a fresh director running an empty scene with a
+// persistent game layer as the scene manager's parent node, the build's Resources folder, a scratch
+// writable folder, and a tiny loopback peer of the test's own that the session connects to, so
+// that every message reaches the dispatcher through a real connection and its receive thread.
+#pragma once
+
+#include "app/CLRealGameLayer.h"
+#include "app/CLSceneLayer.h"
+#include "app/CLSceneManager.h"
+#include "Common/CLChangeString.h"
+#include "data/CLPlayerManager.h"
+#include "data/JsonDataManager.h"
+#include "data/JsonModeStyle.h"
+#include "net/CLHostBridge.h"
+#include "net/CLNetWorkManager.h"
+
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/MainThreadQueue.h"
+#include "engine/Scene.h"
+#include "engine/TextureCache.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace sessiontest {
+
+// A folder removed with everything in it at the end of the test.
+class ScratchFolder {
+public:
+    ScratchFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "shelvio-session-XXXXXX").string();
+        if (::mkdtemp(pattern.data()))
+            m_path = pattern;
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ec;
+        if (!m_path.empty())
+            std::filesystem::remove_all(m_path, ec);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    std::string path() const { return m_path + "/"; }
+
+private:
+    std::string m_path;
+};
+
+// One listening socket on 127.0.0.1 (port picked by the OS) and the one connection it accepts.
+class LoopbackPeer {
+public:
+    LoopbackPeer()
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = 0;
+        if (::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(m_listen, 4) != 0)
+            return;
+        socklen_t len = sizeof addr;
+        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len);
+        m_port = ntohs(addr.sin_port);
+    }
+    ~LoopbackPeer()
+    {
+        closeClient();
+        if (m_listen >= 0)
+            ::close(m_listen);
+    }
+    LoopbackPeer(const LoopbackPeer&) = delete;
+    LoopbackPeer& operator=(const LoopbackPeer&) = delete;
+
+    int port() const { return m_port; }
+
+    // Waits (up to a few seconds) for the session's connection.
+    bool accept()
+    {
+        pollfd p{m_listen, POLLIN, 0};
+        if (::poll(&p, 1, 5000) != 1)
+            return false;
+        closeClient();
+        m_client = ::accept(m_listen, nullptr, nullptr);
+        return m_client >= 0;
+    }
+    void closeClient()
+    {
+        if (m_client >= 0)
+            ::close(m_client);
+        m_client = -1;
+        m_received.clear();
+    }
+    // Stops listening too: the port refuses connections from now on.
+    void shutDown()
+    {
+        closeClient();
+        if (m_listen >= 0)
+            ::close(m_listen);
+        m_listen = -1;
+    }
+
+    static std::string frame(const std::string& body)
+    {
+        char header[8];
+        std::snprintf(header, sizeof header, "%04zu", body.size());
+        return header + body;
+    }
+    // Writes the bytes as they are (several frames go in one write when joined).
+    bool sendRaw(const std::string& bytes)
+    {
+        return m_client >= 0 && ::send(m_client, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
+    }
+    bool sendFrame(const std::string& body) { return sendRaw(frame(body)); }
+
+    // Reads one frame the session sent (up to a few seconds); "" when none came.
+    std::string readFrame()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (m_received.size() >= 4) {
+                const size_t length = std::strtoul(m_received.substr(0, 4).c_str(), nullptr, 10);
+                if (m_received.size() >= 4 + length) {
+                    std::string body = m_received.substr(4, length);
+                    m_received.erase(0, 4 + length);
+                    return body;
+                }
+            }
+            pollfd p{m_client, POLLIN, 0};
+            if (::poll(&p, 1, 100) == 1) {
+                char buffer[4096];
+                const ssize_t n = ::recv(m_client, buffer, sizeof buffer, 0);
+                if (n <= 0)
+                    return "";
+                m_received.append(buffer, size_t(n));
+            }
+        }
+        return "";
+    }
+    // Reads raw bytes until `count` have come (the gateway request has no frame).
+    std::string readBytes(size_t count)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (m_received.size() < count && std::chrono::steady_clock::now() < deadline) {
+            pollfd p{m_client, POLLIN, 0};
+            if (::poll(&p, 1, 100) == 1) {
+                char buffer[4096];
+                const ssize_t n = ::recv(m_client, buffer, sizeof buffer, 0);
+                if (n <= 0)
+                    break;
+                m_received.append(buffer, size_t(n));
+            }
+        }
+        std::string out = m_received.substr(0, count);
+        m_received.erase(0, out.size());
+        return out;
+    }
+
+private:
+    int m_listen = -1;
+    int m_client = -1;
+    int m_port = 0;
+    std::string m_received;
+};
+
+// A scene layer of a given kind, standing in for the screens of later issues.
+class KindLayer : public CLSceneLayer {
+public:
+    static KindLayer* create(int kind)
+    {
+        auto* layer = new KindLayer();
+        if (!layer->init()) {
+            layer->release();
+            return nullptr;
+        }
+        layer->setnCTIndex(kind);
+        layer->autorelease();
+        return layer;
+    }
+};
+
+class SessionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetAll();
+        engine::FileUtils& files = engine::FileUtils::getInstance();
+        files.setResourceRoot(std::string(SHELVIO_BINARY_DIR) + "/Resources");
+        files.setWritablePath(writable.path());
+        engine::Director& d = director();
+        d.setFrameSize(engine::Size(640, 960));
+        d.setDesignResolutionSize(640, 960, engine::ResolutionPolicy::NoBorder);
+        d.setGlobalSceneSize(engine::Size(640, 960));
+        d.setContentScaleFactor(1);
+        m_scene = engine::Scene::create();
+        d.runWithScene(m_scene);
+        d.mainLoop(0);
+        CLChangeString::sharedChangeString()->loadDefault();
+        m_game = CLRealGameLayer::create(640, 960);
+        m_scene->addChild(m_game, 1, CLRealGameLayer::kTag);
+        manager()->setpParentNode(m_game);
+        CLNetWorkManager::InstallLinks();
+        JsonDataManager::shardJDManager()->setsLoginUrl("127.0.0.1");
+        JsonDataManager::shardJDManager()->setnLoginPort(peer.port());
+    }
+    void TearDown() override { resetAll(); }
+
+    static void resetAll()
+    {
+        CLNetWorkManager::shardNetWorkManager()->resetForTests();
+        engine::Director::getInstance().reset();
+        CLSceneManager::sharedSceneManager()->resetForTests();
+        CLRealGameLayer::setLinks(CLRealGameLayer::Links());
+        CLHostBridge::sharedHostBridge()->reset();
+        CLPlayerManager::shardPlayerManager()->setpUserInfo(nullptr);
+        JsonDataManager* data = JsonDataManager::shardJDManager();
+        data->setsQihuAgentUId("");
+        data->setsPlayerAccount("");
+        data->setsPlayerPasswoed("");
+        data->setnPlatformId(1);
+        engine::MainThreadQueue::getInstance().drain();
+        engine::AudioEngine::getInstance().reset();
+        engine::TextureCache::getInstance().removeAllTextures();
+        engine::AutoreleasePool::getInstance().drain();
+        engine::FileUtils::getInstance().reset();
+    }
+
+    engine::Director& director() { return engine::Director::getInstance(); }
+    CLSceneManager* manager() { return CLSceneManager::sharedSceneManager(); }
+    CLNetWorkManager* session() { return CLNetWorkManager::shardNetWorkManager(); }
+    CLRealGameLayer* game() { return m_game; }
+    void step(float dt = 1.0f / 60.0f) { director().mainLoop(dt); }
+
+    // The session connects to the peer, which accepts.
+    void connect()
+    {
+        ASSERT_TRUE(session()->Connect("127.0.0.1", peer.port()));
+        ASSERT_TRUE(peer.accept());
+    }
+    // Waits until the receive thread has queued `count` commands.
+    bool waitQueued(size_t count)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < deadline) {
+            CClientSocket* socket = session()->getpClientSocket();
+            if (socket && socket->getRecvQueueSize() >= count)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+    size_t queued() const
+    {
+        CClientSocket* socket = CLNetWorkManager::shardNetWorkManager()->getpClientSocket();
+        return socket ? socket->getRecvQueueSize() : 0;
+    }
+    // Sends one body from the peer and runs one dispatch step once it has arrived.
+    void deliver(const std::string& body)
+    {
+        ASSERT_TRUE(peer.sendFrame(body));
+        ASSERT_TRUE(waitQueued(1)) << body;
+        session()->RecvNetMessage();
+    }
+    void deliver(const char* body) { deliver(std::string(body)); }
+    void deliver(const Json::Value& body) { deliver(writeWireJson(body)); }
+
+    // A running scene layer of the kind (the stand-in for a later screen).
+    void runSceneOfKind(int kind)
+    {
+        KindLayer* layer = KindLayer::create(kind);
+        manager()->ChangeScene(layer);
+        step(0);
+    }
+    int dialogCount() const
+    {
+        int n = 0;
+        for (engine::Node* child : m_game->getChildren())
+            if (child->getTag() == CLNetWorkManager::kDialogTag)
+                ++n;
+        return n;
+    }
+
+    ScratchFolder writable;
+    LoopbackPeer peer;
+    engine::Scene* m_scene = nullptr;   // owned by the director
+    CLRealGameLayer* m_game = nullptr;  // owned by the scene
+};
+
+} // namespace sessiontest
