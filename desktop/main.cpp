@@ -5,8 +5,10 @@
 #include "DesktopSettings.h"
 
 #include "app/AppDelegate.h"
+#include "app/CLTopLayerScene.h"
 #include "Common/CLChangeString.h"
 #include "data/JsonDataManager.h"
+#include "net/CLNetWorkManager.h"
 
 #include "engine/AudioEngine.h"
 #include "engine/FileUtils.h"
@@ -44,6 +46,9 @@ struct DesktopGame {
             if (!line.resourceUrl.empty())
                 CLChangeString::sharedChangeString()->SetChangeString("RESOURCE_URL", line.resourceUrl);
         });
+        // The session drives the game layer's network pump and keep-alive; the login scene opens.
+        CLNetWorkManager::InstallLinks();
+        AppDelegate::setLoginSceneFactory([]() -> CLSceneLayer* { return CLTopLayerScene::create(); });
         app.setAnalyticsAppKey(settings.getAnalyticsAppKey());
         app.setPlatformId(line.platform);
         app.applicationDidFinishLaunching();
@@ -53,6 +58,7 @@ struct DesktopGame {
     {
         engine::AudioEngine::getInstance().setBackend(nullptr);
         AppDelegate::setStaticDataLoadedHook(nullptr);
+        AppDelegate::setLoginSceneFactory(nullptr);
     }
 };
 
