@@ -80,9 +80,15 @@ GameSession::GameSession(GameContext& context)
 
 int GameSession::replyNumber(int msgid)
 {
-    if (msgid == 89)
-        return 891;
-    return msgid % 2 == 1 ? msgid + 1 : msgid;
+    switch (msgid) {
+    case 89: return 891;
+    case 44: // the few requests with even numbers are answered by the next number too
+    case 48:
+    case 50:
+    case 90:
+    case 92: return msgid + 1;
+    default: return msgid % 2 == 1 ? msgid + 1 : msgid;
+    }
 }
 
 Json::Value GameSession::error(int msgid, int code)
@@ -137,6 +143,10 @@ void GameSession::handle(const Json::Value& request, std::vector<Json::Value>& o
     case 101: onBackpack(request, out); return;
     case 105: onShopShow(request, out); return;
     case 107: onShopBuy(request, out); return;
+    case 81:
+    case 92:
+    case 161:
+    case 505: onEmptyList(msgid, request, out); return;
     default:
         SLOG("session %lld: unknown message %d", static_cast<long long>(userNo()), msgid);
         out.push_back(error(msgid, result::kUnknownMessage));
@@ -882,6 +892,39 @@ void GameSession::onDirectPass(const Json::Value& req, std::vector<Json::Value>&
         reply["newlevel"] = newStore - 1;
     out.push_back(reply);
     out.push_back(wealthPush());
+}
+
+// ---- screens whose content the server does not keep yet -----------------------------------------
+
+void GameSession::onEmptyList(int msgid, const Json::Value& req, std::vector<Json::Value>& out)
+{
+    // The city opens these on its own (161 on every entry) or from its menu. Until the server keeps
+    // prizes, achievement progress, messages and the sign-in calendar, it answers each with a valid
+    // empty reply, which the client shows as an empty screen (or, for 162 without "today", not at
+    // all) instead of an error dialog.
+    Json::Value reply(Json::objectValue);
+    reply["msgid"] = replyNumber(msgid);
+    reply["result"] = 0;
+    switch (msgid) {
+    case 81:
+        reply["openflg"] = 1;
+        reply["prize"] = Json::Value(Json::arrayValue);
+        break;
+    case 92:
+        reply["achieve"] = Json::Value(Json::arrayValue);
+        break;
+    case 505:
+        if (wire::readInt(req, "mtype") == 2) {
+            reply["msgid"] = 507;
+            reply["sysnews"] = Json::Value(Json::arrayValue);
+        } else {
+            reply["excnews"] = Json::Value(Json::arrayValue);
+        }
+        break;
+    default:
+        break;
+    }
+    out.push_back(reply);
 }
 
 // ---- backpack and shop ---------------------------------------------------------------------------

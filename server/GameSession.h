@@ -42,7 +42,8 @@ public:
     int64_t userNo() const { return m_player ? m_player->userNo : 0; }
     const Player* player() const { return m_player ? &*m_player : nullptr; }
 
-    // The reply number of a request: the next even number, except the phone request 89 → 891.
+    // The reply number of a request: the next number for odd requests and for 44, 48, 50, 90, 92;
+    // 891 for the phone request 89.
     static int replyNumber(int msgid);
 
 private:
@@ -88,6 +89,7 @@ private:
     void onBackpack(const Json::Value& req, std::vector<Json::Value>& out);
     void onShopShow(const Json::Value& req, std::vector<Json::Value>& out);
     void onShopBuy(const Json::Value& req, std::vector<Json::Value>& out);
+    void onEmptyList(int msgid, const Json::Value& req, std::vector<Json::Value>& out);
 
     // Pushes and bodies.
     Json::Value storesPush() const;

@@ -1,5 +1,6 @@
 // The frame reader and the JSON wire form: exact bytes, every split of a stream, bad headers.
 #include "FrameReader.h"
+#include "GameSession.h"
 #include "WireJson.h"
 
 #include <gtest/gtest.h>
@@ -77,4 +78,12 @@ TEST(FrameReader, BadHeaderBreaksTheReaderForGood)
         reader.append("0002{}", 6);
         EXPECT_EQ(reader.next(body), FrameReader::Status::BadHeader) << stream;
     }
+}
+
+TEST(ReplyNumber, FollowsTheCatalogue)
+{
+    const std::pair<int, int> cases[] = { { 1, 2 }, { 7, 8 }, { 107, 108 }, { 89, 891 }, { 92, 93 }, { 44, 45 }, { 48, 49 }, { 50, 51 },
+        { 90, 91 }, { 8, 8 }, { 0, 0 } };
+    for (auto [request, reply] : cases)
+        EXPECT_EQ(server::GameSession::replyNumber(request), reply) << request;
 }
