@@ -1,0 +1,76 @@
+// The server reads the Resources the client ships: every shelf can fill a stage, the shop managers
+// are the class-13 shelves, and the command line finds its way to them.
+#include "CommandLine.h"
+#include "GameData.h"
+#include "World.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+TEST(ShippedData, EveryShelfCanFillAStage)
+{
+    server::GameData data;
+    ASSERT_EQ(data.load(std::string(SHELVIO_SOURCE_DIR) + "/Resources"), 15) << "12 banks, articles, stamps, shelves";
+    const server::World world(data);
+    for (const server::Store& store : world.stores()) {
+        const server::ShelfPlace* boss = world.shelf(store.shopManager);
+        ASSERT_NE(boss, nullptr);
+        EXPECT_EQ(boss->classNo, 13);
+        const server::ShelfText* text = data.shelf(store.shopManager);
+        ASSERT_NE(text, nullptr) << "shop manager " << store.shopManager << " is in the shelf table";
+        EXPECT_EQ(text->classNo, 13);
+        for (int shelf : store.shelves) {
+            const server::ShelfPlace* place = world.shelf(shelf);
+            ASSERT_NE(place, nullptr);
+            ASSERT_NE(data.shelf(shelf), nullptr) << shelf;
+            EXPECT_EQ(place->classNo, data.shelf(shelf)->classNo) << shelf;
+            size_t questions = 0;
+            for (const std::string& bank : world.banksOfClass(place->classNo))
+                questions += data.bank(bank).size();
+            EXPECT_GE(questions, 11u) << "shelf " << shelf << " needs ten questions and a stamp question";
+        }
+    }
+    std::set<int> props;
+    for (const auto& [no, a] : data.articles())
+        if (a.type == 2 && (a.propType == 1 || a.propType == 3))
+            props.insert(no);
+    EXPECT_GE(props.size(), 2u) << "a stage offers two props";
+    EXPECT_FALSE(data.stamps().empty());
+}
+
+TEST(CommandLine, ParsesFlagsAndRefusesBadOnes)
+{
+    const struct { std::vector<const char*> args; bool ok; } cases[] = {
+        { { "x" }, true },
+        { { "x", "--gateway-port", "0", "--game-port", "17", "--http-port", "65535" }, true },
+        { { "x", "--seed", "42", "--sync", "normal", "--idle-timeout", "5", "--trust-channel-sessions" }, true },
+        { { "x", "--gateway-port", "65536" }, false },
+        { { "x", "--game-port", "-1" }, false },
+        { { "x", "--http-port", "12ab" }, false },
+        { { "x", "--sync", "sometimes" }, false },
+        { { "x", "--hash-iterations", "10" }, false },
+        { { "x", "--db" }, false },
+        { { "x", "--bind", "0.0.0.0" }, false },
+    };
+    for (const auto& c : cases) {
+        server::CommandLine line;
+        std::string error;
+        std::vector<char*> argv;
+        for (const char* a : c.args)
+            argv.push_back(const_cast<char*>(a));
+        EXPECT_EQ(server::parseCommandLine(static_cast<int>(argv.size()), argv.data(), line, error), c.ok) << c.args.size() << " " << error;
+    }
+    server::CommandLine line;
+    std::string error;
+    const char* args[] = { "x", "--seed", "42", "--game-port", "0", "--data", "/d", "--db", "/f.db", "--trust-channel-sessions" };
+    ASSERT_TRUE(server::parseCommandLine(10, const_cast<char**>(args), line, error));
+    EXPECT_EQ(line.options.seed, 42u);
+    EXPECT_EQ(line.options.gamePort, 0);
+    EXPECT_EQ(line.options.gatewayPort, 17001);
+    EXPECT_EQ(line.options.httpPort, 17080);
+    EXPECT_EQ(line.options.dataDir, "/d");
+    EXPECT_EQ(line.options.dbPath, "/f.db");
+    EXPECT_TRUE(line.options.trustChannelSessions);
+    EXPECT_TRUE(line.options.fullSync);
+}
