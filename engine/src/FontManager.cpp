@@ -147,12 +147,26 @@ bool FontManager::loadMapping(const std::string& file)
         m_defaultFile = root["default"].asString();
     if (root["fallback"].isString())
         m_fallbackFile = root["fallback"].asString();
+    clearTextCache();
     return true;
 }
 
 void FontManager::setFontFile(const std::string& name, const std::string& fontFile)
 {
     m_names[name] = fontFile;
+    clearTextCache();
+}
+
+void FontManager::setDefaultFontFile(const std::string& fontFile)
+{
+    m_defaultFile = fontFile;
+    clearTextCache();
+}
+
+void FontManager::setFallbackFontFile(const std::string& fontFile)
+{
+    m_fallbackFile = fontFile;
+    clearTextCache();
 }
 
 std::string FontManager::fontFileForName(const std::string& name)
@@ -226,30 +240,47 @@ void FontManager::breakParagraph(TTF_Font* font, const std::string& paragraph, i
         lines.push_back(paragraph);
         return;
     }
+    // Widths are summed piece by piece; only a line that ends within a few pixels of the box, where
+    // kerning and rounding could tip it over, is measured whole.
+    const int margin = std::max(3, TTF_FontHeight(font) / 4);
     std::string line;
+    int lineWidth = 0; // the sum of its pieces' widths
     bool wrapped = false;
+    auto fits = [&](const std::string& candidate, int estimate) {
+        if (estimate + margin <= boxWidth)
+            return true;
+        if (estimate - margin > boxWidth)
+            return false;
+        return textWidth(font, trimRight(candidate)) <= boxWidth;
+    };
     auto flush = [&] {
         lines.push_back(trimRight(line));
         line.clear();
+        lineWidth = 0;
         wrapped = true;
     };
     for (const std::string& piece : pieces(paragraph)) {
-        const bool isSpace = piece == " ";
-        if (line.empty() && isSpace && wrapped)
-            continue; // a wrapped line does not start with the space it broke at
-        if (textWidth(font, trimRight(line + piece)) <= boxWidth) {
+        const int pieceWidth = textWidth(font, piece);
+        if (piece == " ") {
+            // A space never breaks a line by itself, and a wrapped line does not start with one.
+            if (!line.empty() || !wrapped) {
+                line += piece;
+                lineWidth += pieceWidth;
+            }
+            continue;
+        }
+        if (fits(line + piece, lineWidth + pieceWidth)) {
             line += piece;
+            lineWidth += pieceWidth;
             continue;
         }
-        if (isSpace) {
-            flush();
-            continue;
-        }
-        if (!line.empty() && !trimRight(line).empty())
+        if (!trimRight(line).empty())
             flush();
         line.clear();
-        if (textWidth(font, piece) <= boxWidth) {
+        lineWidth = 0;
+        if (fits(piece, pieceWidth)) {
             line = piece;
+            lineWidth = pieceWidth;
             continue;
         }
         // A word wider than the box breaks between characters.
@@ -257,9 +288,11 @@ void FontManager::breakParagraph(TTF_Font* font, const std::string& paragraph, i
             const size_t start = pos;
             utf8::next(piece, pos);
             const std::string ch = piece.substr(start, pos - start);
-            if (!line.empty() && textWidth(font, line + ch) > boxWidth)
+            const int chWidth = textWidth(font, ch);
+            if (!line.empty() && !fits(line + ch, lineWidth + chWidth))
                 flush();
             line += ch;
+            lineWidth += chWidth;
         }
     }
     if (!line.empty() || !wrapped)
@@ -267,6 +300,19 @@ void FontManager::breakParagraph(TTF_Font* font, const std::string& paragraph, i
 }
 
 TextLayout FontManager::layout(const std::string& rawText, const std::string& fontName, int pixelSize, int boxWidth)
+{
+    const std::string key = rawText + '\x1f' + fontName + '\x1f' + std::to_string(pixelSize) + '\x1f' + std::to_string(boxWidth);
+    auto cached = m_layoutCache.find(key);
+    if (cached != m_layoutCache.end())
+        return cached->second;
+    TextLayout result = measure(rawText, fontName, pixelSize, boxWidth);
+    if (m_layoutCache.size() >= kTextCacheLimit * 2)
+        m_layoutCache.clear();
+    m_layoutCache[key] = result;
+    return result;
+}
+
+TextLayout FontManager::measure(const std::string& rawText, const std::string& fontName, int pixelSize, int boxWidth)
 {
     TextLayout result;
     const std::string text = sanitize(rawText);

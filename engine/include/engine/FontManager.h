@@ -42,13 +42,14 @@ public:
     FontManager(const FontManager&) = delete;
     FontManager& operator=(const FontManager&) = delete;
 
+    // Changing which file a name stands for empties the caches of laid-out and rendered text.
     // Reads a mapping file along the search paths, adding to (and overriding) the built-in names.
     // False, logged, when it is missing or malformed; the built-in names stay. The first lookup of a
     // name reads "fonts.json" by itself when nobody has loaded a mapping yet.
     bool loadMapping(const std::string& file = "fonts.json");
     void setFontFile(const std::string& name, const std::string& fontFile);
-    void setDefaultFontFile(const std::string& fontFile) { m_defaultFile = fontFile; }
-    void setFallbackFontFile(const std::string& fontFile) { m_fallbackFile = fontFile; }
+    void setDefaultFontFile(const std::string& fontFile);
+    void setFallbackFontFile(const std::string& fontFile);
     const std::string& getFallbackFontFile() const { return m_fallbackFile; }
 
     // The file a name stands for; the fallback font when the text needs glyphs the first lacks.
@@ -68,7 +69,11 @@ public:
     Texture2D* renderToTexture(const std::string& text, const std::string& fontName, int pixelSize, int boxWidth,
                                int boxHeight, TextHAlignment hAlign, TextVAlignment vAlign);
     size_t getCachedTextCount() const { return m_textCache.size(); }
-    void clearTextCache() { m_textCache.clear(); }
+    void clearTextCache()
+    {
+        m_textCache.clear();
+        m_layoutCache.clear();
+    }
 
     static constexpr size_t kTextCacheLimit = 512;
     static constexpr int kMaxPixelSize = 1024;
@@ -78,6 +83,7 @@ private:
 
     TTF_Font* font(const std::string& file, int pixelSize);
     void ensureMapping();
+    TextLayout measure(const std::string& text, const std::string& fontName, int pixelSize, int boxWidth);
     void breakParagraph(TTF_Font* font, const std::string& paragraph, int boxWidth, std::vector<std::string>& lines);
     int textWidth(TTF_Font* font, const std::string& text);
 
@@ -86,6 +92,7 @@ private:
     std::string m_fallbackFile;
     std::map<std::pair<std::string, int>, TTF_Font*> m_fonts; // owned; closed in the destructor
     std::unordered_map<std::string, RefPtr<Texture2D>> m_textCache;
+    std::unordered_map<std::string, TextLayout> m_layoutCache; // emptied whenever it grows too big
     bool m_ready = false;
     bool m_mappingTried = false;
 };

@@ -50,8 +50,10 @@ void BM_LayoutParagraph(benchmark::State& state)
 {
     const std::string text = state.range(0) ? std::string(40, 'x') + " 只能选择1种角色参战哟！题卡最多只能带三种哟 " + std::string(30, 'y')
                                             : "The quick brown fox jumps over the lazy dog, again and again and again.";
-    for (auto _ : state)
+    for (auto _ : state) {
+        FontManager::getInstance().clearTextCache(); // measure the layout itself, not the cache
         benchmark::DoNotOptimize(FontManager::getInstance().layout(text, "Arial", 30, 520));
+    }
 }
 BENCHMARK(BM_LayoutParagraph)->Arg(0)->Arg(1);
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace engine;
 
 namespace {
@@ -113,6 +115,35 @@ TEST_F(FontTest, LongWordsAndChineseBreakBetweenCharacters)
             joined += laid.lines[i];
         }
         EXPECT_EQ(joined, text) << "no character lost";
+    }
+}
+
+TEST_F(FontTest, EveryLineFitsItsBoxAndNothingIsLost)
+{
+    const std::string texts[] = {
+        "The quick brown fox jumps over the lazy dog, WAVE AVATAR Tokyo",
+        "只能选择1种角色参战哟！题卡最多只能带三种哟，返回店铺",
+        "Mixed 中文 and English words: 检查版本更新... done",
+    };
+    auto withoutSpaces = [](std::string s) {
+        s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+        return s;
+    };
+    for (const auto& text : texts) {
+        for (int box = 40; box <= 400; box += 13) {
+            const TextLayout laid = fonts.layout(text, "Arial", 24, box);
+            std::string joined;
+            for (size_t i = 0; i < laid.lines.size(); ++i) {
+                joined += laid.lines[i];
+                // Measured whole in the same font file the paragraph was set in.
+                const int exact = fonts.layout(laid.lines[i], laid.fontFile, 24).width;
+                EXPECT_EQ(laid.lineWidths[i], exact) << text << " box " << box << " line " << i;
+                if (laid.lines[i].size() > 4) { // a lone character wider than the box stands alone
+                    EXPECT_LE(exact, box) << text << " box " << box << " line \"" << laid.lines[i] << "\"";
+                }
+            }
+            EXPECT_EQ(withoutSpaces(joined), withoutSpaces(text)) << "box " << box;
+        }
     }
 }
 
