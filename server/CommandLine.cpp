@@ -38,7 +38,8 @@ const char* usageText()
 {
     return "usage: shelvio-server [--gateway-port P] [--game-port P] [--http-port P] [--data DIR] [--db FILE]\n"
            "                      [--seed N] [--log FILE] [--packages DIR] [--pages DIR] [--idle-timeout S]\n"
-           "                      [--hash-iterations N] [--sync full|normal] [--trust-channel-sessions]\n"
+           "                      [--hash-iterations N] [--sync full|normal] [--max-connections N] [--workers N]\n"
+           "                      [--trust-channel-sessions]\n"
            "Listens on 127.0.0.1 only. Default ports: gateway 17001, game 17002, http 17080; 0 picks a free port.\n";
 }
 
@@ -95,6 +96,12 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
         } else if (flag == "--hash-iterations") {
             ok = toNumber(value, 1000, 10000000, number);
             o.hashIterations = static_cast<int>(number);
+        } else if (flag == "--max-connections") {
+            ok = toNumber(value, 1, 1000000, number);
+            o.maxConnections = static_cast<int>(number);
+        } else if (flag == "--workers") {
+            ok = toNumber(value, 0, 64, number);
+            o.workerThreads = static_cast<int>(number);
         } else if (flag == "--sync") {
             ok = std::string_view(value) == "full" || std::string_view(value) == "normal";
             o.fullSync = std::string_view(value) == "full";

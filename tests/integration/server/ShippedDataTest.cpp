@@ -52,6 +52,8 @@ TEST(CommandLine, ParsesFlagsAndRefusesBadOnes)
         { { "x", "--hash-iterations", "10" }, false },
         { { "x", "--db" }, false },
         { { "x", "--bind", "0.0.0.0" }, false },
+        { { "x", "--max-connections", "0" }, false },
+        { { "x", "--workers", "3", "--max-connections", "10" }, true },
     };
     for (const auto& c : cases) {
         server::CommandLine line;
