@@ -14,10 +14,7 @@
 #include <memory>
 #include <sstream>
 
-namespace {
-
-// A picture path from a data file must stay inside the resource folders.
-bool isSafePicturePath(const std::string& path)
+bool CLLoadImageManager::isSafePicturePath(const std::string& path)
 {
     if (path.empty() || path[0] == '/')
         return false;
@@ -27,8 +24,6 @@ bool isSafePicturePath(const std::string& path)
             return false;
     return true;
 }
-
-} // namespace
 
 CLLoadImageManager* CLLoadImageManager::shardLIManager()
 {
@@ -178,28 +173,33 @@ void CLLoadImageManager::readPreloadFile(const char* file)
         engine::logWarning("This file %s is not exist!!!", file);
         return;
     }
+    appendPaths(parsePreloadList(*text, file), vFirstLoadArray);
+}
+
+std::vector<std::string> CLLoadImageManager::parsePreloadList(const std::string& text, const std::string& file)
+{
+    std::vector<std::string> paths;
     Json::CharReaderBuilder builder;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
     std::string errors;
-    if (!reader->parse(text->data(), text->data() + text->size(), &root, &errors) || !root.isObject()) {
-        engine::logWarning("CLLoadImageManager: %s is not a JSON object: %s", file, errors.c_str());
-        return;
+    if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors) || !root.isObject()) {
+        engine::logWarning("CLLoadImageManager: %s is not a JSON object: %s", file.c_str(), errors.c_str());
+        return paths;
     }
     const Json::Value& data = root["data"];
     if (!data.isArray()) {
-        engine::logWarning("CLLoadImageManager: %s has no \"data\" array", file);
-        return;
+        engine::logWarning("CLLoadImageManager: %s has no \"data\" array", file.c_str());
+        return paths;
     }
-    std::vector<std::string> paths;
     for (Json::ArrayIndex i = 0; i < data.size(); ++i) {
         if (!data[i].isString()) {
-            engine::logWarning("CLLoadImageManager: %s data[%u] is not a text", file, i);
+            engine::logWarning("CLLoadImageManager: %s data[%u] is not a text", file.c_str(), i);
             continue;
         }
         paths.push_back(data[i].asString());
     }
-    appendPaths(paths, vFirstLoadArray);
+    return paths;
 }
 
 void CLLoadImageManager::appendPaths(const std::vector<std::string>& paths, std::vector<std::string>& into)

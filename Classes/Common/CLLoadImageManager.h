@@ -61,6 +61,11 @@ public:
     // True between StartLoadAdvImages and the callback.
     bool isLoading() const { return bLoading; }
 
+    // The texts of a preload file's "data" array; anything else is logged (naming `file`) and left out.
+    static std::vector<std::string> parsePreloadList(const std::string& text, const std::string& file);
+    // Whether a picture path from a data file stays inside the resource folders.
+    static bool isSafePicturePath(const std::string& path);
+
     // Back to the state at start (first run, nothing loaded). Tests only.
     void reset();
 
