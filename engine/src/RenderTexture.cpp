@@ -52,8 +52,22 @@ bool RenderTexture::initWithSize(float width, float height)
     return true;
 }
 
+void RenderTexture::turnRowsOver()
+{
+    auto& pixels = m_texture->getMutablePixels();
+    const size_t rowBytes = static_cast<size_t>(m_texture->getPixelWidth()) * 4;
+    const size_t rows = static_cast<size_t>(m_texture->getPixelHeight());
+    for (size_t top = 0, bottom = rows - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(pixels.begin() + top * rowBytes, pixels.begin() + (top + 1) * rowBytes,
+                         pixels.begin() + bottom * rowBytes);
+    m_texture->markPixelsChanged();
+}
+
 void RenderTexture::begin()
 {
+    // The renderer continues from the picture in its own (top row first) order.
+    if (m_drawing == 0)
+        turnRowsOver();
     Director::getInstance().getRenderer().pushRenderTarget(m_texture.get());
     ++m_drawing;
 }
@@ -101,6 +115,9 @@ void RenderTexture::end()
     }
     --m_drawing;
     Director::getInstance().getRenderer().popRenderTarget();
+    // The renderer has written the pass back top row first; store it bottom row first.
+    if (m_drawing == 0)
+        turnRowsOver();
 }
 
 } // namespace engine

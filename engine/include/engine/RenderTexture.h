@@ -4,10 +4,11 @@
 //
 // The texture is width x height units, so width x content scale factor pixels, transparent at
 // first. Nodes are drawn into it with visitNode(), in the picture's own units (origin at its
-// lower-left corner). Like render targets everywhere, the picture is stored bottom row first, so
-// the sprite showing it has flipY set; code that hands the texture to another sprite flips that
-// sprite too. The renderer keeps the drawn pixels with the texture (its backend handle) and bumps
-// the texture's version when it writes them back into memory.
+// lower-left corner). Like render targets everywhere, the finished picture is stored bottom row
+// first, so the sprite showing it has flipY set, and code that hands the texture to another sprite
+// flips that sprite too. Renderers themselves work in image order (top row first): they draw into
+// the target that way and, when a pass ends, write the pixels back into the texture that way; this
+// node turns the rows over when a pass ends and back when the next begins, so passes add up.
 #pragma once
 
 #include "engine/Node.h"
@@ -40,6 +41,7 @@ protected:
 
 private:
     bool initWithSize(float width, float height);
+    void turnRowsOver(); // swaps top and bottom rows of the texture's pixels
 
     RefPtr<Texture2D> m_texture;
     RefPtr<Sprite> m_sprite;

@@ -139,6 +139,55 @@ TEST_F(EffectsTest, RenderTextureDrawsIntoItsOwnTarget)
     EXPECT_EQ(RenderTexture::create(0, 10), nullptr);
 }
 
+// A renderer that, like a real one, writes a pass back into the target's pixels in image order
+// (top row first): the top row red, the rest clear. It notes the top-left pixel it finds on entry.
+class WritingRenderer : public NullRenderer {
+public:
+    uint8_t redSeenOnEntry = 0;
+
+protected:
+    void applyRenderTarget(Texture2D* target) override
+    {
+        if (m_current && m_current != target) {
+            const int w = m_current->getPixelWidth(), h = m_current->getPixelHeight();
+            std::vector<uint8_t> pixels(size_t(w) * h * 4, 0);
+            for (int x = 0; x < w; ++x) {
+                pixels[size_t(x) * 4] = 255;
+                pixels[size_t(x) * 4 + 3] = 255;
+            }
+            m_current->updatePixels(w, h, std::move(pixels));
+        }
+        if (target)
+            redSeenOnEntry = target->getPixels()[0];
+        m_current = target;
+        NullRenderer::applyRenderTarget(target);
+    }
+
+private:
+    Texture2D* m_current = nullptr;
+};
+
+TEST_F(EffectsTest, RenderTextureStoresPassesBottomRowFirst)
+{
+    director().setRenderer(std::make_unique<WritingRenderer>());
+    auto& renderer = dynamic_cast<WritingRenderer&>(director().getRenderer());
+    RenderTexture* target = RenderTexture::create(4, 3);
+    auto redAtRow = [&](int row) { return target->getTexture()->getPixels()[size_t(row) * 4 * 4]; };
+
+    target->begin();
+    EXPECT_EQ(renderer.redSeenOnEntry, 0);
+    target->end();
+    EXPECT_EQ(redAtRow(0), 0);
+    EXPECT_EQ(redAtRow(2), 255) << "the renderer's top row is stored last";
+
+    // The next pass starts from the picture in the renderer's own order.
+    target->begin();
+    EXPECT_EQ(renderer.redSeenOnEntry, 255);
+    target->end();
+    EXPECT_EQ(redAtRow(2), 255);
+    EXPECT_EQ(redAtRow(0), 0);
+}
+
 TEST_F(EffectsTest, BurstEmitsOnceAndRemovesItselfWhenDone)
 {
     picture("Image/PveLayer/PT_stars.png", 16, 16);
