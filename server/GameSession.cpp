@@ -899,16 +899,24 @@ void GameSession::onDirectPass(const Json::Value& req, std::vector<Json::Value>&
 void GameSession::onEmptyList(int msgid, const Json::Value& req, std::vector<Json::Value>& out)
 {
     // The city opens these on its own (161 on every entry) or from its menu. Until the server keeps
-    // prizes, achievement progress, messages and the sign-in calendar, it answers each with a valid
-    // empty reply, which the client shows as an empty screen (or, for 162 without "today", not at
-    // all) instead of an error dialog.
+    // achievement progress, messages, the sign-in calendar and the exchange, it answers each with a
+    // valid reply that the client shows as an empty screen (or, for 162 without "today", not at
+    // all) instead of an error dialog. The prize list shows the stamps held, exchange closed.
     Json::Value reply(Json::objectValue);
     reply["msgid"] = replyNumber(msgid);
     reply["result"] = 0;
     switch (msgid) {
     case 81:
-        reply["openflg"] = 1;
+        reply["openflg"] = 0;
         reply["prize"] = Json::Value(Json::arrayValue);
+        for (const auto& [no, stamp] : m_ctx.data.stamps()) {
+            auto held = m_player->stamps.find(no);
+            const StampCount count = held == m_player->stamps.end() ? StampCount() : held->second;
+            Json::Value row(Json::arrayValue);
+            for (int value : { no, 0, count.gold, count.silver, 99, 0 }) // number, mark, gold, silver, stock, exchangeable
+                row.append(value);
+            reply["prize"].append(row);
+        }
         break;
     case 92:
         reply["achieve"] = Json::Value(Json::arrayValue);

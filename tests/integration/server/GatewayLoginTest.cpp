@@ -158,7 +158,7 @@ TEST_F(GatewayLogin, CityScreensNotKeptYetGetValidEmptyReplies)
     auto bot = guest();
     const struct { int msgid; Json::Value body; int replyId; const char* expected; } cases[] = {
         { 161, Json::Value(Json::objectValue), 162, "{\"msgid\":162,\"result\":0}\n" },
-        { 81, Json::Value(Json::objectValue), 82, "{\"msgid\":82,\"openflg\":1,\"prize\":[],\"result\":0}\n" },
+        { 81, Json::Value(Json::objectValue), 82, "{\"msgid\":82,\"openflg\":0,\"prize\":[[7,0,0,0,99,0],[8,0,0,0,99,0]],\"result\":0}\n" },
         { 92, Json::Value(Json::objectValue), 93, "{\"achieve\":[],\"msgid\":93,\"result\":0}\n" },
         { 505, object({ { "mtype", 1 }, { "pretype", 0 }, { "pagenum", 1 } }), 506, "{\"excnews\":[],\"msgid\":506,\"result\":0}\n" },
         { 505, object({ { "mtype", 2 }, { "pretype", 0 }, { "pagenum", 1 } }), 507, "{\"msgid\":507,\"result\":0,\"sysnews\":[]}\n" },

@@ -210,6 +210,10 @@ TEST_F(StampStage, ACaughtStampIsKeptOnceAndOthersAreRefused)
             ASSERT_TRUE(bot->send(13, object({ { "yinhua", std::to_string(stamp) } })));
             ASSERT_TRUE(bot->request(13, object({ { "yinhua", std::to_string(stamp) } }), 14, refused));
             EXPECT_EQ(resultOf(refused), 8803) << "a stamp is caught once";
+            Json::Value prizes;
+            ASSERT_TRUE(bot->request(81, Json::Value(Json::objectValue), 82, prizes));
+            for (const Json::Value& row : prizes["prize"])
+                EXPECT_EQ(row[3].asInt(), row[0].asInt() == stamp ? 1 : 0) << "silver stamps held for " << row[0].asInt();
             // The stamp question does not count among the ten.
             const int rightsBefore = q["rights"].asInt();
             ASSERT_TRUE(bot->request(11, object({ { "submit", 1 } }), 12, q));
@@ -220,4 +224,27 @@ TEST_F(StampStage, ACaughtStampIsKeptOnceAndOthersAreRefused)
         stopServer();
     }
     FAIL() << "no seed below 40 gave a stamp question";
+}
+
+TEST_F(StampStage, AStampWonAtTheStageEndIsHeldAsGold)
+{
+    for (uint64_t seed = 1; seed < 60; ++seed) {
+        startServer(seed);
+        auto bot = guest();
+        Json::Value end, prizes;
+        ASSERT_TRUE(bot->playStage(1, 1, kAllRight, end, false)) << bot->lastError();
+        if (!end.isMember("gdsno")) {
+            stopServer();
+            continue;
+        }
+        const int won = end["gdsno"].asInt();
+        EXPECT_EQ(end["cards"].size(), 1u);
+        ASSERT_TRUE(bot->request(81, Json::Value(Json::objectValue), 82, prizes));
+        for (const Json::Value& row : prizes["prize"]) {
+            EXPECT_EQ(row[2].asInt(), row[0].asInt() == won ? 1 : 0) << "gold stamps held for " << row[0].asInt();
+            EXPECT_EQ(row[3].asInt(), 0) << "no stamp was caught";
+        }
+        return;
+    }
+    FAIL() << "no seed below 60 gave a stamp at the stage end";
 }
