@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include "app/CLUIHostApp.h"
 #include "app/CLSceneManager.h"
 #include "app/CLSoundManager.h"
 #include "app/LogoLayer.h"
@@ -44,6 +45,9 @@ float AppDelegate::ContentScaleFactorFor(const engine::Size& frame)
 
 bool AppDelegate::applicationDidFinishLaunching()
 {
+    // The toolkit's dialogs, tips and buttons reach the shell through its host.
+    CLUIHostApp::install();
+
     // 1. The random generator.
     srand48(static_cast<long>(std::time(nullptr)));
 

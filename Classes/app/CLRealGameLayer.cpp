@@ -31,8 +31,7 @@ CLRealGameLayer* CLRealGameLayer::create(float width, float height)
 
 bool CLRealGameLayer::init(float width, float height)
 {
-    // FIXME: becomes the clipping layer's init once CClipRectLayer is in Classes/Common.
-    if (!engine::LayerColor::initWithColor(engine::Color4B(0, 0, 0, 0), width, height))
+    if (!CClipRectLayer::init(width, height))
         return false;
     StartSchedule(kAdvImageInterval);
     return true;

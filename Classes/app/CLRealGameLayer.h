@@ -1,4 +1,4 @@
-// CLRealGameLayer: the persistent game layer, made once at boot (z 1, tag 10086 of the boot layer)
+// CLRealGameLayer: the persistent game layer, a clipping layer the size of the global scene size, made once at boot (z 1, tag 10086 of the boot layer)
 // and the scene manager's parent node for the rest of the run: every scene layer, overlay and fade
 // layer is its child. Its timers are the game's heartbeat: the network pump (every frame, from the
 // gateway contact on, never stopped), the 20 s keep-alive (from the start of the game until a
@@ -10,13 +10,13 @@
 // Frame-loop only.
 #pragma once
 
-#include "engine/LayerColor.h"
+#include "Common/CClipRectLayer.h"
 
 #include <json/value.h>
 
 #include <functional>
 
-class CLRealGameLayer : public engine::LayerColor {
+class CLRealGameLayer : public CClipRectLayer {
 public:
     static constexpr int kTag = 10086;
     static constexpr int kEggTag = 5554;
@@ -41,7 +41,7 @@ public:
     static Links& links();
 
     static CLRealGameLayer* create(float width, float height);
-    bool init(float width, float height);
+    bool init(float width, float height) override;
 
     // ---- timers ----
     void StartSchedule(float interval);

@@ -7,6 +7,8 @@
 #include "app/CLSceneManager.h"
 #include "app/CLSoundManager.h"
 #include "app/CLUIHostApp.h"
+#include "Common/CLChangeString.h"
+#include "Common/DlgLayerBtnB.h"
 #include "data/JsonDataManager.h"
 #include "net/MobClickCpp.h"
 
@@ -117,10 +119,18 @@ void HelloWorld::keyBackClicked()
     CLSoundManager::sharedSoundManager()->PlayEffectSound("Sound/Sl_BtnClick.wav");
     if (getChildByTag(kExitDialogTag))
         return;
-    // FIXME: the two-button confirmation (DlgLayerBtnB) joins here with the common widgets.
+    CLChangeString* strings = CLChangeString::sharedChangeString();
+    DlgLayerBtnB* dialog = DlgLayerBtnB::createBtn(strings->GetChangeString("quxiao"), strings->GetChangeString("queren"),
+                                                   strings->GetChangeString("ConfirmExit"));
+    if (!dialog) {
+        engine::logError("exit: the confirmation dialog could not be made");
+        return;
+    }
+    addChild(dialog, kExitDialogZOrder, kExitDialogTag);
+    dialog->pRightBtn->setClickHandler(this, &HelloWorld::menuCloseCallback);
 }
 
-void HelloWorld::menuCloseCallback(engine::Ref* /*sender*/)
+void HelloWorld::menuCloseCallback(engine::Node* /*sender*/)
 {
     MobClickCpp::end();
     engine::Director::getInstance().end();

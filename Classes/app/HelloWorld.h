@@ -25,7 +25,7 @@ public:
 
     void settimer(float dt);
     void keyBackClicked() override;
-    void menuCloseCallback(engine::Ref* sender);
+    void menuCloseCallback(engine::Node* sender);
     // A no-op draw that only counts one draw call (kept for the devices whose first frame after the
     // boot otherwise stays black).
     void reDrawTexture();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/AppDelegate.h"
+#include "app/CLUIHostApp.h"
 #include "app/CLAnimationManager.h"
 #include "app/CLRealGameLayer.h"
 #include "app/CLSceneManager.h"
@@ -74,6 +75,7 @@ protected:
     void SetUp() override
     {
         resetAll();
+        CLUIHostApp::install();
         engine::FileUtils& files = engine::FileUtils::getInstance();
         files.setResourceRoot(std::string(SHELVIO_BINARY_DIR) + "/Resources");
         files.setWritablePath(writable.path());
@@ -99,6 +101,7 @@ protected:
         CLRealGameLayer::setLinks(CLRealGameLayer::Links());
         AppDelegate::setLoginSceneFactory(nullptr);
         AppDelegate::setStaticDataLoadedHook(nullptr);
+        CLUIHost::setSharedUIHost(nullptr);
         engine::AudioEngine::getInstance().reset();
         engine::SpriteFrameCache::getInstance().removeSpriteFrames();
         engine::TextureCache::getInstance().removeAllTextures();

@@ -4,6 +4,7 @@
 #include "app/CLLoadingLayer.h"
 #include "app/HelloWorld.h"
 #include "app/LogoLayer.h"
+#include "Common/DlgLayerBtnB.h"
 #include "data/JsonDataManager.h"
 #include "net/MobClickCpp.h"
 
@@ -145,4 +146,40 @@ TEST_F(LaunchTest, BootBuildsTheGameLayerTheLoadingOverlayAndTheLoginScene)
 
     advance(2.0f); // settimer ran once only
     EXPECT_EQ(loaded, 1);
+}
+
+TEST_F(LaunchTest, TheBackKeyAsksOnceAndTheConfirmationEndsTheRun)
+{
+    director().runWithScene(HelloWorld::scene());
+    step(0);
+    HelloWorld* boot = bootLayerOf(director().getRunningScene());
+    ASSERT_NE(boot, nullptr);
+    advance(0.8f);
+    ASSERT_TRUE(boot->isKeypadEnabled());
+
+    director().dispatchBackKey();
+    auto* dialog = boot->getChildByTag<DlgLayerBtnB>(HelloWorld::kExitDialogTag);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getLocalZOrder(), 10000);
+    EXPECT_EQ(dialog->pMessageLabel->getString(), "真的要离开热闹的答题小城吗？");
+    ASSERT_FALSE(audio().playedEffects().empty());
+    EXPECT_NE(audio().playedEffects().back().find("Sl_BtnClick.wav"), std::string::npos);
+    director().dispatchBackKey();
+    int dialogs = 0;
+    for (engine::Node* child : boot->getChildren())
+        dialogs += child->getTag() == HelloWorld::kExitDialogTag;
+    EXPECT_EQ(dialogs, 1);
+
+    // Cancel closes it; the next back key asks again; confirm ends the run.
+    dialog->pLeftBtn->click(dialog->pLeftBtn);
+    step(0);
+    EXPECT_EQ(boot->getChildByTag(HelloWorld::kExitDialogTag), nullptr);
+    director().dispatchBackKey();
+    dialog = boot->getChildByTag<DlgLayerBtnB>(HelloWorld::kExitDialogTag);
+    ASSERT_NE(dialog, nullptr);
+    MobClickCpp::start("0123456789abcdef01234567", "360");
+    dialog->pRightBtn->click(dialog->pRightBtn);
+    EXPECT_FALSE(MobClickCpp::isStarted());
+    step(0);
+    EXPECT_TRUE(director().isEnded());
 }
