@@ -5,10 +5,8 @@
 #include "DesktopSettings.h"
 
 #include "app/AppDelegate.h"
-#include "app/CLTopLayerScene.h"
 #include "Common/CLChangeString.h"
 #include "data/JsonDataManager.h"
-#include "net/CLNetWorkManager.h"
 
 #include "engine/AudioEngine.h"
 #include "engine/FileUtils.h"
@@ -46,9 +44,6 @@ struct DesktopGame {
             if (!line.resourceUrl.empty())
                 CLChangeString::sharedChangeString()->SetChangeString("RESOURCE_URL", line.resourceUrl);
         });
-        // The session drives the game layer's network pump and keep-alive; the login scene opens.
-        CLNetWorkManager::InstallLinks();
-        AppDelegate::setLoginSceneFactory([]() -> CLSceneLayer* { return CLTopLayerScene::create(); });
         app.setAnalyticsAppKey(settings.getAnalyticsAppKey());
         app.setPlatformId(line.platform);
         app.applicationDidFinishLaunching();
@@ -58,7 +53,6 @@ struct DesktopGame {
     {
         engine::AudioEngine::getInstance().setBackend(nullptr);
         AppDelegate::setStaticDataLoadedHook(nullptr);
-        AppDelegate::setLoginSceneFactory(nullptr);
     }
 };
 

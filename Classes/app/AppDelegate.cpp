@@ -2,9 +2,11 @@
 
 #include "app/CLUIHostApp.h"
 #include "app/CLSceneManager.h"
+#include "app/CLTopLayerScene.h"
 #include "app/CLSoundManager.h"
 #include "app/LogoLayer.h"
 #include "data/JsonDataManager.h"
+#include "net/CLNetWorkManager.h"
 #include "net/MobClickCpp.h"
 
 #include "engine/AudioEngine.h"
@@ -45,8 +47,10 @@ float AppDelegate::ContentScaleFactorFor(const engine::Size& frame)
 
 bool AppDelegate::applicationDidFinishLaunching()
 {
-    // The toolkit's dialogs, tips and buttons reach the shell through its host.
+    // The toolkit's dialogs, tips and buttons reach the shell through its host; the session drives
+    // the game layer's network pump and keep-alive.
     CLUIHostApp::install();
+    CLNetWorkManager::InstallLinks();
 
     // 1. The random generator.
     srand48(static_cast<long>(std::time(nullptr)));
@@ -119,5 +123,7 @@ void AppDelegate::setLoginSceneFactory(std::function<CLSceneLayer*()> factory)
 
 CLSceneLayer* AppDelegate::createLoginScene()
 {
-    return loginFactory() ? loginFactory()() : nullptr;
+    if (loginFactory())
+        return loginFactory()();
+    return CLTopLayerScene::create();
 }

@@ -35,7 +35,7 @@ public:
     // Called right after the static data has loaded.
     static void setStaticDataLoadedHook(std::function<void()> hook);
     static void runStaticDataLoadedHook();
-    // Makes the first scene layer (the login scene); without it boot shows no scene layer.
+    // Makes the first scene layer: the login scene CLTopLayerScene unless a factory is set (tests).
     static void setLoginSceneFactory(std::function<CLSceneLayer*()> factory);
     static CLSceneLayer* createLoginScene();
 

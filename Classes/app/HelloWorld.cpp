@@ -96,7 +96,7 @@ void HelloWorld::settimer(float /*dt*/)
         login->setPosition(0, 0);
         manager->ChangeScene(login);
     } else {
-        engine::logError("boot: there is no login scene to show");
+        engine::logError("boot: the login scene could not be made");
     }
 
     // 7. The back key; the boot background has done its job.

@@ -81,6 +81,7 @@ TEST_F(SceneManagerTest, LoadAdvImagesRunsTheCallbackAtOnceOrAfterTheLoader)
     EXPECT_EQ(manager()->getpCallTarget(), target.get());
 
     // No loader: nothing needs loading, the callback runs at once.
+    manager()->setAdvImageLoader(CLSceneManager::AdvImageLoader());
     manager()->BeginLoadAdvImages(8, 0);
     EXPECT_EQ(target->calls, 1);
 
