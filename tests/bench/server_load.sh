@@ -39,9 +39,13 @@ echo "$echo_line"
 echo "$game_out"
 e50=$(field p50 "$echo_line"); e99=$(field p99 "$echo_line")
 g50=$(field p50 "$game_line"); g99=$(field p99 "$game_line")
-python3 - "$e50" "$e99" "$g50" "$g99" "$peak_kb" <<'PY'
+split_line=$(sed -n 2p <<<"$game_out")
+i50=$(sed -n 's/.*in-game p50=\([0-9.]*\)ms.*/\1/p' <<<"$split_line"); i99=$(sed -n 's/.*in-game p50=[0-9.]*ms p99=\([0-9.]*\)ms.*/\1/p' <<<"$split_line")
+python3 - "$e50" "$e99" "$g50" "$g99" "$i50" "$i99" "$peak_kb" <<'PY'
 import sys
-e50, e99, g50, g99, peak = map(float, sys.argv[1:])
-print(f"server/echo latency ratio: p50 {g50 / e50:.1f}x, p99 {g99 / e99:.1f}x; server peak memory {peak / 1024:.1f} MiB")
+e50, e99, g50, g99, i50, i99, peak = map(float, sys.argv[1:])
+print(f"server/echo latency ratio, every reply: p50 {g50 / e50:.1f}x, p99 {g99 / e99:.1f}x")
+print(f"server/echo latency ratio, in-game replies (logins wait for their password hash): p50 {i50 / e50:.1f}x, p99 {i99 / e99:.1f}x")
+print(f"server peak memory {peak / 1024:.1f} MiB")
 PY
 grep -q "failures=0" <<<"$game_line"
