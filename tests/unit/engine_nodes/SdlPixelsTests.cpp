@@ -1,0 +1,127 @@
+// Pixels through the real SDL renderer (offscreen, software) for the nodes that build their own
+// geometry: a render texture shown through its flipped sprite, a radial progress timer, and a
+// frame stored turned in its sheet. Each must come out the right way up.
+#include "NodesFixture.h"
+
+#include "engine/ProgressTimer.h"
+#include "engine/RenderTexture.h"
+#include "engine/Sprite.h"
+#include "sdl/SdlRenderer.h"
+
+#include <array>
+
+using namespace engine;
+
+namespace {
+
+class SdlPixelsTest : public nodestest::NodesTest {
+protected:
+    // A 32 x 32 frame of design units, one pixel each.
+    SdlRenderer* useSdl()
+    {
+        auto renderer = SdlRenderer::createOffscreen(32, 32);
+        EXPECT_TRUE(renderer);
+        SdlRenderer* sdl = renderer.get();
+        director().setFrameSize(Size(32, 32));
+        director().setDesignResolutionSize(32, 32, ResolutionPolicy::ExactFit);
+        director().setRenderer(std::move(renderer));
+        return sdl;
+    }
+    // The colour at design point (x, y), y up.
+    std::array<uint8_t, 4> at(SdlRenderer* sdl, int x, int y)
+    {
+        const std::vector<uint8_t> frame = sdl->readFramePixels();
+        const uint8_t* p = &frame[size_t((31 - y) * 32 + x) * 4];
+        return {p[0], p[1], p[2], p[3]};
+    }
+};
+
+// An 8 x 8 picture: the top half red, the bottom half blue (rows stored top first).
+Texture2D* halves()
+{
+    std::vector<uint8_t> pixels(8 * 8 * 4);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            uint8_t* p = &pixels[size_t(y * 8 + x) * 4];
+            p[0] = y < 4 ? 255 : 0;
+            p[2] = y < 4 ? 0 : 255;
+            p[3] = 255;
+        }
+    return Texture2D::create(8, 8, std::move(pixels));
+}
+
+TEST_F(SdlPixelsTest, APassShowsUprightThroughTheFlippedSprite)
+{
+    auto renderer = SdlRenderer::createOffscreen(32, 32);
+    ASSERT_TRUE(renderer);
+    SdlRenderer* sdl = renderer.get();
+    director().setFrameSize(Size(32, 32));
+    director().setDesignResolutionSize(32, 32, ResolutionPolicy::ExactFit);
+    director().setRenderer(std::move(renderer));
+
+    Sprite* picture = Sprite::createWithTexture(halves());
+    picture->setAnchorPoint(Vec2(0, 0));
+    RenderTexture* target = RenderTexture::create(8, 8);
+    ASSERT_NE(target, nullptr);
+    target->begin();
+    target->clear(0, 0, 0, 0);
+    target->visitNode(picture);
+    target->end();
+
+    target->setAnchorPoint(Vec2(0, 0));
+    target->setPosition(0, 0);
+    scene()->addChild(target);
+    step(0);
+
+    // The target sits in the lower-left 8 x 8 of the frame: frame rows 24..31, top row first.
+    const std::vector<uint8_t> frame = sdl->readFramePixels();
+    ASSERT_EQ(frame.size(), 32u * 32u * 4u);
+    auto pixel = [&](int x, int row) { return &frame[size_t(row * 32 + x) * 4]; };
+    EXPECT_EQ(pixel(3, 25)[0], 255) << "upper half red";
+    EXPECT_EQ(pixel(3, 25)[2], 0);
+    EXPECT_EQ(pixel(3, 30)[0], 0) << "lower half blue";
+    EXPECT_EQ(pixel(3, 30)[2], 255);
+}
+
+TEST_F(SdlPixelsTest, RadialQuarterLightsTheUpperRightQuarter)
+{
+    SdlRenderer* sdl = useSdl();
+    Sprite* white = Sprite::createWithTexture(Texture2D::create(16, 16, std::vector<uint8_t>(16 * 16 * 4, 255)));
+    ProgressTimer* timer = ProgressTimer::create(white);
+    timer->setAnchorPoint(Vec2(0, 0));
+    timer->setPercentage(25);
+    scene()->addChild(timer);
+    step(0);
+    struct Case { int x, y; bool lit; } cases[] = {{12, 12, true}, {4, 12, false}, {4, 4, false}, {12, 4, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(at(sdl, c.x, c.y)[0] > 128, c.lit) << c.x << "," << c.y;
+    timer->setReverseDirection(true);
+    step(0);
+    EXPECT_GT(at(sdl, 4, 12)[0], 128) << "reversed: the upper-left quarter";
+    EXPECT_LT(at(sdl, 12, 12)[0], 128);
+}
+
+TEST_F(SdlPixelsTest, TurnedFramesShowUpright)
+{
+    SdlRenderer* sdl = useSdl();
+    // An upright 4 x 8 picture, red above blue, stored turned a quarter clockwise as 8 x 4 pixels:
+    // its top edge lies along the right-hand side, so the right half is red.
+    std::vector<uint8_t> pixels(8 * 4 * 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) {
+            uint8_t* p = &pixels[size_t(y * 8 + x) * 4];
+            p[0] = x >= 4 ? 255 : 0;
+            p[2] = x >= 4 ? 0 : 255;
+            p[3] = 255;
+        }
+    RefPtr<Texture2D> sheet = Texture2D::create(8, 4, std::move(pixels));
+    Sprite* sprite = Sprite::createWithSpriteFrame(SpriteFrame::create(sheet.get(), Rect(0, 0, 4, 8), true, Vec2(), Size(4, 8)));
+    ASSERT_EQ(sprite->getContentSize(), Size(4, 8));
+    sprite->setAnchorPoint(Vec2(0, 0));
+    scene()->addChild(sprite);
+    step(0);
+    EXPECT_EQ(at(sdl, 2, 6)[0], 255) << "upper half red";
+    EXPECT_EQ(at(sdl, 2, 1)[2], 255) << "lower half blue";
+}
+
+} // namespace
