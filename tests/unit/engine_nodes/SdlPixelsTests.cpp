@@ -3,6 +3,7 @@
 // frame stored turned in its sheet. Each must come out the right way up.
 #include "NodesFixture.h"
 
+#include "engine/LabelTTF.h"
 #include "engine/ProgressTimer.h"
 #include "engine/RenderTexture.h"
 #include "engine/Sprite.h"
@@ -122,6 +123,28 @@ TEST_F(SdlPixelsTest, TurnedFramesShowUpright)
     step(0);
     EXPECT_EQ(at(sdl, 2, 6)[0], 255) << "upper half red";
     EXPECT_EQ(at(sdl, 2, 1)[2], 255) << "lower half blue";
+}
+
+TEST_F(SdlPixelsTest, LabelTextIsDrawnInTheLabelColourInsideItsBox)
+{
+    SdlRenderer* sdl = useSdl();
+    LabelTTF* label = LabelTTF::create("HH", "Arial", 14, Size(32, 16), TextHAlignment::Center, TextVAlignment::Center);
+    label->setColor(Color3B(255, 0, 0));
+    label->setAnchorPoint(Vec2(0, 0));
+    label->setPosition(0, 16);
+    scene()->addChild(label);
+    step(0);
+    int redInBox = 0, litOutside = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const auto c = at(sdl, x, y);
+            if (y >= 16 && c[0] > 200 && c[1] < 60 && c[2] < 60)
+                ++redInBox;
+            if (y < 16 && (c[0] > 40 || c[1] > 40 || c[2] > 40))
+                ++litOutside;
+        }
+    EXPECT_GT(redInBox, 10) << "the letters show in red";
+    EXPECT_EQ(litOutside, 0) << "nothing below the label's box";
 }
 
 } // namespace
