@@ -143,9 +143,18 @@ void Button::loadLock(float /*dt*/)
     unLockState();
 }
 
+bool Button::isShownOnStage() const
+{
+    for (const engine::Node* node = this; node; node = node->getParent())
+        if (!node->isVisible())
+            return false;
+    return true;
+}
+
 bool Button::onTouchBegan(engine::Touch* touch)
 {
-    if (!containsTouchLocation(touch))
+    // A hidden button (setIsShow(false), or inside a hidden panel) neither swallows nor acts.
+    if (!isShownOnStage() || !containsTouchLocation(touch))
         return false;
     if (!IsCanTouch)
         return true;

@@ -4,7 +4,8 @@
 // handler: the click handler when one is set, otherwise the default handler, otherwise nothing.
 // With `LockMode` on, each click locks the button for `LockDt` seconds (a spinning marker shows on
 // it meanwhile) and touches during the lock are not claimed. `IsCanTouch` false silences the click
-// sound and the press scaling but a release inside still runs the handler.
+// sound and the press scaling but a release inside still runs the handler. A button that is not
+// shown (itself or a parent hidden) takes no touches at all.
 //
 // The priority and both handler pairs are written by the creating screen after `createBtn` and
 // before the button enters the stage. The targets are not owned: a target must outlive the
@@ -69,6 +70,8 @@ public:
     // (-w/2, -h/2, w, h) of the base sprite's size, in the button's space relative to its anchor.
     engine::Rect rect() const;
     bool containsTouchLocation(const engine::Touch* touch) const;
+    // The button and every node above it are visible.
+    bool isShownOnStage() const;
 
     // A click: the sound when IsCanTouch, then exactly one handler (click, else default, else none).
     void click(engine::Node* node);

@@ -166,6 +166,32 @@ TEST_F(ButtonTest, SetIsShowSetsVisibilityAndTouch)
     EXPECT_TRUE(button->getIsCanTouch());
 }
 
+TEST_F(ButtonTest, HiddenButtonTakesNoTouch)
+{
+    struct Case {
+        const char* name;
+        bool hideButton;
+        bool hideParent;
+    };
+    for (const Case& c : {Case{"setIsShow(false)", true, false}, Case{"hidden parent", false, true}}) {
+        SCOPED_TRACE(c.name);
+        Button* button = addButton();
+        Target target;
+        button->setClickHandler(&target, &Target::onClick);
+        if (c.hideButton)
+            button->setIsShow(false);
+        if (c.hideParent)
+            parent()->setVisible(false);
+        engine::Touch inside(1, engine::Vec2(320, 480));
+        EXPECT_FALSE(button->onTouchBegan(&inside));
+        tap(engine::Vec2(320, 480));
+        EXPECT_TRUE(target.clicks.empty());
+        parent()->setVisible(true);
+        button->removeFromParent();
+        step();
+    }
+}
+
 TEST_F(ButtonTest, LockRefusesTouchesUntilItEnds)
 {
     Button* button = addButton();
