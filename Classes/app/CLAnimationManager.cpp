@@ -22,27 +22,33 @@ void CLAnimationManager::init()
         engine::logWarning("This file %s is not exist!!!", kConfigFile);
         return;
     }
+    initFromText(*text, kConfigFile);
+}
+
+void CLAnimationManager::initFromText(const std::string& text, const std::string& origin)
+{
+    m_frameCounts.clear();
     Json::Value root;
     std::string error;
-    if (!parseJsonText(*text, root, &error)) {
-        engine::logWarning("%s: not JSON (%s)", kConfigFile, error.c_str());
+    if (!parseJsonText(text, root, &error)) {
+        engine::logWarning("%s: not JSON (%s)", origin.c_str(), error.c_str());
         return;
     }
     const Json::Value& data = memberOf(root, "data");
     if (!data.isArray()) {
-        engine::logWarning("%s: \"data\" is not an array", kConfigFile);
+        engine::logWarning("%s: \"data\" is not an array", origin.c_str());
         return;
     }
     for (Json::ArrayIndex i = 0; i < data.size(); ++i) {
         const Json::Value& entry = data[i];
         const std::string name = asStringModeStyle(memberOf(entry, "name"));
         if (name.empty()) {
-            engine::logWarning("%s: data[%u].name is missing", kConfigFile, i);
+            engine::logWarning("%s: data[%u].name is missing", origin.c_str(), i);
             continue;
         }
         int frames = asIntModestyle(memberOf(entry, "frameCnt"));
         if (frames < 0 || frames > kMaxFrames) {
-            engine::logWarning("%s: data[%u].frameCnt %d is out of range", kConfigFile, i, frames);
+            engine::logWarning("%s: data[%u].frameCnt %d is out of range", origin.c_str(), i, frames);
             frames = std::clamp(frames, 0, kMaxFrames);
         }
         m_frameCounts[name] = frames;

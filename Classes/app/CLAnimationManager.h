@@ -25,6 +25,8 @@ public:
 
     // Reads the configuration (replacing the table); a missing file leaves it empty.
     void init();
+    // The same from the file's text; `origin` names it in log lines. Bad entries are logged and skipped.
+    void initFromText(const std::string& text, const std::string& origin);
 
     // The animation of that name with `delay` seconds per frame, or null when it is not configured.
     engine::Animation* animationWithName(const std::string& name, float delay);
