@@ -8,10 +8,13 @@
 #include "engine/ScriptHooks.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -87,6 +90,8 @@ std::string checkArguments(const std::string& name, const std::vector<std::strin
         return !rest.empty() ? "" : "type needs TEXT";
     if (name == "screenshot" || name == "dump")
         return count == 1 ? "" : name + " needs FILE";
+    if (name == "wait-file")
+        return (count == 1 || count == 2) && optionalTimeout(1) ? "" : "wait-file needs FILE [TIMEOUT]";
     if (name == "quit")
         return count == 0 || (count == 1 && toInteger(args[0], n) && n >= 0 && n <= 255) ? "" : "quit takes a CODE of 0 to 255";
     return "unknown command \"" + name + "\"";
@@ -317,6 +322,22 @@ bool ScriptRunner::step(const Command& c)
             return false;
         }
         return true;
+    }
+    if (c.name == "wait-file") {
+        // Frames go on, paced to real time, until an outside driver (a test that stops and starts
+        // a server) creates the file: virtual time then passes as fast as the driver's own steps.
+        const auto now = std::chrono::steady_clock::now();
+        if (starting)
+            m_realStart = now;
+        std::error_code ec;
+        if (std::filesystem::exists(c.args[0], ec))
+            return true;
+        if (now - m_realStart >= std::chrono::duration<double>(timeout)) {
+            fail(c, "no such file after " + seconds(timeout) + " of real time");
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::duration<double>(director.getAnimationInterval()));
+        return false;
     }
     if (c.name == "quit") {
         long code = 0;

@@ -2,7 +2,11 @@
 //
 //   wait SECONDS | wait-scene KIND [TIMEOUT] | wait-node PATH [TIMEOUT] | tap X Y | tap-node PATH
 //   drag X1 Y1 X2 Y2 SECONDS | key back | type TEXT | screenshot FILE | dump FILE | quit [CODE]
+//   wait-file FILE [TIMEOUT]
 //
+// wait-file runs frames paced to real time (one animation interval of sleep each) until FILE
+// exists, for up to TIMEOUT seconds of real time: an outside driver uses it to line up its own
+// steps with the script's, whatever the speed of a headless run.
 // One command a line, `#` starts a comment. X and Y are design units, y up. PATH is tags or names
 // separated by "/", starting at the game's running scene layer (ScriptHooks), or at the engine's
 // running scene when it begins with "root/". A wait that times out (default 10 s) ends the run with
@@ -12,6 +16,7 @@
 // update(dt) once per frame before the director's frame of the same dt.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -63,6 +68,7 @@ private:
     size_t m_next = 0;
     float m_elapsed = 0;       // seconds spent on the current command
     bool m_started = false;    // the current command has begun (touch down sent, ...)
+    std::chrono::steady_clock::time_point m_realStart; // when the current wait-file began
     float m_tapX = 0;          // where the current tap went down
     float m_tapY = 0;
     bool m_finished = false;

@@ -174,6 +174,7 @@ void CLNetWorkManager::ReConnectNoti()
         return;
     }
     dialog->pOkBtn->setClickHandler(this, &CLNetWorkManager::reconnectOk);
+    dialog->pOkBtn->setName("ok"); // scripted runs press it by its path
     parent->addChild(dialog, kDialogZOrder, kDialogTag);
     engine::logInfo("session: the connection is gone; reconnect dialog shown");
 }

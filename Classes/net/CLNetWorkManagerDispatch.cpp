@@ -47,8 +47,11 @@ void CLNetWorkManager::RecvNetMessage()
     }
 
     // 3. The gateway's answer carries the game server's address.
-    if (body.isMember("url") && body.isMember("port"))
+    if (body.isMember("url") && body.isMember("port")) {
         ApplyGatewayReply(body);
+        if (!body.isMember("msgid"))
+            return; // the gateway's answer is nothing else
+    }
 
     // 4. and 5. Route a success; handle an error code centrally.
     const int result = asIntModestyle(memberOf(body, "result"));

@@ -168,6 +168,9 @@ void CLNetWorkManager::OnLoginReply(const Json::Value& body)
 {
     // 1. The profile.
     CLPlayerManager::shardPlayerManager()->init(body);
+    if (const UserInfo* user = profile())
+        engine::logInfo("session: logged in as %s: money %d, cards %d", user->getsUserID().c_str(), user->getMoneys(),
+                        user->getJetton());
     // 2. The new player's egg, or the introduction.
     if (CLRealGameLayer* game = CLRealGameLayer::current())
         game->OnLoginReply(body);
@@ -226,6 +229,7 @@ void CLNetWorkManager::OnStoresReply(const Json::Value& body)
         }
     }
     manager->setnShopLock(shopLock);
+    engine::logInfo("session: %d stores", manager->GetStoreDataNum());
     engine::logInfo("解锁的最高店铺：%i", shopLock);
 
     CLSceneLayer* city = m_hooks.createMainScene ? m_hooks.createMainScene() : nullptr;

@@ -19,6 +19,8 @@
 #include <json/json.h>
 
 #include <filesystem>
+#include <memory>
+#include <unistd.h>
 #include <fstream>
 #include <sstream>
 
@@ -182,6 +184,22 @@ TEST_F(ScriptRunnerTest, WaitTakesItsVirtualTime)
     const unsigned long long frames = engine::Director::getInstance().getTotalFrames() - before;
     EXPECT_GE(frames, 59u);
     EXPECT_LE(frames, 61u);
+}
+
+TEST_F(ScriptRunnerTest, WaitFileRunsFramesUntilTheFileExists)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("shelvio-waitfile-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string present = (folder / "go").string();
+    std::ofstream(present) << "go";
+    EXPECT_EQ(run("wait-file " + present + " 1\nquit 4\n").getExitCode(), 4);
+
+    const std::string missing = (folder / "never").string();
+    const ScriptRunner late = run("wait-file " + missing + " 0.05\nquit 0\n");
+    EXPECT_EQ(late.getExitCode(), 1);
+    EXPECT_NE(late.getFailure().find("no such file after"), std::string::npos) << late.getFailure();
+    EXPECT_FALSE(ScriptRunner::load("wait-file\n", "bad.txt", *std::make_unique<std::string>()).has_value());
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(ScriptRunnerTest, DumpListsTheTree)
