@@ -9,6 +9,7 @@
 #include "data/JsonDataManager.h"
 
 #include "engine/AudioEngine.h"
+#include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "sdl/SdlMixerAudioBackend.h"
@@ -46,7 +47,8 @@ struct DesktopGame {
         });
         app.setAnalyticsAppKey(settings.getAnalyticsAppKey());
         app.setPlatformId(line.platform);
-        app.applicationDidFinishLaunching();
+        const engine::Size frame = engine::Director::getInstance().getFrameSize();
+        app.onSurfaceCreated(static_cast<int>(frame.width), static_cast<int>(frame.height));
     }
 
     void stop()

@@ -12,6 +12,7 @@
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/NotificationCenter.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -45,8 +46,19 @@ float AppDelegate::ContentScaleFactorFor(const engine::Size& frame)
     return static_cast<float>(640.0 / (frame.height * 640.0 / 960.0));
 }
 
+void AppDelegate::onSurfaceCreated(int width, int height)
+{
+    if (m_launched) {
+        engine::NotificationCenter::getInstance().postNotification(kComeToForeground);
+        return;
+    }
+    engine::Director::getInstance().setFrameSize(engine::Size(static_cast<float>(width), static_cast<float>(height)));
+    applicationDidFinishLaunching();
+}
+
 bool AppDelegate::applicationDidFinishLaunching()
 {
+    m_launched = true;
     // The toolkit's dialogs, tips and buttons reach the shell through its host; the session drives
     // the game layer's network pump and keep-alive.
     CLUIHostApp::install();

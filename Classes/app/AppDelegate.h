@@ -19,6 +19,7 @@ class AppDelegate {
 public:
     static constexpr const char* kChannel = "360";
     static constexpr int kDefaultPlatformId = 1;
+    static constexpr const char* kComeToForeground = "event_come_to_foreground";
 
     // The factor that fits the reference width on tall screens (h / w >= 1.5) and the reference
     // height on short ones.
@@ -26,6 +27,12 @@ public:
 
     void setAnalyticsAppKey(const std::string& key) { m_appKey = key; }
     void setPlatformId(int id) { m_platformId = id; }
+
+    // The renderer's surface was made (width x height pixels). The first time the frame gets that
+    // size and the application launches; later (the surface was made again) the game is only told,
+    // through the notification "event_come_to_foreground", since our textures keep their pixels.
+    void onSurfaceCreated(int width, int height);
+    bool isLaunched() const { return m_launched; }
 
     bool applicationDidFinishLaunching();
     void applicationDidEnterBackground();
@@ -42,4 +49,5 @@ public:
 private:
     std::string m_appKey;
     int m_platformId = kDefaultPlatformId;
+    bool m_launched = false;
 };

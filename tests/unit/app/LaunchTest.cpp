@@ -8,6 +8,8 @@
 #include "data/JsonDataManager.h"
 #include "net/MobClickCpp.h"
 
+#include "engine/NotificationCenter.h"
+
 using namespace apptest;
 
 namespace {
@@ -75,6 +77,27 @@ TEST_F(LaunchTest, LaunchSizesTheScreenAndRunsTheLogo)
     ASSERT_NE(director().getRunningScene(), nullptr);
     ASSERT_EQ(director().getRunningScene()->getChildrenCount(), 1u);
     EXPECT_NE(dynamic_cast<LogoLayer*>(director().getRunningScene()->getChildren()[0]), nullptr);
+    MobClickCpp::end();
+}
+
+TEST_F(LaunchTest, TheFirstSurfaceLaunchesAndALaterOneOnlyTellsTheGame)
+{
+    director().reset();
+    int told = 0;
+    engine::NotificationCenter::getInstance().addObserver(this, [&told](engine::Ref*) { ++told; },
+                                                          AppDelegate::kComeToForeground);
+    AppDelegate app;
+    app.onSurfaceCreated(768, 1024);
+    EXPECT_TRUE(app.isLaunched());
+    EXPECT_EQ(told, 0);
+    EXPECT_NEAR(director().getContentScaleFactor(), 0.9375f, 1e-5f);
+    step(0);
+    engine::Scene* logo = director().getRunningScene();
+    app.onSurfaceCreated(768, 1024);
+    step(0);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(director().getRunningScene(), logo);
+    engine::NotificationCenter::getInstance().removeAllObservers(this);
     MobClickCpp::end();
 }
 
