@@ -85,7 +85,9 @@ void CLNetWorkManager::RouteMessage(int msgid, const Json::Value& body)
         engine::logInfo("dispatch: message %d is not in the catalogue; dropped", msgid);
         return;
     }
-    engine::logInfo("dispatch: %d %s %s", msgid, it->second.name, writeStyledJson(WithoutSecrets(body)).c_str());
+    // The styled text is only made when the line is going to be written.
+    if (engine::Log::getLevel() <= engine::LogLevel::Info)
+        engine::logInfo("dispatch: %d %s %s", msgid, it->second.name, writeStyledJson(WithoutSecrets(body)).c_str());
     if (it->second.handler)
         (this->*(it->second.handler))(body);
 }
