@@ -36,6 +36,10 @@ bool LayerColor::initWithColor(const Color4B& color, float width, float height)
 {
     if (!Layer::init())
         return false;
+    // The colour and its alpha are the fill's own: a transparent colour layer is the usual container
+    // of a screen, and its children must not fade with it.
+    setCascadeOpacityEnabled(false);
+    setCascadeColorEnabled(false);
     setColor(Color3B(color.r, color.g, color.b));
     setOpacity(color.a);
     setContentSize(Size(width, height));

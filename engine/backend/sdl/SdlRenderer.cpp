@@ -415,6 +415,9 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const RenderVertex* vertices
     SDL_Texture* sdlTexture = texture ? textureFor(texture) : nullptr;
     if (texture && !sdlTexture)
         return;
+    // FIXME: SDL's software path reads two triangles that make an axis-aligned rectangle as a plain
+    // copy, which loses texture coordinates turned by 90 degrees; drawTexturedQuad avoids it with a
+    // fan, callers of this function have not needed that yet.
     std::vector<SDL_Vertex> v;
     v.reserve(count - count % 3);
     for (size_t i = 0; i + 2 < count; i += 3) {

@@ -268,3 +268,23 @@ TEST_F(NodePixelTest, GeneratedArtDrawsFromTheResourceFolder)
     EXPECT_GT(face.r, face.b + 60) << face;
     EXPECT_TRUE(at(120, 120).near(kBlack)) << at(120, 120);
 }
+
+TEST_F(NodePixelTest, ChildrenOfATransparentColourLayerShow)
+{
+    // Screens are built on transparent colour layers; their alpha is the fill's, not the children's.
+    engine::LayerColor* container = engine::LayerColor::create(Color4B(0, 0, 0, 0), kW, kH);
+    auto texture = solidTexture(40, 40, kGreen);
+    engine::Sprite* sprite = engine::Sprite::createWithTexture(texture.get());
+    sprite->setPosition(Vec2(100, 100));
+    container->addChild(sprite);
+    engine::LayerColor* tinted = engine::LayerColor::create(Color4B(255, 0, 0, 128), 100, 100);
+    tinted->setPosition(Vec2(200, 100));
+    engine::Sprite* white = engine::Sprite::createWithTexture(solidTexture(20, 20, kWhite).get());
+    white->setPosition(Vec2(50, 50));
+    tinted->addChild(white);
+    m_scene->addChild(container);
+    m_scene->addChild(tinted);
+    EXPECT_TRUE(at(100, 100).near(kGreen)) << at(100, 100);
+    EXPECT_TRUE(at(250, 150).near(kWhite)) << at(250, 150);              // not tinted red, not faded
+    EXPECT_TRUE(at(210, 110).near(Rgba{128, 0, 0, 255}, 10)) << at(210, 110); // the half-red fill
+}
