@@ -15,6 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::optional<ScriptRunner> runner = ScriptRunner::load(text, "fuzz", error);
     if (!runner)
         return error.empty() ? __builtin_trap(), 0 : 0;
+    // wait-file waits in real time for an outside driver; stepping it would only sleep.
+    if (text.find("wait-file") != std::string::npos)
+        return 0;
     engine::Director& director = engine::Director::getInstance();
     if (!director.getRunningScene()) {
         director.runWithScene(engine::Scene::create());
