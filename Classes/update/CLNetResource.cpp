@@ -87,8 +87,14 @@ void CLNetResource::checkResourceRequest()
 
 void CLNetResource::onHttpRequestCompleted(engine::HttpClient* /*client*/, engine::HttpResponse* response)
 {
+    ++m_answers;
     if (!response) {
         engine::logWarning("resource check: no response");
+        return;
+    }
+    if (!getParent()) {
+        // Replaced by a newer check while this answer travelled.
+        engine::logInfo("resource check: the answer of %s comes too late", m_requestUrl.c_str());
         return;
     }
     if (!response->isSucceed()) {

@@ -47,6 +47,8 @@ public:
 
     ResourceManager2* getResourceManager() const { return m_manager.get(); }
     const std::string& getRequestUrl() const { return m_requestUrl; }
+    // How many answers to the check arrived (each handled by onHttpRequestCompleted).
+    int getAnswerCount() const { return m_answers; }
     // The search paths that make downloaded files win over the built-in ones: the writable folder,
     // then the writable folder + "Resources".
     static std::vector<std::string> searchPathsFor(const std::string& writable);
@@ -59,4 +61,5 @@ private:
 
     std::unique_ptr<ResourceManager2> m_manager;
     std::string m_requestUrl;
+    int m_answers = 0;
 };

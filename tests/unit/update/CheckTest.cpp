@@ -1,0 +1,120 @@
+// The version check: the request address, the reply handling, the retry dialog, the check screen.
+#include "UpdateFixture.h"
+
+#include "Common/DlgLayerBtnA.h"
+#include "update/VersionLayer.h"
+
+#include "engine/Sprite.h"
+
+using namespace updatetest;
+
+TEST_F(UpdateTest, TheRequestCarriesTheInstalledVersionAndTheSearchPathsPreferTheWritableFolder)
+{
+    struct Case {
+        const char* record; // nullptr: no version file
+        const char* path;
+    };
+    const Case cases[] = {{nullptr, "/resource/version/10"}, {"{\"versions\":12}\n", "/resource/version/12"},
+                          {"{\"versions\":\"13\"}\n", "/resource/version/13"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::filesystem::remove(writable.path() + JsonDataManager::kVersionsFile);
+        if (c.record)
+            writeAll(writable.path() + JsonDataManager::kVersionsFile, c.record);
+        server.set(c.path, 200, "{\"resourceList\":null}");
+        CLNetResource* checker = CLNetResource::create();
+        m_scene->addChild(checker);
+        checker->checkResourceRequest();
+        EXPECT_EQ(checker->getRequestUrl(), server.url(c.path));
+        ASSERT_TRUE(runUntil([&] { return checker->getAnswerCount() == 1; }));
+        EXPECT_EQ(server.hits(c.path), 1);
+        const std::vector<std::string> expected = {writable.path(), writable.path() + "Resources/"};
+        EXPECT_EQ(engine::FileUtils::getInstance().getSearchPaths(), expected);
+        checker->removeFromParentAndCleanup(true);
+    }
+}
+
+TEST_F(UpdateTest, AnEmptyListStartsNothingAndStillOpensTheLoginPage)
+{
+    server.set("/resource/version/10", 200, replyFor({}, 11));
+    CLNetResource* checker = startCheck();
+    ASSERT_NE(checker->getChildByTag(CLNetResource::kVersionLayerTag), nullptr);
+    ASSERT_TRUE(finishCheck());
+
+    ASSERT_NE(checker->getResourceManager(), nullptr);
+    EXPECT_FALSE(checker->getResourceManager()->isWorking());
+    EXPECT_TRUE(checker->getResourceManager()->getItems().empty());
+    EXPECT_EQ(checker->getChildByTag(CLNetResource::kVersionLayerTag), nullptr);
+    EXPECT_EQ(host.calls, std::vector<std::string>{"openWebview(" + server.url("/pages/login.html") + ")"});
+    EXPECT_FALSE(std::filesystem::exists(writable.path() + JsonDataManager::kVersionsFile));
+    EXPECT_EQ(server.log().size(), 1u);
+}
+
+TEST_F(UpdateTest, ANullListOrABadReplyLeavesTheCheckScreenAndOpensNothing)
+{
+    for (const char* body : {"{\"resourceList\":null,\"version\":12}", "{\"version\":12}", "not json", "[1,2]", ""}) {
+        SCOPED_TRACE(body);
+        server.set("/resource/version/10", 200, body);
+        const int before = server.hits("/resource/version/10");
+        CLNetResource* checker = CLNetResource::create();
+        m_scene->addChild(checker);
+        checker->checkResourceRequest();
+        ASSERT_TRUE(runUntil([&] { return checker->getAnswerCount() == 1; }));
+        EXPECT_EQ(server.hits("/resource/version/10"), before + 1);
+        EXPECT_NE(checker->getChildByTag(CLNetResource::kVersionLayerTag), nullptr);
+        EXPECT_TRUE(host.calls.empty());
+        EXPECT_EQ(m_game->getChildByTag(CLNetResource::kRetryDialogTag), nullptr);
+        checker->removeFromParentAndCleanup(true);
+    }
+}
+
+TEST_F(UpdateTest, AFailedRequestShowsTheRetryDialogWhoseButtonAsksAgain)
+{
+    for (int status : {500, 404}) {
+        SCOPED_TRACE(status);
+        server.set("/resource/version/10", status, "{\"resourceList\":[]}");
+        const int before = server.hits("/resource/version/10");
+        CLNetResource* checker = startCheck();
+        ASSERT_TRUE(runUntil([&] { return m_game->getChildByTag(CLNetResource::kRetryDialogTag) != nullptr; }));
+        auto* dialog = dynamic_cast<DlgLayerBtnA*>(m_game->getChildByTag(CLNetResource::kRetryDialogTag));
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->getLocalZOrder(), CLNetResource::kRetryDialogZOrder);
+        EXPECT_TRUE(host.calls.empty());
+
+        // The server is back; the button asks again and the dialog goes.
+        server.set("/resource/version/10", 200, replyFor({}, 11));
+        dialog->pOkBtn->click(dialog->pOkBtn);
+        ASSERT_TRUE(runUntil([&] { return server.hits("/resource/version/10") == before + 2; }));
+        ASSERT_TRUE(runUntil([&] { return !host.calls.empty(); }));
+        EXPECT_EQ(m_game->getChildByTag(CLNetResource::kRetryDialogTag), nullptr);
+        EXPECT_EQ(checker->getChildByTag(CLNetResource::kVersionLayerTag), nullptr);
+        host.calls.clear();
+        checker->removeFromParentAndCleanup(true);
+        dropChecker();
+    }
+}
+
+TEST_F(UpdateTest, TheCheckScreenShowsTheStretchedBackgroundTheAnimationAndTheOutlinedLine)
+{
+    engine::Director::getInstance().setFrameSize(engine::Size(640, 1136));
+    VersionLayer* layer = VersionLayer::create();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_FLOAT_EQ(layer->getContentSize().width, 640);
+    auto* background = dynamic_cast<engine::Sprite*>(layer->getChildByTag(VersionLayer::kBackgroundTag));
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->getLocalZOrder(), VersionLayer::kBackgroundZOrder);
+    EXPECT_FLOAT_EQ(background->getAnchorPoint().x, 0);
+    EXPECT_FLOAT_EQ(background->getAnchorPoint().y, 0);
+    EXPECT_NEAR(background->getContentSize().height * background->getScaleY(), 1136, 0.01);
+
+    engine::Node* spinner = layer->getChildByTag(VersionLayer::kAnimationTag);
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_EQ(spinner->getNumberOfRunningActions(), 1u);
+    EXPECT_FLOAT_EQ(spinner->getPositionX(), 320);
+
+    engine::Node* label = layer->getChildByTag(VersionLayer::kLabelTag);
+    ASSERT_NE(label, nullptr);
+    EXPECT_FLOAT_EQ(label->getPositionX(), 320);
+    EXPECT_FLOAT_EQ(label->getPositionY(), 195);
+    EXPECT_FALSE(layer->isTouchEnabled());
+}

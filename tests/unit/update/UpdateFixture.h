@@ -1,0 +1,404 @@
+// Shared set-up for the resource update tests: a fresh director on a 640 x 960 frame running an
+// empty scene with a persistent game layer as the scene manager's parent node, the build's Resources
+// folder as the resource root, a scratch writable folder, a recording host, a tiny HTTP server on
+// loopback (port picked by the OS) whose answers each test sets, and a zip writer for packages.
+#pragma once
+
+#include "app/CLAnimationManager.h"
+#include "app/CLRealGameLayer.h"
+#include "app/CLSceneManager.h"
+#include "Common/CLChangeString.h"
+#include "data/JsonDataManager.h"
+#include "net/CLHostBridge.h"
+#include "net/HostPlatform.h"
+#include "update/CLNetResource.h"
+#include "update/ResourceManager2.h"
+
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/MainThreadQueue.h"
+#include "engine/Scene.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
+
+#include <gtest/gtest.h>
+#include <minizip/zip.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace updatetest {
+
+namespace fs = std::filesystem;
+
+// A folder removed with everything in it at the end of the test.
+class ScratchFolder {
+public:
+    ScratchFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "shelvio-update-XXXXXX").string();
+        if (::mkdtemp(pattern.data()))
+            m_path = pattern;
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ec;
+        if (!m_path.empty())
+            fs::remove_all(m_path, ec);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    std::string path() const { return m_path + "/"; }
+
+private:
+    std::string m_path;
+};
+
+inline std::string readAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline void writeAll(const std::string& path, const std::string& bytes)
+{
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// Every file below a folder, as paths relative to it.
+inline std::vector<std::string> filesBelow(const std::string& folder)
+{
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); it != fs::recursive_directory_iterator(); ++it)
+        found.push_back(fs::relative(it->path(), folder).string());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// One entry of a zip written by writeZip.
+struct ZipEntry {
+    std::string name;
+    std::string bytes;
+    bool link = false; // stored as a Unix symbolic link whose target is `bytes`
+};
+
+inline bool writeZip(const std::string& path, const std::vector<ZipEntry>& entries)
+{
+    fs::create_directories(fs::path(path).parent_path());
+    zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    if (!zip)
+        return false;
+    bool ok = true;
+    for (const ZipEntry& entry : entries) {
+        zip_fileinfo info{};
+        const unsigned mode = entry.link ? (S_IFLNK | 0777) : (entry.name.back() == '/' ? (S_IFDIR | 0755) : (S_IFREG | 0644));
+        info.external_fa = static_cast<uLong>(mode) << 16;
+        const uLong madeBy = (3u << 8) | 20u; // Unix, zip 2.0
+        ok = ok && zipOpenNewFileInZip4_64(zip, entry.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                           Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
+                                           nullptr, 0, madeBy, 0, entry.bytes.size() > 0xffffffffu) == ZIP_OK;
+        if (ok && !entry.bytes.empty())
+            ok = zipWriteInFileInZip(zip, entry.bytes.data(), static_cast<unsigned>(entry.bytes.size())) == ZIP_OK;
+        if (ok)
+            ok = zipCloseFileInZip(zip) == ZIP_OK;
+    }
+    return zipClose(zip, nullptr) == ZIP_OK && ok;
+}
+
+// A tiny HTTP/1.0 server on 127.0.0.1. Each path answers with the route a test set: a status, a
+// body, and optionally a cut-off (the connection closes after that many body bytes, although the
+// header announced the whole body). Unknown paths answer 404. Requests are logged by path.
+class PackageServer {
+public:
+    struct Route {
+        int status = 200;
+        std::string body;
+        size_t cutAfter = std::string::npos;
+    };
+
+    PackageServer()
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        int yes = 1;
+        ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(m_listener, 16);
+        socklen_t length = sizeof address;
+        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { run(); });
+    }
+    ~PackageServer()
+    {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_listener);
+    }
+    PackageServer(const PackageServer&) = delete;
+    PackageServer& operator=(const PackageServer&) = delete;
+
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
+    void set(const std::string& path, Route route)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_routes[path] = std::move(route);
+    }
+    void set(const std::string& path, int status, std::string body)
+    {
+        Route route;
+        route.status = status;
+        route.body = std::move(body);
+        set(path, std::move(route));
+    }
+    int hits(const std::string& path) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        int count = 0;
+        for (const std::string& p : m_log)
+            count += p == path;
+        return count;
+    }
+    std::vector<std::string> log() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_log;
+    }
+
+private:
+    void run()
+    {
+        while (!m_stop) {
+            pollfd waiting{m_listener, POLLIN, 0};
+            if (::poll(&waiting, 1, 20) <= 0)
+                continue;
+            const int fd = ::accept(m_listener, nullptr, nullptr);
+            if (fd >= 0) {
+                answer(fd);
+                ::close(fd);
+            }
+        }
+    }
+
+    void answer(int fd)
+    {
+        std::string request;
+        char buffer[4096];
+        while (request.find("\r\n\r\n") == std::string::npos) {
+            pollfd readable{fd, POLLIN, 0};
+            if (::poll(&readable, 1, 2000) <= 0)
+                return;
+            const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+            if (got <= 0)
+                return;
+            request.append(buffer, static_cast<size_t>(got));
+        }
+        const size_t start = request.find(' ') + 1;
+        const std::string path = request.substr(start, request.find(' ', start) - start);
+        Route route;
+        route.status = 404;
+        route.body = "no such page";
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_log.push_back(path);
+            if (auto it = m_routes.find(path); it != m_routes.end())
+                route = it->second;
+        }
+        std::string head = "HTTP/1.0 " + std::to_string(route.status) + " X\r\nContent-Length: " +
+                           std::to_string(route.body.size()) + "\r\nConnection: close\r\n\r\n";
+        const size_t bodyBytes = std::min(route.cutAfter, route.body.size());
+        sendAll(fd, head.data(), head.size());
+        sendAll(fd, route.body.data(), bodyBytes);
+    }
+
+    static void sendAll(int fd, const char* data, size_t size)
+    {
+        while (size > 0) {
+            const ssize_t sent = ::send(fd, data, size, MSG_NOSIGNAL);
+            if (sent <= 0)
+                return;
+            data += sent;
+            size -= static_cast<size_t>(sent);
+        }
+    }
+
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+    mutable std::mutex m_mutex;
+    std::map<std::string, Route> m_routes;
+    std::vector<std::string> m_log;
+};
+
+// Records the host calls; every method exists.
+class RecordingHost : public HostPlatform {
+public:
+    bool hasMethod(const HostMethod&) const override { return true; }
+    void callVoidMethod(const HostMethod& method, const std::vector<HostValue>& args) override
+    {
+        calls.push_back(method.name + "(" + (args.empty() ? std::string() : args[0].text) + ")");
+    }
+    bool callGetInstance(const HostMethod&) override { return true; }
+
+    std::vector<std::string> calls;
+};
+
+class UpdateTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetAll();
+        engine::FileUtils& files = engine::FileUtils::getInstance();
+        files.setResourceRoot(std::string(SHELVIO_BINARY_DIR) + "/Resources");
+        files.setWritablePath(writable.path());
+        engine::Director& d = engine::Director::getInstance();
+        d.setFrameSize(engine::Size(640, 960));
+        d.setDesignResolutionSize(640, 960, engine::ResolutionPolicy::NoBorder);
+        d.setGlobalSceneSize(engine::Size(640, 960));
+        d.setContentScaleFactor(1);
+        m_scene = engine::Scene::create();
+        d.runWithScene(m_scene);
+        d.mainLoop(0);
+        m_game = CLRealGameLayer::create(640, 960);
+        m_scene->addChild(m_game, 1, CLRealGameLayer::kTag);
+        CLSceneManager::sharedSceneManager()->setpParentNode(m_game);
+        CLAnimationManager::sharedAnimationManager()->init();
+        CLChangeString* strings = CLChangeString::sharedChangeString();
+        strings->SetChangeString("RESOURCE_URL", server.url("/resource/version/"));
+        strings->SetChangeString("LogInURL", server.url("/pages/login.html"));
+        CLHostBridge::sharedHostBridge()->setHostPlatform(&host);
+    }
+    void TearDown() override
+    {
+        dropChecker();
+        resetAll();
+    }
+    // Waits for the check node's worker and lets it go.
+    void dropChecker()
+    {
+        if (!m_checker)
+            return;
+        if (ResourceManager2* manager = m_checker->getResourceManager())
+            manager->waitForWorker();
+        m_checker->release();
+        m_checker = nullptr;
+    }
+
+    static void resetAll()
+    {
+        CLHostBridge::sharedHostBridge()->reset();
+        engine::Director::getInstance().reset();
+        CLSceneManager::sharedSceneManager()->resetForTests();
+        CLAnimationManager::sharedAnimationManager()->resetForTests();
+        engine::AudioEngine::getInstance().reset();
+        engine::SpriteFrameCache::getInstance().removeSpriteFrames();
+        engine::TextureCache::getInstance().removeAllTextures();
+        engine::AutoreleasePool::getInstance().drain();
+        engine::FileUtils::getInstance().reset();
+    }
+
+    void step(float dt = 1.0f / 60.0f) { engine::Director::getInstance().mainLoop(dt); }
+    // Runs frames until the condition holds or about five seconds have passed.
+    bool runUntil(const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+
+    // A check node on the test scene, kept alive by the test too.
+    CLNetResource* startCheck()
+    {
+        dropChecker();
+        m_checker = CLNetResource::create();
+        m_checker->retain();
+        m_scene->addChild(m_checker, 10, 100);
+        m_checker->checkResourceRequest();
+        return m_checker;
+    }
+    // Runs frames until the check's answer arrived and, when an install started, every message of
+    // it was handled.
+    bool finishCheck()
+    {
+        if (!runUntil([&] { return m_checker->getAnswerCount() > 0; }))
+            return false;
+        ResourceManager2* manager = m_checker->getResourceManager();
+        if (!manager)
+            return true;
+        return runUntil([&] { return !manager->isWorking() && manager->getHelper()->pending() == 0; });
+    }
+
+    // A check reply for the listed packages, each {file, localUrl, size}.
+    struct Listed {
+        std::string file;
+        std::string localUrl = "Resources";
+        double size = 0;
+    };
+    std::string replyFor(const std::vector<Listed>& packages, int version) const
+    {
+        std::string list;
+        double total = 0;
+        for (const Listed& p : packages) {
+            if (!list.empty())
+                list += ",";
+            list += "{\"resourceUrl\":\"" + server.url("/packages/get?file=" + p.file) + "\",\"localUrl\":\"" +
+                    p.localUrl + "\",\"size\":" + std::to_string(static_cast<long long>(p.size)) + "}";
+            total += p.size;
+        }
+        return "{\"resourceList\":[" + list + "],\"version\":" + std::to_string(version) +
+               ",\"totalSize\":" + std::to_string(static_cast<long long>(total)) +
+               ",\"serverName\":\"127.0.0.1\",\"serverPort\":\"17002\"}";
+    }
+    // Serves a zip of the entries under /packages/get?file=<file>; returns its size.
+    double servePackage(const std::string& file, const std::vector<ZipEntry>& entries)
+    {
+        const std::string built = staging.path() + file;
+        EXPECT_TRUE(writeZip(built, entries));
+        const std::string bytes = readAll(built);
+        server.set("/packages/get?file=" + file, 200, bytes);
+        return static_cast<double>(bytes.size());
+    }
+    std::string versionRecord() const { return readAll(writable.path() + JsonDataManager::kVersionsFile); }
+
+    ScratchFolder writable;
+    ScratchFolder staging;
+    PackageServer server;
+    RecordingHost host;
+    engine::Scene* m_scene = nullptr;   // owned by the director
+    CLRealGameLayer* m_game = nullptr;  // owned by the scene
+    CLNetResource* m_checker = nullptr; // retained by the test
+};
+
+} // namespace updatetest
