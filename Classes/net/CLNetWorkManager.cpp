@@ -24,7 +24,7 @@ CLNetWorkManager* CLNetWorkManager::shardNetWorkManager()
 void CLNetWorkManager::resetForTests()
 {
     if (pClientSocket)
-        pClientSocket->Disconnect();
+        pClientSocket->Release();
     pClientSocket.reset();
     bReconnect = false;
     bFirstLogin = true;
@@ -47,10 +47,10 @@ void CLNetWorkManager::InstallLinks()
 
 bool CLNetWorkManager::Connect(const std::string& host, int port)
 {
-    // The old connection is closed, not only dropped: its threads would otherwise run on until the
-    // peer hangs up, holding a socket and a queue nobody reads.
+    // The old connection is closed and its threads are joined, not only dropped: they would
+    // otherwise run on until the peer hangs up, holding a socket and a queue nobody reads.
     if (pClientSocket)
-        pClientSocket->Disconnect();
+        pClientSocket->Release();
     pClientSocket = CClientSocket::create();
     if (!pClientSocket)
         return false;

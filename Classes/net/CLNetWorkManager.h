@@ -12,8 +12,8 @@
 // connection's own threads touch nothing here but the connection's queues.
 //
 // Contracts worth knowing:
-// - Connect closes the previous connection (Disconnect) before replacing it, so its threads end and
-//   its queue cannot be read by mistake later.
+// - Connect closes the previous connection and joins its threads (Release) before replacing it, so
+//   nothing of it runs on and its queue cannot be read by mistake later.
 // - A dispatch step removes its command from the connection it was taken from, even when a handler
 //   replaced the connection on the way (the new connection's first message is never lost).
 // - The password of the account never reaches a log line: the login request and the login reply are
@@ -71,7 +71,7 @@ public:
     static CLNetWorkManager* shardNetWorkManager();
 
     // ---- connection ----
-    // Closes and drops the previous connection, makes a new one, holds it and connects it.
+    // Closes the previous connection (its threads joined), makes a new one, holds it and connects it.
     [[nodiscard]] bool Connect(const std::string& host, int port);
     CClientSocket* getpClientSocket() const { return pClientSocket.get(); }
     // True when there is no connection or it is gone.
