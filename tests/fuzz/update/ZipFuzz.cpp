@@ -1,0 +1,54 @@
+// Arbitrary bytes as a downloaded package: unpacking either refuses it or writes only regular files
+// and folders below the target folder, and never crashes.
+#include "update/ResourceManager2.h"
+
+#include "engine/Log.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string& root()
+{
+    // Kept on the heap and never destroyed, so the exit handler that removes it can still read it.
+    static const std::string* folder = [] {
+        std::string pattern = (fs::temp_directory_path() / "shelvio-fuzz-zip-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            std::abort();
+        engine::Log::setLevel(engine::LogLevel::Error);
+        engine::Log::setStderrEnabled(false);
+        std::atexit([] { fs::remove_all(root()); });
+        return new std::string(pattern + "/");
+    }();
+    return *folder;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string zip = root() + "package.zip";
+    const std::string target = root() + "target/";
+    std::ofstream(zip, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
+                                                                static_cast<std::streamsize>(size));
+    (void)ResourceManager2::unZipFile(zip, target);
+
+    // Only the target folder may have appeared next to the package, and only plain files and
+    // folders inside it.
+    for (const auto& entry : fs::directory_iterator(root()))
+        if (entry.path().filename() != "target" && entry.path().filename() != "package.zip")
+            std::abort();
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(target, ec); it != fs::recursive_directory_iterator(); ++it)
+        if (it->is_symlink())
+            std::abort();
+    fs::remove_all(target, ec);
+    fs::remove(zip, ec);
+    return 0;
+}
