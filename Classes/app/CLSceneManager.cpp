@@ -75,7 +75,10 @@ void CLSceneManager::ChangeSceneCall()
 {
     if (!pReplaceNode || !pParentNode)
         return;
+    // The outgoing layers live on to the end of the frame: the switch is often asked for from inside
+    // one of their own callbacks.
     if (pTempCoverNode) {
+        keepForThisFrame(pTempCoverNode);
         pTempCoverNode->removeFromParentAndCleanup(true);
         pTempCoverNode = nullptr;
     }
@@ -83,12 +86,20 @@ void CLSceneManager::ChangeSceneCall()
     // The new layer is held by pReplaceNode, so replacing a layer by itself keeps it alive.
     engine::RefPtr<CLSceneLayer> next = pReplaceNode;
     pReplaceNode = nullptr;
-    if (pRunningScene)
+    if (pRunningScene) {
+        keepForThisFrame(pRunningScene);
         pRunningScene->removeFromParentAndCleanup(true);
+    }
     pRunningScene = next.get();
     pParentNode->addChild(pRunningScene, kSceneZOrder);
     if (pLoadingLayer && pLoadingLayer->isVisible())
         hideLoadingLayer();
+}
+
+void CLSceneManager::keepForThisFrame(engine::Node* node)
+{
+    node->retain();
+    node->autorelease();
 }
 
 void CLSceneManager::setSceneChangeCallback(engine::Ref* target, std::function<void()> function)

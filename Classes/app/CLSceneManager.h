@@ -284,6 +284,8 @@ private:
     CLSceneManager();
 
     void setSceneChangeCallback(engine::Ref* target, std::function<void()> function);
+    // Hands one reference to the autorelease pool, so the node outlives the current callback.
+    static void keepForThisFrame(engine::Node* node);
     void showLoadingLayer();
     void hideLoadingLayer();
     // A black fade layer over the whole window, added at z 10 and faded in; `then` runs at the end.

@@ -420,3 +420,40 @@ TEST_F(SceneManagerTest, GoodsListKeepsSixtyValuesZeroTerminated)
     EXPECT_EQ(manager()->getnGoodsList()[1], 2);
     EXPECT_EQ(manager()->getnGoodsList()[2], 0);
 }
+
+namespace {
+bool g_switchingSceneGone = false;
+bool g_goneInsideHandler = false;
+} // namespace
+
+TEST_F(SceneManagerTest, ASceneMaySwitchFromInsideItsOwnTouchHandler)
+{
+    // The city's touch handler asks for the next scene; it must still be alive when it returns.
+    struct SwitchingScene : CLSceneLayer {
+        CLSceneLayer* next = nullptr; // not owned
+        ~SwitchingScene() override { g_switchingSceneGone = true; }
+        bool onTouchBegan(engine::Touch*) override { return true; }
+        void onTouchEnded(engine::Touch*) override
+        {
+            CLSceneManager::sharedSceneManager()->ChangeScene(next);
+            g_goneInsideHandler = g_switchingSceneGone;
+        }
+    };
+    g_switchingSceneGone = g_goneInsideHandler = false;
+    CLRealGameLayer* game = addGameLayer();
+    auto* first = new SwitchingScene();
+    ASSERT_TRUE(first->init());
+    first->autorelease();
+    first->setnCTIndex(CLScene_MainScene);
+    engine::RefPtr<CLSceneLayer> next = sceneOfKind(CLScene_ShelfScene);
+    first->next = next.get();
+    first->setTouchEnabled(true);
+    manager()->ChangeScene(first);
+    step(0);
+    tap();
+    EXPECT_FALSE(g_goneInsideHandler);
+    EXPECT_EQ(manager()->GetRunningSceneKind(), CLScene_ShelfScene);
+    EXPECT_EQ(game->getChildrenCount(), 1u);
+    step(0); // the pool lets the old layer go at the end of the frame
+    EXPECT_TRUE(g_switchingSceneGone);
+}
