@@ -28,20 +28,20 @@ void UserInfo::initUserInfo(const Json::Value& reply)
 void UserInfo::initUserCardInfo(const Json::Value& reply)
 {
     mItemMap.clear();
-    struct ListSpec {
+    struct ItemList {
         const char* list;
         const char* countKey;
     };
-    static const ListSpec kLists[] = {{"card", "num"}, {"playerprop", "num"}, {"playerrole", "Number"}};
-    for (const ListSpec& spec : kLists) {
-        const Json::Value& list = memberOf(reply, spec.list);
+    static const ItemList kLists[] = {{"card", "num"}, {"playerprop", "num"}, {"playerrole", "Number"}};
+    for (const ItemList& kind : kLists) {
+        const Json::Value& list = memberOf(reply, kind.list);
         if (!list.isArray())
             continue;
         for (Json::ArrayIndex i = 0; i < list.size(); ++i) {
             const int no = asIntModestyle(memberOf(list[i], "no"));
             if (no == 0)
                 continue;
-            AddItemToList(std::make_unique<playerCardJueseInfo>(no, asIntModestyle(memberOf(list[i], spec.countKey))));
+            AddItemToList(std::make_unique<playerCardJueseInfo>(no, asIntModestyle(memberOf(list[i], kind.countKey))));
         }
     }
 }
