@@ -179,9 +179,14 @@ size_t SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath, c
             const PropertyList* named = metadata->get("textureFileName");
             if (!named)
                 named = metadata->get("realTextureFileName");
-            if (named && !named->asString().empty()) {
-                const std::string beside = directoryOf(full) + named->asString();
-                textureName = FileUtils::fileExists(beside) ? beside : named->asString();
+            const std::string name = named ? named->asString() : std::string();
+            if (!name.empty() && (name[0] == '/' || name.find("..") != std::string::npos || name.find('\\') != std::string::npos)) {
+                // Sheets come in downloaded packages; their texture must lie beside them.
+                logError("SpriteFrameCache %s: texture \"%s\" leaves the sheet's folder; using the sheet's own name",
+                         full.c_str(), name.c_str());
+            } else if (!name.empty()) {
+                const std::string beside = directoryOf(full) + name;
+                textureName = FileUtils::fileExists(beside) ? beside : name;
             }
         }
     }

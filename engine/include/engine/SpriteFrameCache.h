@@ -24,7 +24,8 @@ public:
     static SpriteFrameCache& getInstance();
 
     // The texture is metadata "textureFileName" next to the sheet, or else the sheet's path with
-    // ".png" for ".plist". Returns how many frames were added; 0 (logged) when nothing loads.
+    // ".png" for ".plist". A texture name that leaves the sheet's folder (absolute, "..") is refused
+    // and the sheet's own name used. Returns how many frames were added; 0 (logged) when nothing loads.
     size_t addSpriteFramesWithFile(const std::string& plistPath);
     size_t addSpriteFramesWithFile(const std::string& plistPath, const std::string& texturePath);
     size_t addSpriteFramesWithFile(const std::string& plistPath, Texture2D* texture);

@@ -105,6 +105,22 @@ TEST_F(SpriteFrameCacheTest, TextureDefaultsToTheSheetNameWithPng)
     EXPECT_EQ(SpriteFrameCache::getInstance().addSpriteFramesWithFile("blast.plist"), 1u);
 }
 
+TEST_F(SpriteFrameCacheTest, TextureNamesLeavingTheSheetsFolderAreRefused)
+{
+    ASSERT_TRUE(restest::writePng(dir.file("secret.png"), 32, 32));
+    ASSERT_TRUE(restest::writePng(dir.file("pack/star.png"), 32, 32));
+    for (const std::string& texture : {std::string("../secret.png"), dir.file("secret.png")}) {
+        SpriteFrameCache::getInstance().removeSpriteFrames();
+        dir.write("pack/star.plist", sheet(kFormat2Frame, 2, texture));
+        Log::startCapture();
+        EXPECT_EQ(SpriteFrameCache::getInstance().addSpriteFramesWithFile("pack/star.plist"), 1u) << texture;
+        EXPECT_NE(Log::stopCapture().find("leaves the sheet's folder"), std::string::npos) << texture;
+        EXPECT_EQ(SpriteFrameCache::getInstance().spriteFrameByName("run_1.png")->getTexture()->getPath(),
+                  dir.file("pack/star.png"))
+            << texture;
+    }
+}
+
 TEST_F(SpriteFrameCacheTest, BadFramesAreSkippedAndLogged)
 {
     RefPtr<Texture2D> texture = Texture2D::create(16, 16, std::vector<uint8_t>(16 * 16 * 4));
