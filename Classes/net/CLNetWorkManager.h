@@ -104,6 +104,8 @@ public:
     // ---- receiving ----
     // One dispatch step (see CLNetWorkManagerDispatch.cpp).
     void RecvNetMessage();
+    // Steps 2 to 5 of a dispatch step for one received body: parse, gateway, error code or route.
+    void DispatchBody(const std::string& text);
     // The routing table: every message number the client knows, with its handler.
     static const std::map<int, Route>& GetRoutes();
 

@@ -36,7 +36,11 @@ void CLNetWorkManager::RecvNetMessage()
     // a handler that reconnects must not have the new connection's first message taken instead.
     const std::string text(command->getData(), command->getSize());
     socket->removeRecvCommand();
+    DispatchBody(text);
+}
 
+void CLNetWorkManager::DispatchBody(const std::string& text)
+{
     // 2. Parse; a body that is not a JSON object is dropped.
     Json::Value body;
     std::string error;
