@@ -54,6 +54,7 @@ void ActionManager::removeAt(Entry& entry, size_t index)
         return;
     entry.actions[index] = nullptr;
     --entry.live;
+    ++m_garbageCount;
     m_garbage = true;
     action->stop();
     // Released in flush: freeing an action may free what it kept alive, which may come back here.
@@ -67,6 +68,7 @@ void ActionManager::dropIfEmpty(Entry& entry)
         return;
     entry.dead = true;
     m_index.erase(entry.target);
+    ++m_garbageCount;
     m_garbage = true;
 }
 
@@ -195,6 +197,7 @@ void ActionManager::update(float dt)
         target->release();
     }
     m_updating = false;
+    compact();
     flush();
 }
 
@@ -202,14 +205,16 @@ void ActionManager::flush()
 {
     if (m_updating)
         return;
-    compact();
     while (!m_retired.empty()) {
         std::vector<Action*> retired;
         retired.swap(m_retired);
         for (Action* action : retired)
             action->release();
-        compact();
     }
+    // Outside the frame's pass, compact only once the dead slots outnumber the live entries, so
+    // removing many targets one by one (a big subtree's cleanup) stays linear overall.
+    if (m_garbageCount > 32 + m_entries.size())
+        compact();
 }
 
 void ActionManager::compact()
@@ -217,6 +222,7 @@ void ActionManager::compact()
     if (!m_garbage || m_updating)
         return;
     m_garbage = false;
+    m_garbageCount = 0;
     m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
                                    [](const std::unique_ptr<Entry>& e) { return e->dead; }),
                     m_entries.end());

@@ -494,13 +494,26 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld)
 void Node::visitChildren(Renderer& renderer, const AffineTransform& toWorld)
 {
     sortAllChildren();
+    // Siblings are fetched a little ahead: in a big tree most nodes are leaves, and waiting for
+    // each one's memory in turn would dominate the frame.
+    const auto prefetch = [this](size_t at) {
+        if (at < m_children.size())
+            __builtin_prefetch(m_children[at]);
+    };
+    constexpr size_t kAhead = 8;
     size_t i = 0;
     const size_t count = m_children.size();
-    for (; i < count && m_children[i]->m_localZOrder < 0; ++i)
+    for (size_t k = 0; k < kAhead; ++k)
+        prefetch(k);
+    for (; i < count && m_children[i]->m_localZOrder < 0; ++i) {
+        prefetch(i + kAhead);
         m_children[i]->visit(renderer, toWorld);
+    }
     draw(renderer, toWorld);
-    for (; i < count && i < m_children.size(); ++i)
+    for (; i < count && i < m_children.size(); ++i) {
+        prefetch(i + kAhead);
         m_children[i]->visit(renderer, toWorld);
+    }
 }
 
 void Node::draw(Renderer& /*renderer*/, const AffineTransform& /*toWorld*/)

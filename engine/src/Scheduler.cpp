@@ -77,9 +77,9 @@ void Scheduler::dropTargetIfEmpty(TargetEntry& entry)
     }
     entry.dead = true;
     m_targetIndex.erase(entry.target);
-    m_garbage = true;
+    noteGarbage();
     if (!m_ticking)
-        collectGarbage();
+        maybeCollectGarbage();
 }
 
 void Scheduler::scheduleUpdate(const void* target, int priority, bool paused, SchedulerCallback callback)
@@ -87,7 +87,7 @@ void Scheduler::scheduleUpdate(const void* target, int priority, bool paused, Sc
     TargetEntry& entry = targetFor(target, paused);
     if (entry.update) {
         entry.update->dead = true;
-        m_garbage = true;
+        noteGarbage();
     }
     auto update = std::make_unique<UpdateEntry>();
     update->owner = &entry;
@@ -101,7 +101,7 @@ void Scheduler::scheduleUpdate(const void* target, int priority, bool paused, Sc
     const auto at = std::upper_bound(m_updates.begin(), m_updates.end(), priority,
                                      [](int p, const std::unique_ptr<UpdateEntry>& e) { return p < e->priority; });
     m_updates.insert(at, std::move(update));
-    collectGarbage();
+    maybeCollectGarbage();
 }
 
 void Scheduler::unscheduleUpdate(const void* target)
@@ -111,10 +111,10 @@ void Scheduler::unscheduleUpdate(const void* target)
         return;
     entry->update->dead = true;
     entry->update = nullptr;
-    m_garbage = true;
+    noteGarbage();
     dropTargetIfEmpty(*entry);
     if (!m_ticking)
-        collectGarbage();
+        maybeCollectGarbage();
 }
 
 bool Scheduler::hasUpdate(const void* target) const
@@ -130,7 +130,7 @@ void Scheduler::schedule(SchedulerCallback callback, const void* target, const s
     // A live timer of the key is retired rather than changed in place: it may be the one running now.
     if (Timer* old = findTimer(entry, key)) {
         old->dead = true;
-        m_garbage = true;
+        noteGarbage();
     }
     auto timer = std::make_unique<Timer>();
     timer->key = key;
@@ -141,7 +141,7 @@ void Scheduler::schedule(SchedulerCallback callback, const void* target, const s
     timer->waitingForDelay = delay > 0;
     entry.timers.push_back(std::move(timer));
     if (!m_ticking)
-        collectGarbage();
+        maybeCollectGarbage();
 }
 
 void Scheduler::unschedule(const std::string& key, const void* target)
@@ -153,10 +153,10 @@ void Scheduler::unschedule(const std::string& key, const void* target)
     if (!timer)
         return;
     timer->dead = true;
-    m_garbage = true;
+    noteGarbage();
     dropTargetIfEmpty(*entry);
     if (!m_ticking)
-        collectGarbage();
+        maybeCollectGarbage();
 }
 
 bool Scheduler::isScheduled(const std::string& key, const void* target) const
@@ -187,9 +187,9 @@ void Scheduler::unscheduleAllForTarget(const void* target)
     }
     entry->dead = true;
     m_targetIndex.erase(target);
-    m_garbage = true;
+    noteGarbage();
     if (!m_ticking)
-        collectGarbage();
+        maybeCollectGarbage();
 }
 
 void Scheduler::unscheduleAll()
@@ -208,9 +208,9 @@ void Scheduler::unscheduleAll()
             m_targetIndex.erase(entry->target);
         }
     }
-    m_garbage = true;
+    noteGarbage();
     if (!m_ticking)
-        collectGarbage();
+        maybeCollectGarbage();
 }
 
 void Scheduler::pauseTarget(const void* target)
@@ -251,7 +251,7 @@ void Scheduler::runTimer(Timer& timer, float dt)
     ++timer.fired;
     if (last) {
         timer.dead = true; // before the call, so the callback may schedule the same key again
-        m_garbage = true;
+        noteGarbage();
     }
     timer.callback(sinceLast);
 }
@@ -297,11 +297,26 @@ void Scheduler::update(float dt)
     collectGarbage();
 }
 
+void Scheduler::noteGarbage()
+{
+    m_garbage = true;
+    ++m_garbageCount;
+}
+
+void Scheduler::maybeCollectGarbage()
+{
+    // Outside a tick, compact only once the dead entries outnumber the live ones, so removing many
+    // targets one by one (a big subtree's cleanup) stays linear overall.
+    if (m_garbageCount > 32 + m_targets.size() + m_updates.size())
+        collectGarbage();
+}
+
 void Scheduler::collectGarbage()
 {
     if (!m_garbage || m_ticking)
         return;
     m_garbage = false;
+    m_garbageCount = 0;
     m_updates.erase(std::remove_if(m_updates.begin(), m_updates.end(),
                                    [](const std::unique_ptr<UpdateEntry>& e) { return e->dead; }),
                     m_updates.end());

@@ -57,6 +57,7 @@ private:
     std::vector<Action*> m_retired; // removed during a pass, released after it
     bool m_updating = false;
     bool m_garbage = false;
+    size_t m_garbageCount = 0; // slots and entries marked dead since the last compaction
 };
 
 } // namespace engine

@@ -236,14 +236,10 @@ protected:
 private:
     void insertChild(Node* child, int localZOrder);
 
-    Node* m_parent = nullptr; // not owned
+    // Hot: what every frame's drawing pass and the action pass read, kept together at the front
+    // so a node costs as few cache lines as possible in a big tree.
     mutable std::vector<Node*> m_children; // retained
-    mutable bool m_reorderDirty = false;
-    int m_tag = kInvalidTag;
-    std::string m_name;
-    int m_localZOrder = 0;
-    unsigned long long m_orderOfArrival = 0;
-
+    mutable AffineTransform m_transform;
     Vec2 m_position;
     Vec2 m_anchorPoint;
     Size m_contentSize;
@@ -251,12 +247,12 @@ private:
     float m_scaleY = 1;
     float m_rotation = 0;
     float m_turnScaleX = 1;
-    bool m_ignoreAnchorPoint = false;
-    mutable bool m_transformDirty = true;
-    mutable AffineTransform m_transform;
-
+    int m_localZOrder = 0;
     bool m_visible = true;
     bool m_running = false;
+    bool m_ignoreAnchorPoint = false;
+    mutable bool m_transformDirty = true;
+    mutable bool m_reorderDirty = false;
     bool m_cascadeOpacity = true;
     bool m_cascadeColor = true;
     uint8_t m_opacity = 255;
@@ -264,6 +260,11 @@ private:
     Color3B m_color;
     Color3B m_displayedColor;
 
+    // Cold.
+    Node* m_parent = nullptr; // not owned
+    int m_tag = kInvalidTag;
+    unsigned long long m_orderOfArrival = 0;
+    std::string m_name;
     void* m_userData = nullptr; // not owned
     RefPtr<Ref> m_userObject;
 };

@@ -95,6 +95,8 @@ private:
     Timer* findTimer(const TargetEntry& entry, const std::string& key) const;
     void runTimer(Timer& timer, float dt);
     void collectGarbage();
+    void maybeCollectGarbage();
+    void noteGarbage();
     void dropTargetIfEmpty(TargetEntry& entry);
 
     std::vector<std::unique_ptr<TargetEntry>> m_targets; // in order of first scheduling
@@ -104,6 +106,7 @@ private:
     float m_timeScale = 1;
     bool m_ticking = false;
     bool m_garbage = false;
+    size_t m_garbageCount = 0; // entries marked dead since the last compaction
     unsigned long long m_arrival = 0;
 };
 
