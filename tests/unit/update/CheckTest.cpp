@@ -1,10 +1,14 @@
 // The version check: the request address, the reply handling, the retry dialog, the check screen.
 #include "UpdateFixture.h"
 
+#include "app/CLTopLayerScene.h"
 #include "Common/DlgLayerBtnA.h"
 #include "update/VersionLayer.h"
 
+#include "engine/RefPtr.h"
 #include "engine/Sprite.h"
+
+#include <algorithm>
 
 using namespace updatetest;
 
@@ -117,4 +121,34 @@ TEST_F(UpdateTest, TheCheckScreenShowsTheStretchedBackgroundTheAnimationAndTheOu
     EXPECT_FLOAT_EQ(label->getPositionX(), 320);
     EXPECT_FLOAT_EQ(label->getPositionY(), 195);
     EXPECT_FALSE(layer->isTouchEnabled());
+}
+
+TEST_F(UpdateTest, OnTheLoginSceneTheRetryButtonReplacesTheCheckAndItsDialog)
+{
+    server.set("/resource/version/10", 503, "busy");
+    CLHostBridge::sharedHostBridge()->deliverLoginGameInfo(1, 1, "client", "device");
+    step(); // the host's answer reaches the frame loop
+    ASSERT_EQ(CLHostBridge::sharedHostBridge()->getnNetworkType(), 1);
+    CLTopLayerScene* login = CLTopLayerScene::create();
+    ASSERT_NE(login, nullptr);
+    m_game->addChild(login);
+    auto* first = dynamic_cast<CLNetResource*>(login->getChildByTag(CLTopLayerScene::kVersionCheckTag));
+    ASSERT_NE(first, nullptr);
+    engine::RefPtr<CLNetResource> keepFirst(first);
+    ASSERT_TRUE(runUntil([&] { return m_game->getChildByTag(CLNetResource::kRetryDialogTag) != nullptr; }));
+    auto* dialog = dynamic_cast<DlgLayerBtnA*>(m_game->getChildByTag(CLNetResource::kRetryDialogTag));
+    ASSERT_NE(dialog, nullptr);
+
+    server.set("/resource/version/10", 200, replyFor({}, 11));
+    dialog->pOkBtn->click(dialog->pOkBtn);
+    step();
+    auto* second = dynamic_cast<CLNetResource*>(login->getChildByTag(CLTopLayerScene::kVersionCheckTag));
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(first->getParent(), nullptr);
+    EXPECT_EQ(m_game->getChildByTag(CLNetResource::kRetryDialogTag), nullptr);
+    ASSERT_TRUE(runUntil([&] { return second->getAnswerCount() == 1; }));
+    EXPECT_EQ(server.hits("/resource/version/10"), 2);
+    EXPECT_EQ(second->getChildByTag(CLNetResource::kVersionLayerTag), nullptr);
+    EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "openWebview(" + server.url("/pages/login.html") + ")"), 1);
 }
