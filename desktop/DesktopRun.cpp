@@ -140,8 +140,15 @@ int DesktopRun::run(const CommandLine& line, const std::function<void()>& startG
         ScriptRunner::Hooks hooks;
         engine::SdlPlatform* shots = platform.get();
         hooks.screenshot = [shots](const std::string& path) { return shots->saveScreenshot(path); };
-        if (textSink().insertText)
-            hooks.typeText = [](const std::string& text) { textSink().insertText(text); };
+        if (textSink().insertText) {
+            hooks.typeText = [](const std::string& text) {
+                const engine::TextInputSink& sink = textSink();
+                if (sink.isAttached && !sink.isAttached())
+                    return false;
+                sink.insertText(text);
+                return true;
+            };
+        }
         script->setHooks(std::move(hooks));
     }
 

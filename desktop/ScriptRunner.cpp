@@ -305,7 +305,10 @@ bool ScriptRunner::step(const Command& c)
             fail(c, "no text input in this run");
             return false;
         }
-        m_hooks.typeText(unescaped(c.rest));
+        if (!m_hooks.typeText(unescaped(c.rest))) {
+            fail(c, "no text field is attached");
+            return false;
+        }
         return true;
     }
     if (c.name == "screenshot") {

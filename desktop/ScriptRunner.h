@@ -30,7 +30,8 @@ class ScriptRunner {
 public:
     struct Hooks {
         std::function<bool(const std::string& path)> screenshot; // writes a PNG of the frame
-        std::function<void(const std::string& text)> typeText;   // into the attached text field
+        // Into the attached text field; false when no field takes the keyboard.
+        std::function<bool(const std::string& text)> typeText;
     };
 
     // Parses a script; nothing (and `error` with the line) when a command is unknown or malformed.

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Screenshots and dumps go nowhere: only the parsing and stepping are under test.
     ScriptRunner::Hooks hooks;
     hooks.screenshot = [](const std::string&) { return true; };
-    hooks.typeText = [](const std::string&) {};
+    hooks.typeText = [](const std::string&) { return true; };
     runner->setHooks(hooks);
     for (int frame = 0; frame < 50 && runner->update(0.25f); ++frame) {
     }

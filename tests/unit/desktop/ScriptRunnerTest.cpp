@@ -234,12 +234,20 @@ TEST_F(ScriptRunnerTest, HooksForScreenshotsAndTyping)
         calls.push_back("shot " + path);
         return path != "bad.png";
     };
-    m_hooks.typeText = [&](const std::string& text) { calls.push_back("type " + text); };
+    bool attached = true;
+    m_hooks.typeText = [&](const std::string& text) {
+        calls.push_back("type " + text);
+        return attached;
+    };
     EXPECT_EQ(run("screenshot a.png\ntype hello # world\\n\n").getExitCode(), 0);
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0], "shot a.png");
     EXPECT_EQ(calls[1], "type hello # world\n");
     EXPECT_EQ(run("screenshot bad.png\n").getExitCode(), 1);
+    attached = false;
+    const ScriptRunner detached = run("type x\n");
+    EXPECT_EQ(detached.getExitCode(), 1);
+    EXPECT_EQ(detached.getFailure(), "test.txt:1: type: no text field is attached");
     m_hooks.typeText = nullptr;
     EXPECT_EQ(run("type x\n").getExitCode(), 1);
 }
