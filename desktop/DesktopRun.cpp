@@ -5,6 +5,7 @@
 
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/IMEDispatcher.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 
@@ -126,6 +127,13 @@ int DesktopRun::run(const CommandLine& line, const std::function<void()>& startG
     if (!platform) {
         std::fprintf(stderr, "shelvio: the display could not be opened (try --headless)\n");
         return 4;
+    }
+    if (!textSink().insertText) {
+        // The engine's input method: typed text goes to the text field that is attached.
+        engine::TextInputSink& sink = textSink();
+        sink.isAttached = [] { return engine::IMEDispatcher::getInstance().isKeyboardOpen(); };
+        sink.insertText = [](const std::string& text) { engine::IMEDispatcher::getInstance().insertText(text); };
+        sink.deleteBackward = [] { engine::IMEDispatcher::getInstance().deleteBackward(); };
     }
     platform->setTextInputSink(textSink());
     engine::Director& director = engine::Director::getInstance();

@@ -23,7 +23,7 @@ public:
 
     // The options of the current run (defaults before run() starts).
     static const CommandLine& options();
-    // Where typed text goes while a text field is attached (set by the input method's owner).
+    // Where typed text goes while a text field is attached; by default the engine's IMEDispatcher.
     static void setTextInputSink(engine::TextInputSink sink);
 
     // The folder the executable lies in ("" when unknown); the default resources are beside it.

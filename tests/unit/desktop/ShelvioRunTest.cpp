@@ -92,6 +92,8 @@ TEST_F(ShelvioRun, ExitCodes)
         {"--headless --script " + (m_dir / "absent.txt").string(), 2},
         {"--headless --frames 10 --script " + file("long.txt", "wait 5\n"), 3},
         {"--headless --frames 3", 0},
+        // Typing goes to the engine's input method, which has no text field attached here.
+        {"--headless --script " + file("type.txt", "wait 0.1\ntype hello\n"), 1},
         {"--frames", 2},
     };
     for (const Case& c : cases) {
