@@ -179,7 +179,19 @@ void ActionManager::update(float dt)
 {
     m_updating = true;
     const size_t entryCount = m_entries.size();
+    // Memory is fetched ahead in two stages, so a big scene does not wait on each entry in turn:
+    // the entry eight places on, and the target and first action of the one four places on (whose
+    // entry arrived four steps ago).
+    constexpr size_t kFarAhead = 8, kNearAhead = 4;
     for (size_t i = 0; i < entryCount; ++i) {
+        if (i + kFarAhead < entryCount)
+            __builtin_prefetch(m_entries[i + kFarAhead].get());
+        if (i + kNearAhead < entryCount) {
+            const Entry& next = *m_entries[i + kNearAhead];
+            __builtin_prefetch(next.target);
+            if (!next.actions.empty())
+                __builtin_prefetch(next.actions.front());
+        }
         Entry& entry = *m_entries[i];
         if (entry.dead || entry.paused)
             continue;

@@ -1,8 +1,10 @@
 // The cost of one frame (Director::mainLoop with a fixed step) over scene trees of 1,000, 10,000
-// and 100,000 nodes, a quarter of them running RepeatForever(Sequence(MoveBy, RotateBy)). The
-// figure that matters is the cost per node, which should stay flat as the tree grows: the summary
-// at the end prints the 100,000-node cost per node as a multiple of the 1,000-node one (target:
-// at most 1.5x).
+// and 100,000 nodes, a quarter of them running RepeatForever(Sequence(MoveBy, RotateBy, MoveBy)).
+// The figure that matters is the cost per node, which should stay flat as the tree grows: the
+// summary at the end prints the 10,000- and 100,000-node costs per node as multiples of the
+// 1,000-node one (target: at most 1.5x). The frame path does the same work per node at every size;
+// what grows is the time spent waiting for memory once the tree (about 40 MB at 100,000 nodes)
+// no longer fits in the caches.
 #include "engine/ActionsComposite.h"
 #include "engine/ActionsInterval.h"
 #include "engine/Director.h"
@@ -66,8 +68,9 @@ void BM_Frame(benchmark::State& state)
         director.mainLoop(1.0f / 60);
     for (auto _ : state)
         director.mainLoop(1.0f / 60);
-    state.counters["ns_per_node"] = benchmark::Counter(
-        static_cast<double>(count) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // Seconds per node per frame (printed with an SI prefix: 28.6n is 28.6 ns).
+    state.counters["per_node"] = benchmark::Counter(
+        static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     director.reset();
 }
 BENCHMARK(BM_Frame)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
@@ -78,9 +81,9 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            const auto it = run.counters.find("ns_per_node");
+            const auto it = run.counters.find("per_node");
             if (it != run.counters.end() && run.run_type == Run::RT_Iteration)
-                perNode[run.benchmark_name()] = it->second.value;
+                perNode[run.benchmark_name()] = it->second.value * 1e9; // in ns
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -96,10 +99,14 @@ int main(int argc, char** argv)
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto small = reporter.perNode.find("BM_Frame/1000");
+    const auto medium = reporter.perNode.find("BM_Frame/10000");
     const auto large = reporter.perNode.find("BM_Frame/100000");
-    if (small != reporter.perNode.end() && large != reporter.perNode.end() && small->second > 0) {
-        std::printf("cost per node: 1,000 nodes %.1f ns, 100,000 nodes %.1f ns, ratio %.2fx (target <= 1.5x)\n",
-                    small->second, large->second, large->second / small->second);
+    const auto end = reporter.perNode.end();
+    if (small != end && medium != end && large != end && small->second > 0) {
+        std::printf("cost per node: 1,000 nodes %.1f ns, 10,000 nodes %.1f ns (%.2fx), 100,000 nodes %.1f ns "
+                    "(%.2fx; target <= 1.5x)\n",
+                    small->second, medium->second, medium->second / small->second, large->second,
+                    large->second / small->second);
     }
     benchmark::Shutdown();
     return 0;
