@@ -5,7 +5,6 @@
 
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
-#include "engine/IMEDispatcher.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 
@@ -128,13 +127,9 @@ int DesktopRun::run(const CommandLine& line, const std::function<void()>& startG
         std::fprintf(stderr, "shelvio: the display could not be opened (try --headless)\n");
         return 4;
     }
-    if (!textSink().insertText) {
-        // The engine's input method: typed text goes to the text field that is attached.
-        engine::TextInputSink& sink = textSink();
-        sink.isAttached = [] { return engine::IMEDispatcher::getInstance().isKeyboardOpen(); };
-        sink.insertText = [](const std::string& text) { engine::IMEDispatcher::getInstance().insertText(text); };
-        sink.deleteBackward = [] { engine::IMEDispatcher::getInstance().deleteBackward(); };
-    }
+    // Typed text goes to the engine's input method unless the run was given another sink.
+    if (!textSink().insertText)
+        textSink() = engine::SdlPlatform::imeSink();
     platform->setTextInputSink(textSink());
     engine::Director& director = engine::Director::getInstance();
     director.setDesignResolutionSize(float(line.windowWidth), float(line.windowHeight), engine::ResolutionPolicy::ExactFit);

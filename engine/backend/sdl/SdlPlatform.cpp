@@ -1,6 +1,7 @@
 #include "SdlPlatform.h"
 
 #include "engine/Director.h"
+#include "engine/IMEDispatcher.h"
 #include "engine/Log.h"
 
 #include <algorithm>
@@ -13,6 +14,15 @@ enum MousePhase { kPress, kDrag, kRelease };
 
 } // namespace
 
+TextInputSink SdlPlatform::imeSink()
+{
+    TextInputSink sink;
+    sink.isAttached = [] { return IMEDispatcher::getInstance().isKeyboardOpen(); };
+    sink.insertText = [](const std::string& text) { IMEDispatcher::getInstance().insertText(text); };
+    sink.deleteBackward = [] { IMEDispatcher::getInstance().deleteBackward(); };
+    return sink;
+}
+
 std::unique_ptr<SdlPlatform> SdlPlatform::create(const SdlPlatformConfig& config)
 {
     if (config.frameWidth <= 0 || config.frameHeight <= 0) {
@@ -20,6 +30,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const SdlPlatformConfig& config
         return nullptr;
     }
     std::unique_ptr<SdlPlatform> platform(new SdlPlatform());
+    platform->m_textSink = imeSink();
     std::unique_ptr<SdlRenderer> renderer;
     if (config.headless) {
         // Nothing opens a window: the software renderer draws into a surface of the frame size.

@@ -41,7 +41,10 @@ public:
 
     // Handles every pending event; false once the user closed the window.
     bool pumpEvents();
+    // Typed text goes to the engine's input method (imeSink) unless another sink is set.
     void setTextInputSink(TextInputSink sink) { m_textSink = std::move(sink); }
+    const TextInputSink& getTextInputSink() const { return m_textSink; }
+    static TextInputSink imeSink();
     // The drawing target (owned by the director once installed).
     SdlRenderer& getRenderer() const { return *m_renderer; }
     [[nodiscard]] bool saveScreenshot(const std::string& path) const { return m_renderer->saveScreenshot(path); }

@@ -6,6 +6,8 @@
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Scene.h"
+#include "engine/IMEDispatcher.h"
+#include "engine/TextFieldTTF.h"
 #include "engine/Touch.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +78,7 @@ protected:
     }
     void TearDown() override
     {
+        engine::IMEDispatcher::getInstance().reset();
         engine::Director::getInstance().reset();
         m_platform.reset();
     }
@@ -178,4 +181,25 @@ TEST_F(SdlPlatformTest, WindowFitsTheDisplayAndDrawsFrames)
     engine::Director::getInstance().mainLoop(1.0f / 60);
     const auto frame = m_platform->getRenderer().readFramePixels();
     EXPECT_EQ(frame.size(), size_t(320) * 480 * 4);
+}
+
+TEST_F(SdlPlatformTest, ByDefaultTypingFillsTheAttachedTextField)
+{
+    m_platform->setTextInputSink(engine::SdlPlatform::imeSink());
+    engine::TextFieldTTF* field = engine::TextFieldTTF::textFieldWithPlaceHolder("name", "Arial", 24);
+    m_layer->addChild(field);
+    push(text("lost"));
+    EXPECT_TRUE(m_platform->pumpEvents());
+    EXPECT_EQ(field->getString(), "");
+    ASSERT_TRUE(field->attachWithIME());
+    EXPECT_TRUE(m_platform->pumpEvents());
+    push(text("张"));
+    push(text("三x"));
+    push(key(SDLK_BACKSPACE));
+    EXPECT_TRUE(m_platform->pumpEvents());
+    EXPECT_EQ(field->getString(), "张三");
+    field->detachWithIME();
+    push(text("y"));
+    EXPECT_TRUE(m_platform->pumpEvents());
+    EXPECT_EQ(field->getString(), "张三");
 }
