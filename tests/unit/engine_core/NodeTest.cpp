@@ -213,3 +213,59 @@ TEST_F(NodeTree, TurnScaleNarrowsWithoutTouchingTheScale)
 
 } // namespace
 } // namespace engine::test
+
+#include "engine/LayerGradient.h"
+#include "null/NullRenderer.h"
+
+namespace engine::test {
+namespace {
+
+TEST_F(NodeTree, ColourLayersDrawWithTheirDisplayedColourAndOpacity)
+{
+    LayerColor* solid = LayerColor::create(Color4B(200, 100, 50, 128), 40, 20);
+    solid->setPosition(10, 10);
+    Node* parent = Node::create();
+    parent->setOpacity(128);
+    parent->addChild(solid);
+    scene()->addChild(parent);
+    LayerGradient* gradient = LayerGradient::create(Color4B(255, 0, 0, 255), Color4B(0, 0, 255, 0));
+    gradient->setContentSize(Size(10, 100));
+    EXPECT_EQ(gradient->colorAt(Vec2(0, 100)), Color4B(255, 0, 0, 255)); // the start colour on top
+    EXPECT_EQ(gradient->colorAt(Vec2(5, 0)), Color4B(0, 0, 255, 0));
+    EXPECT_EQ(gradient->colorAt(Vec2(5, 50)), Color4B(128, 0, 128, 128));
+    scene()->addChild(gradient);
+    step(0);
+    auto* renderer = dynamic_cast<NullRenderer*>(&director().getRenderer());
+    ASSERT_NE(renderer, nullptr);
+    const auto& calls = renderer->getRecentCalls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].kind, NullRenderer::CallKind::SolidRect);
+    EXPECT_EQ(calls[0].rect, Rect(0, 0, 40, 20));
+    EXPECT_EQ(calls[0].color, Color4B(200, 100, 50, 128 * 128 / 255));
+    EXPECT_TRUE(near(calls[0].transform.apply(Vec2(0, 0)), Vec2(10, 10)));
+    EXPECT_EQ(calls[1].kind, NullRenderer::CallKind::Triangles);
+    EXPECT_EQ(calls[1].vertexCount, 6u);
+}
+
+TEST_F(NodeTree, DrawingOrderFollowsZAndSkipsHiddenSubtrees)
+{
+    Node* parent = LayerColor::create(Color4B(0, 0, 0, 255), 1, 1);
+    for (int z : {1, -1, 0}) {
+        LayerColor* child = LayerColor::create(Color4B(uint8_t(z + 10), 0, 0, 255), 1, 1);
+        parent->addChild(child, z);
+        child->addChild(LayerColor::create(Color4B(uint8_t(z + 20), 0, 0, 255), 1, 1));
+    }
+    parent->getChildren()[2]->setVisible(false); // the z 1 child and its own child
+    scene()->addChild(parent);
+    step(0);
+    auto* renderer = dynamic_cast<NullRenderer*>(&director().getRenderer());
+    ASSERT_NE(renderer, nullptr);
+    std::vector<int> reds;
+    for (const auto& call : renderer->getRecentCalls())
+        reds.push_back(call.color.r);
+    // z < 0 child and its child, then the parent itself, then the z 0 child and its child.
+    EXPECT_EQ(reds, (std::vector<int>{9, 19, 0, 10, 20}));
+}
+
+} // namespace
+} // namespace engine::test
