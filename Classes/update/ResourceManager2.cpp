@@ -54,6 +54,12 @@ int onTransferInfo(void* user, curl_off_t total, curl_off_t now, curl_off_t upTo
                                                  static_cast<double>(upTotal), static_cast<double>(upNow));
 }
 
+// A byte count that may travel as a number or as numeric text.
+double bytesOf(const Json::Value& value)
+{
+    return value.isNumeric() ? value.asDouble() : static_cast<double>(asIntModestyle(value));
+}
+
 std::string extensionOf(const std::string& path)
 {
     const size_t slash = path.find_last_of('/');
@@ -304,7 +310,9 @@ void ResourceManager2::handleMessage(const Message& message)
 {
     if (message.nWhat == kMsgDownloadProgress)
         LockMsg.store(false);
-    if (message.nWhat == kMsgAllComplete) {
+    if (message.nWhat == kMsgAllComplete && ResourceVer <= 0) {
+        engine::logWarning("resource: the reply named no version; the installed version stays");
+    } else if (message.nWhat == kMsgAllComplete) {
         // Every package is in place: only now does the installed version move on.
         Json::Value record(Json::objectValue);
         record["versions"] = ResourceVer;
@@ -330,8 +338,7 @@ double ResourceManager2::getNeedUpdateSize(const std::string& reply)
     }
     m_writable = engine::FileUtils::getInstance().getWritablePath();
     m_items = buildItems(root, m_writable);
-    double remaining = memberOf(root, "totalSize").isNumeric() ? memberOf(root, "totalSize").asDouble()
-                                                                : static_cast<double>(asIntModestyle(memberOf(root, "totalSize")));
+    double remaining = bytesOf(memberOf(root, "totalSize"));
     NeedDownloadFileNum = 0;
     for (const SResourceItem2& item : m_items) {
         if (item.bValid && isFileExsit(item.sLocalPath, item.dSize))
@@ -339,7 +346,7 @@ double ResourceManager2::getNeedUpdateSize(const std::string& reply)
         else
             ++NeedDownloadFileNum;
     }
-    if (remaining < 0)
+    if (!(remaining > 0))
         remaining = 0;
     engine::logInfo("RES SIZE = %d", static_cast<int>(std::min(remaining, 2147483647.0)));
     return remaining / 1048576.0;
@@ -418,8 +425,7 @@ bool ResourceManager2::initResourceItems()
     ResourceVer = asIntModestyle(memberOf(root, "version"));
     ServerPort = asStringModeStyle(memberOf(root, "serverPort"));
     ServerName = asStringModeStyle(memberOf(root, "serverName"));
-    const Json::Value& total = memberOf(root, "totalSize");
-    TotalDownloadSize = total.isNumeric() ? total.asDouble() : static_cast<double>(asIntModestyle(total));
+    TotalDownloadSize = bytesOf(memberOf(root, "totalSize"));
     const Json::Value& list = memberOf(root, "resourceList");
     if (!list.isNull())
         DownloadType = 1;
@@ -716,8 +722,7 @@ std::vector<ResourceManager2::SResourceItem2> ResourceManager2::buildItems(const
         SResourceItem2 item;
         item.sUrl = asStringModeStyle(memberOf(element, "resourceUrl"));
         item.sLocalUrl = asStringModeStyle(memberOf(element, "localUrl"));
-        const Json::Value& size = memberOf(element, "size");
-        item.dSize = size.isNumeric() ? size.asDouble() : static_cast<double>(asIntModestyle(size));
+        item.dSize = bytesOf(memberOf(element, "size"));
         if (!(item.dSize >= 0) || item.dSize > static_cast<double>(kMaxPackageBytes))
             item.dSize = 0;
         item.sFileName = fileNameOfUrl(item.sUrl);
