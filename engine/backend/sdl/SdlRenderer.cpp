@@ -398,6 +398,17 @@ void SdlRenderer::drawSolidRect(const Rect& rect, const AffineTransform& toWorld
     if (color.a == 0 && blend == BlendFunc::NORMAL)
         return;
     const SDL_Color c = toSdl(color);
+    const float straight = std::abs(toWorld.a) + std::abs(toWorld.d);
+    if (std::abs(toWorld.b) + std::abs(toWorld.c) <= 1e-4f * straight && straight > 0) {
+        // Not turned: a filled rectangle, far cheaper than two triangles in the software renderer.
+        const SDL_FPoint a = toPixels(toWorld.apply(Vec2(rect.getMinX(), rect.getMinY())));
+        const SDL_FPoint b = toPixels(toWorld.apply(Vec2(rect.getMaxX(), rect.getMaxY())));
+        const SDL_FRect box{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+        SDL_SetRenderDrawBlendMode(m_renderer, blendModeFor(blend));
+        SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(m_renderer, &box);
+        return;
+    }
     const SDL_Vertex v[4] = {
         {toPixels(toWorld.apply(Vec2(rect.getMinX(), rect.getMinY()))), c, {0, 0}},
         {toPixels(toWorld.apply(Vec2(rect.getMaxX(), rect.getMinY()))), c, {0, 0}},

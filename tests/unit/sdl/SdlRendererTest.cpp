@@ -221,3 +221,21 @@ TEST_F(SdlRendererTest, ScreenshotIsAPngOfTheFrame)
     std::remove(path.c_str());
     EXPECT_FALSE(m_renderer->saveScreenshot("/nonexistent-folder/x.png"));
 }
+
+TEST_F(SdlRendererTest, SolidRectanglesStraightTurnedAndTranslucent)
+{
+    m_renderer->clear(Color4B(0, 0, 200, 255));
+    // Straight and half transparent over blue.
+    m_renderer->drawSolidRect(Rect(0, 0, 100, 100), AffineTransform::translation(10, 10), Color4B(255, 255, 255, 128),
+                              BlendFunc::NORMAL);
+    // A 60 x 60 square turned by 45 degrees about its centre at (220, 120): a diamond.
+    const AffineTransform turned = AffineTransform::translation(220, 120) * AffineTransform::rotation(45)
+        * AffineTransform::translation(-30, -30);
+    m_renderer->drawSolidRect(Rect(0, 0, 60, 60), turned, Color4B(255, 0, 0, 255), BlendFunc::NORMAL);
+    finish();
+    EXPECT_TRUE(at(60, 60).near(Rgba{128, 128, 227, 255})) << at(60, 60);
+    EXPECT_TRUE(at(5, 5).near(Rgba{0, 0, 200, 255})) << at(5, 5);
+    EXPECT_TRUE(at(220, 120).near(kRed)) << at(220, 120);
+    EXPECT_TRUE(at(220, 155).near(kRed)) << at(220, 155);           // the diamond reaches 42 up
+    EXPECT_TRUE(at(195, 145).near(Rgba{0, 0, 200, 255})) << at(195, 145); // the square's corner is cut
+}
