@@ -1,12 +1,12 @@
 #include "city/NoviceGuidelinesLayer.h"
 
-#include "city/GuideHandArmature.h"
-
 #include "Common/Button.h"
 #include "Common/CLChangeString.h"
 #include "app/CLSceneManager.h"
 
 #include "engine/ActionsInterval.h"
+#include "engine/Armature.h"
+#include "engine/ArmatureDataManager.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "engine/LabelTTF.h"
@@ -86,8 +86,13 @@ bool NoviceGuidelinesLayer::initGuide(engine::Node* target, float handScale, con
     setTouchPriority(kTouchPriority);
     setSwallowsTouches(true);
     setTouchEnabled(true);
-    // The armature is read on the next frame, as an asynchronous load would hand it over.
-    scheduleOnce([this](float) { Loading(); }, 0, "NoviceGuidelinesLayer::Loading");
+    // The hand's file is read in the background; the layer stays alive for the callback.
+    engine::RefPtr<NoviceGuidelinesLayer> self(this);
+    engine::ArmatureDataManager::getInstance().addArmatureFileInfoAsync(kHandFile, [self](bool ok) {
+        if (!ok)
+            engine::logWarning("NoviceGuidelinesLayer: %s did not load; the guidance has no hand", kHandFile);
+        self->Loading();
+    });
     return true;
 }
 
@@ -106,16 +111,16 @@ void NoviceGuidelinesLayer::setPar(engine::Node* widget)
 
 void NoviceGuidelinesLayer::Loading()
 {
-    if (bLoaded || bDone)
+    if (bLoaded || bDone || !getParent())
         return;
     bLoaded = true;
     if (!pTarget)
         return;
     createWatter();
-    GuideHandArmature* hand = GuideHandArmature::create();
+    engine::Armature* hand = engine::Armature::create(kHandArmature);
     if (!hand)
         return;
-    hand->playWithIndex(0, true);
+    hand->getAnimation()->playWithIndex(0, -1, 1);
     hand->setScale(fHandScale);
     hand->setPosition(engine::Vec2(0, 0));
     addChild(hand, 2, kHandTag);

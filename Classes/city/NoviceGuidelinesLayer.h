@@ -6,8 +6,9 @@
 // reaches the target's own handler below (priority -69999, swallowing).
 //
 // The touch zone is the target's size centred on the layer's origin, computed when the layer is
-// made, so a tap in the very first frame already reaches the target; the hand and the hostess come
-// one frame later, in `Loading` (the armature is read from its file then).
+// made, so a tap before the hand shows already reaches the target; the hand and the hostess come
+// in `Loading`, once the hand's armature file has been read in the background. A layer closed
+// before that shows neither.
 //
 // Ownership: the target owns this layer as its child; `pTarget` is the parent it was made for and
 // is not owned. The hostess is owned by the running scene. Frame-loop only.
@@ -26,6 +27,8 @@ public:
     static constexpr int kTouchPriority = -69999;
     // A hand scale of this value asks for the remembered UI widget as the target, with hand scale 1.
     static constexpr float kWidgetHandScale = 100;
+    static constexpr const char* kHandFile = "Image/Animation/hand_anima.ExportJson";
+    static constexpr const char* kHandArmature = "hand_anima";
     static constexpr const char* kHostessPicture = "Image/PublicUI/RookieWaitter.png";
     static constexpr const char* kBubblePicture = "Image/PublicUI/RookieCommentYellow.png";
     static constexpr const char* kFont = "Arial";

@@ -2,13 +2,17 @@
 // the step table and the saved step changes.
 #include "../app/AppFixture.h"
 
-#include "city/GuideHandArmature.h"
 #include "city/NoviceGuide.h"
 
 #include "Common/Button.h"
 #include "data/JsonDataManager.h"
 #include "data/JsonModeStyle.h"
 
+#include <chrono>
+#include <thread>
+
+#include "engine/Armature.h"
+#include "engine/ArmatureDataManager.h"
 #include "engine/Menu.h"
 #include "engine/MenuItemSprite.h"
 
@@ -44,6 +48,17 @@ protected:
     {
         return node->convertToWorldSpace(CLSceneManager::GetProportionPon2(node->getContentSize(), 50, 50));
     }
+    // Frames until the hand's file has come in from the background reader (bounded).
+    engine::Armature* waitForHand(NoviceGuidelinesLayer* guide)
+    {
+        for (int frame = 0; frame < 2000; ++frame) {
+            step();
+            if (auto* hand = guide->getChildByTag<engine::Armature>(NoviceGuidelinesLayer::kHandTag))
+                return hand;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return nullptr;
+    }
     int hostessCount()
     {
         int n = 0;
@@ -60,9 +75,10 @@ TEST_F(NoviceGuideTest, TapsOutsideTheTargetDoNothingAndTheFirstTapInsideReaches
     engine::MenuItemSprite* item = addShelfLikeItem();
     NoviceGuidelinesLayer* guide = NoviceGuide::show(GuidePoint::ShelvesFirstShelf, item);
     ASSERT_NE(guide, nullptr);
-    step();
-    ASSERT_NE(guide->getChildByTag(NoviceGuidelinesLayer::kHandTag), nullptr);
-    EXPECT_FLOAT_EQ(guide->getChildByTag(NoviceGuidelinesLayer::kHandTag)->getScale(), 1.5f);
+    engine::Armature* hand = waitForHand(guide);
+    ASSERT_NE(hand, nullptr);
+    EXPECT_FLOAT_EQ(hand->getScale(), 1.5f);
+    EXPECT_TRUE(hand->getAnimation()->isPlaying());
 
     const engine::Vec2 centre = centreOf(item);
     const engine::Size shown(item->getContentSize().width * 0.5f, item->getContentSize().height * 0.5f);
@@ -131,8 +147,7 @@ TEST_F(NoviceGuideTest, HostessFollowsTheTextKeyAndASecondGuidanceReplacesHer)
     scene()->addChild(left, 1);
     scene()->addChild(right, 1);
 
-    NoviceGuidelinesLayer::SetNoviceGuidelines(left, 1, "Rookie001");
-    step();
+    ASSERT_NE(waitForHand(NoviceGuidelinesLayer::SetNoviceGuidelines(left, 1, "Rookie001")), nullptr);
     ASSERT_EQ(hostessCount(), 1);
     auto* hostess = scene()->getChildByTag<engine::Sprite>(NoviceGuidelinesLayer::kHostessTag);
     ASSERT_NE(hostess, nullptr);
@@ -140,8 +155,7 @@ TEST_F(NoviceGuideTest, HostessFollowsTheTextKeyAndASecondGuidanceReplacesHer)
     EXPECT_FALSE(hostess->isFlipX());
     EXPECT_EQ(hostess->getPosition(), engine::Vec2(640, 0));
 
-    NoviceGuidelinesLayer::SetNoviceGuidelines(right, 1, "Rookie002");
-    step();
+    ASSERT_NE(waitForHand(NoviceGuidelinesLayer::SetNoviceGuidelines(right, 1, "Rookie002")), nullptr);
     ASSERT_EQ(hostessCount(), 1);
     hostess = scene()->getChildByTag<engine::Sprite>(NoviceGuidelinesLayer::kHostessTag);
     EXPECT_TRUE(hostess->isFlipX());
@@ -151,10 +165,8 @@ TEST_F(NoviceGuideTest, HostessFollowsTheTextKeyAndASecondGuidanceReplacesHer)
     engine::Node* third = engine::Node::create();
     third->setContentSize(engine::Size(50, 50));
     scene()->addChild(third, 1);
-    NoviceGuidelinesLayer* handOnly = NoviceGuidelinesLayer::SetNoviceGuidelines(third, 1, "");
-    step();
+    EXPECT_NE(waitForHand(NoviceGuidelinesLayer::SetNoviceGuidelines(third, 1, "")), nullptr);
     EXPECT_EQ(hostessCount(), 0);
-    EXPECT_NE(handOnly->getChildByTag(NoviceGuidelinesLayer::kHandTag), nullptr);
 }
 
 TEST_F(NoviceGuideTest, HandScaleOfAHundredPointsAtTheRememberedWidget)
@@ -240,27 +252,6 @@ TEST_F(NoviceGuideTest, TheHostessAloneSwallowsTheFirstTapAndCloses)
     tap(engine::Vec2(600, 900));
     EXPECT_EQ(probe.began, 1);
     director().getTouchDispatcher().removeDelegate(&probe);
-}
-
-TEST_F(NoviceGuideTest, HandArmatureReadsItsMovementsAndRejectsBadFiles)
-{
-    GuideHandArmature* hand = GuideHandArmature::create();
-    ASSERT_NE(hand, nullptr);
-    EXPECT_EQ(hand->getArmatureName(), "hand_anima");
-    EXPECT_TRUE(hand->playWithIndex(0));
-    EXPECT_FALSE(hand->playWithIndex(hand->getMovementCount()));
-
-    const char* bad[] = {
-        "null", "{}", R"({"images":[],"animations":[{}]})",
-        R"({"images":["Image/Animation/hand_anima/0.png"],"animations":[{"frames":[{"image":7}]}]})",
-        R"({"images":["nowhere.png"],"animations":[{"frames":[{"image":0}]}]})",
-    };
-    for (const char* text : bad) {
-        Json::Value root;
-        ASSERT_TRUE(parseJsonText(text, root)) << text;
-        EXPECT_EQ(GuideHandArmature::createFromJson(root, "test"), nullptr) << text;
-    }
-    EXPECT_EQ(GuideHandArmature::create("Image/Animation/none.ExportJson"), nullptr);
 }
 
 } // namespace
