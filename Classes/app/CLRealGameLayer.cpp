@@ -3,6 +3,7 @@
 #include "app/CLSceneManager.h"
 #include "app/WeltanschauungLayer.h"
 
+#include "engine/Armature.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
@@ -102,19 +103,31 @@ void CLRealGameLayer::LoadingJump(float /*dt*/)
 
 void CLRealGameLayer::playEggArmature(engine::Node* egg, bool play)
 {
-    // FIXME: plays the armature's animation 0 (looping) once the engine's armatures are in; until
-    // then the egg node is only shown and hidden.
-    if (egg && !play)
-        egg->stopAllActions();
-}
-
-void CLRealGameLayer::Loading2(engine::Node* armature)
-{
+    auto* armature = dynamic_cast<engine::Armature*>(egg);
     if (!armature)
         return;
-    armature->setPosition(CLSceneManager::GetProportionPon2(getContentSize(), 50, 50));
-    addChild(armature, kEggZOrder, kEggTag);
-    armature->setVisible(false);
+    if (play)
+        armature->getAnimation()->playWithIndex(0, -1, 1);
+    else
+        armature->getAnimation()->stop();
+}
+
+void CLRealGameLayer::Loading2(bool loaded)
+{
+    if (!loaded) {
+        engine::logWarning("egg: the armature %s did not load", kEggArmatureName);
+        return;
+    }
+    AddEggNode(engine::Armature::create(kEggArmatureName));
+}
+
+void CLRealGameLayer::AddEggNode(engine::Node* egg)
+{
+    if (!egg || getChildByTag(kEggTag))
+        return;
+    egg->setPosition(CLSceneManager::GetProportionPon2(getContentSize(), 50, 50));
+    addChild(egg, kEggZOrder, kEggTag);
+    egg->setVisible(false);
 }
 
 void CLRealGameLayer::PlayEgg(bool /*play*/)

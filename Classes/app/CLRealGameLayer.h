@@ -54,12 +54,16 @@ public:
     void LoadingJump(float dt);
 
     // ---- the egg ----
-    // Completion of the egg armature's load: adds it hidden at (50 %, 50 %), z 10001, tag 5554.
-    void Loading2(engine::Node* armature);
+    static constexpr const char* kEggArmatureName = "teaLeafEgg";
+
+    // Completion of the egg armature file's load: makes the armature and adds it hidden at
+    // (50 %, 50 %), z 10001, tag 5554. Nothing when the file did not load.
+    void Loading2(bool loaded);
+    void AddEggNode(engine::Node* egg);
     void PlayEgg(bool play = true);
     void playanima1(float dt);
     void playanima(float dt);
-    // Starts (looping animation 0) or stops the egg armature's animation.
+    // Starts (looping animation 0) or stops the egg armature's animation; other nodes are only shown.
     static void playEggArmature(engine::Node* egg, bool play);
 
     // The login reply's branch: with "recflg" the egg (a new player), without it the introduction.

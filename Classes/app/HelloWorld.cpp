@@ -12,6 +12,7 @@
 #include "data/JsonDataManager.h"
 #include "net/MobClickCpp.h"
 
+#include "engine/ArmatureDataManager.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
@@ -104,9 +105,10 @@ void HelloWorld::settimer(float /*dt*/)
     removeChildByTag(kBackgroundTag, true);
     reDrawTexture();
 
-    // 8. The egg armature.
-    // FIXME: loaded asynchronously into CLRealGameLayer::Loading2 once the engine reads armatures.
-    engine::logInfo("boot: the egg armature %s is not loaded by this engine yet", kEggArmature);
+    // 8. The egg armature, read in the background.
+    engine::RefPtr<CLRealGameLayer> keep(game);
+    engine::ArmatureDataManager::getInstance().addArmatureFileInfoAsync(
+        kEggArmature, [keep](bool loaded) { keep->Loading2(loaded); });
 }
 
 void HelloWorld::reDrawTexture()

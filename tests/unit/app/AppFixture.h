@@ -9,6 +9,7 @@
 #include "app/CLRealGameLayer.h"
 #include "app/CLSceneManager.h"
 
+#include "engine/ArmatureDataManager.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -103,6 +104,7 @@ protected:
         AppDelegate::setStaticDataLoadedHook(nullptr);
         CLUIHost::setSharedUIHost(nullptr);
         engine::AudioEngine::getInstance().reset();
+        engine::ArmatureDataManager::getInstance().reset();
         engine::SpriteFrameCache::getInstance().removeSpriteFrames();
         engine::TextureCache::getInstance().removeAllTextures();
         engine::AutoreleasePool::getInstance().drain();

@@ -3,7 +3,11 @@
 #include "AppFixture.h"
 
 #include "app/CLWaitNetLayer.h"
+#include "app/HelloWorld.h"
 #include "app/WeltanschauungLayer.h"
+
+#include "engine/Armature.h"
+#include "engine/ArmatureDataManager.h"
 
 using namespace apptest;
 
@@ -44,6 +48,14 @@ protected:
         CLAnimationManager::sharedAnimationManager()->init();
         game = addGameLayer();
         step(0);
+        ASSERT_TRUE(engine::ArmatureDataManager::getInstance().addArmatureFileInfo(HelloWorld::kEggArmature));
+    }
+
+    // The egg armature as the boot adds it.
+    engine::Armature* addEgg()
+    {
+        game->Loading2(true);
+        return game->getChildByTag<engine::Armature>(CLRealGameLayer::kEggTag);
     }
 
     CLRealGameLayer* game = nullptr;
@@ -66,8 +78,8 @@ TEST(IntroPages, ShortScreensUseTheirOwnPictures)
 
 TEST_F(IntroEggTest, TheIntroductionShowsSevenPagesAndEndsWithTheEgg)
 {
-    engine::Node* egg = engine::Node::create();
-    game->Loading2(egg);
+    engine::Armature* egg = addEgg();
+    ASSERT_NE(egg, nullptr);
     game->OnLoginReply(loginReply(false));
     EXPECT_EQ(manager()->getnewbie(), 0);
     WeltanschauungLayer* intro = introOf(game);
@@ -111,6 +123,7 @@ TEST_F(IntroEggTest, TheIntroductionShowsSevenPagesAndEndsWithTheEgg)
     tap();
     EXPECT_EQ(game->getnEggState(), CLRealGameLayer::kEggPlayed);
     EXPECT_TRUE(egg->isVisible());
+    EXPECT_TRUE(egg->getAnimation()->isPlaying());
     advance(1.1f);
     EXPECT_NE(introOf(game), nullptr);
     advance(0.15f);
@@ -134,8 +147,10 @@ TEST_F(IntroEggTest, ASecondReplyWithoutRecflgMakesNoSecondIntroduction)
 
 TEST_F(IntroEggTest, TheEggOfANewPlayerPlaysOnceAndIsRemoved)
 {
-    engine::Node* egg = engine::Node::create();
-    game->Loading2(egg);
+    game->Loading2(false); // a file that did not load adds nothing
+    EXPECT_EQ(game->getChildByTag(CLRealGameLayer::kEggTag), nullptr);
+    engine::Armature* egg = addEgg();
+    ASSERT_NE(egg, nullptr);
     EXPECT_EQ(egg->getParent(), game);
     EXPECT_EQ(egg->getLocalZOrder(), 10001);
     EXPECT_EQ(egg->getTag(), 5554);
@@ -157,7 +172,10 @@ TEST_F(IntroEggTest, TheEggOfANewPlayerPlaysOnceAndIsRemoved)
     advance(0.1f);
     EXPECT_EQ(game->getnEggState(), CLRealGameLayer::kEggPlayed);
     EXPECT_TRUE(egg->isVisible());
-    advance(1.2f);
+    EXPECT_TRUE(egg->getAnimation()->isPlaying());
+    advance(0.6f);
+    EXPECT_TRUE(egg->getAnimation()->isPlaying()); // looping
+    advance(0.6f);
     EXPECT_EQ(game->getChildByTag(CLRealGameLayer::kEggTag), nullptr);
     EXPECT_EQ(game->getChildByTag(CLRealGameLayer::kBackdropTag), nullptr);
     EXPECT_FALSE(manager()->getpWaitNetLayer()->isVisible());
@@ -165,7 +183,7 @@ TEST_F(IntroEggTest, TheEggOfANewPlayerPlaysOnceAndIsRemoved)
 
     // Played once: a second play and a second new-player reply do nothing.
     engine::Node* another = engine::Node::create();
-    game->Loading2(another);
+    game->AddEggNode(another);
     game->PlayEgg(true);
     EXPECT_FALSE(another->isVisible());
     another->removeFromParent();

@@ -8,7 +8,11 @@
 #include "data/JsonDataManager.h"
 #include "net/MobClickCpp.h"
 
+#include "engine/Armature.h"
 #include "engine/NotificationCenter.h"
+
+#include <chrono>
+#include <thread>
 
 using namespace apptest;
 
@@ -169,6 +173,17 @@ TEST_F(LaunchTest, BootBuildsTheGameLayerTheLoadingOverlayAndTheLoginScene)
 
     advance(2.0f); // settimer ran once only
     EXPECT_EQ(loaded, 1);
+    // The egg armature is read on a worker thread and then waits, hidden, on the game layer.
+    engine::Node* egg = game->getChildByTag(CLRealGameLayer::kEggTag);
+    for (int i = 0; i < 400 && !egg; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        step();
+        egg = game->getChildByTag(CLRealGameLayer::kEggTag);
+    }
+    ASSERT_NE(egg, nullptr);
+    EXPECT_NE(dynamic_cast<engine::Armature*>(egg), nullptr);
+    EXPECT_FALSE(egg->isVisible());
+    EXPECT_EQ(egg->getLocalZOrder(), 10001);
 }
 
 TEST_F(LaunchTest, TheBackKeyAsksOnceAndTheConfirmationEndsTheRun)
