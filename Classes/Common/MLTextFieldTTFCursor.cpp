@@ -112,7 +112,8 @@ void MLTextFieldTTFCursor::insertText(const char* text, size_t length)
     typed = typed.substr(0, typed.find('\n'));
     if (typed.empty())
         return;
-    if (nLimitFontCount != -1 && utf8Length(getString()) + typed.size() > static_cast<size_t>(std::max(nLimitFontCount, 0)))
+    // -1 (or any negative count) means no limit.
+    if (nLimitFontCount >= 0 && utf8Length(getString()) + typed.size() > static_cast<size_t>(nLimitFontCount))
         return;
     if (bIsNumber && (typed[0] < '0' || typed[0] > '9')) {
         engine::logDebug("InputLimted is number is True");

@@ -113,6 +113,7 @@ TEST_F(TextFieldTest, Limits)
         {"chinese against four", 4, {kZhong, kZhong, kZhong, "7"}, kZhong + kZhong + "7"},
         {"paste longer than the limit", 3, {"1234"}, ""},
         {"limit zero", 0, {"1"}, ""},
+        {"any negative count is no limit", -5, {"123"}, "123"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
