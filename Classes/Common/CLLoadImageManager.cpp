@@ -85,8 +85,11 @@ void CLLoadImageManager::StartLoadAdvImages()
         return;
     }
     if (!CLUIHost::sharedUIHost()->startLoadingTick(kLoadInterval)) {
-        engine::logWarning("CLLoadImageManager: no game layer to load pictures with");
-        bLoading = false;
+        // Without the game layer's timer nothing would ever finish and the loading overlay would
+        // stay up; the scene changes at once and its pictures load when they are first drawn.
+        engine::logWarning("CLLoadImageManager: no game layer to load pictures with; changing scene without preloading");
+        nLoadModeStyle = kLoadAndKeep;
+        finishLoading();
         return;
     }
 }

@@ -10,7 +10,8 @@
 // The loader reaches the game layer's timer and the scene manager through `CLUIHost`. Completions
 // of an earlier load that arrive after a new one started are ignored, so they can neither finish
 // the new load early nor free its pictures. List entries that could leave the resource folders
-// (absolute paths, "..") are skipped with a log line.
+// (absolute paths, "..") are skipped with a log line. Without a game layer to tick, the callback
+// runs at once and nothing is loaded or freed.
 //
 // Main thread only: texture loads decode on the engine's loader thread but complete on the frame
 // loop.

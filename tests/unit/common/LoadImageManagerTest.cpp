@@ -227,13 +227,16 @@ TEST_F(LoadImageManagerTest, CompletionsOfAnEarlierLoadAreIgnored)
     EXPECT_EQ(manager()->getnCurNetMsgId(), 2);
 }
 
-TEST_F(LoadImageManagerTest, NoGameLayerMeansNoLoad)
+TEST_F(LoadImageManagerTest, NoGameLayerChangesSceneWithoutPreloading)
 {
+    loadCity();
     host.hasGameLayer = false;
-    ASSERT_TRUE(manager()->CheckNeedAdvLoad(2, 0));
+    ASSERT_TRUE(manager()->CheckNeedAdvLoad(8, 0));
     manager()->StartLoadAdvImages();
     EXPECT_FALSE(manager()->isLoading());
-    EXPECT_EQ(host.loadedCalls, 0);
+    EXPECT_EQ(host.loadedCalls, 2);
+    EXPECT_TRUE(cached("city1")); // nothing loaded, so nothing freed either
+    EXPECT_FALSE(cached("shelf1"));
 }
 
 TEST_F(LoadImageManagerTest, IdleTickStopsItselfAndKeepsTheFirstRun)
