@@ -5,6 +5,7 @@
 #include "DesktopSettings.h"
 
 #include "app/AppDelegate.h"
+#include "city/CLMainSceneLayer.h"
 #include "Common/CLChangeString.h"
 #include "data/JsonDataManager.h"
 
@@ -45,6 +46,8 @@ struct DesktopGame {
             if (!line.resourceUrl.empty())
                 CLChangeString::sharedChangeString()->SetChangeString("RESOURCE_URL", line.resourceUrl);
         });
+        // The screens the session builds and feeds: the city and its panels.
+        CLMainSceneLayer::InstallSceneHooks();
         app.setAnalyticsAppKey(settings.getAnalyticsAppKey());
         app.setPlatformId(line.platform);
         const engine::Size frame = engine::Director::getInstance().getFrameSize();

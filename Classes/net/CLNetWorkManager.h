@@ -59,6 +59,9 @@ public:
         std::function<void(CLSceneLayer* scene)> reflashHeadInfo;
         // The city's new-message mark (SetNewMsgMark(true)).
         std::function<void(CLSceneLayer* scene)> setNewMsgMark;
+        // A reply for a panel of the running city (the OnMainSceneReply numbers, and the gift list
+        // 60 when it arrives with the city already built), given to the city.
+        std::function<void(CLSceneLayer* scene, const Json::Value& body)> cityReply;
     };
 
     // One routed message: the body (an object with "msgid" and "result" 0) and its number.
@@ -167,8 +170,9 @@ private:
     void OnRealBroadcast(const Json::Value& body);     // 502
     void OnNewMessageSend(const Json::Value& body);    // 504
     void OnSysChat(const Json::Value& body);           // 30008
-    // Replies for screens of the city (51 outside PvP, 62, 86, 91, 96, 164, 166, 168, 506, 891):
-    // the scene check and its log line; hides the wait overlay.
+    // Replies for screens of the city (51 outside PvP, 62, 86, 91, 93, 96, 106, 162, 164, 166, 168,
+    // 506, 891): the scene check and its log line, the city's hook; hides the wait overlay, also for
+    // the replies whose panels come later, so the city's menu never leaves it up.
     void OnMainSceneReply(const Json::Value& body);
     void OnPveUsePropReply(const Json::Value& body);   // 24: the PvE scene check
     bool CheckMainScene();

@@ -118,7 +118,7 @@ const std::map<int, CLNetWorkManager::Route>& CLNetWorkManager::GetRoutes()
         {90, {"CMD_SENDCHECKCODE", nullptr}},
         {91, {"CMD_SENDCHECKCODE_REPLY", &M::OnMainSceneReply}},
         {92, {"CMD_PLYACHIEVE", nullptr}},
-        {93, {"CMD_PLYACHIEVE_REPLY", nullptr}},
+        {93, {"CMD_PLYACHIEVE_REPLY", &M::OnMainSceneReply}},
         {94, {"CMD_ACHIEVE_REACH", &M::OnAchieveReach}},
         {95, {"CMD_ACHIEVE_GET", nullptr}},
         {96, {"CMD_ACHIEVE_GET_REPLY", &M::OnMainSceneReply}},
@@ -128,7 +128,7 @@ const std::map<int, CLNetWorkManager::Route>& CLNetWorkManager::GetRoutes()
         {103, {"CMD_CARDCOMPOSE", nullptr}},
         {104, {"CMD_CARDCOMPOSE_REPLY", &M::OnCardComposeReply}},
         {105, {"CMD_SHOPSHOW", nullptr}},
-        {106, {"CMD_SHOPSHOW_REPLY", nullptr}},
+        {106, {"CMD_SHOPSHOW_REPLY", &M::OnMainSceneReply}},
         {107, {"CMD_SHOPBUY", nullptr}},
         {108, {"CMD_SHOPBUY_REPLY", nullptr}},
         {110, {"CMD_RMBBUYCARD_REPLY", nullptr}},
@@ -142,7 +142,7 @@ const std::map<int, CLNetWorkManager::Route>& CLNetWorkManager::GetRoutes()
         {151, {"CMD_USER_WAPLOGIN", nullptr}},
         {152, {"CMD_USER_WAPLOGIN_REPLY", nullptr}},
         {161, {"CMD_SGN_MONTH", nullptr}},
-        {162, {"CMD_SGN_MONTH_REPLY", nullptr}},
+        {162, {"CMD_SGN_MONTH_REPLY", &M::OnMainSceneReply}},
         {163, {"CMD_SGN_SUBMIT", nullptr}},
         {164, {"CMD_SGN_SUBMIT_REPLY", &M::OnMainSceneReply}},
         {165, {"CMD_SGN_PRIZES", nullptr}},
@@ -323,6 +323,9 @@ void CLNetWorkManager::OnUpplyInfoReply(const Json::Value& body)
 void CLNetWorkManager::OnPeckOfGifts(const Json::Value& body)
 {
     scenes()->AddJsonDataToList(body);
+    // The list may come after the city was built: an open gift bag shows it then.
+    if (RunningSceneIs(3) && m_hooks.cityReply)
+        m_hooks.cityReply(scenes()->getpRunningScene(), body);
 }
 
 void CLNetWorkManager::OnPrizeShowReply(const Json::Value& body)
@@ -450,9 +453,8 @@ void CLNetWorkManager::OnMainSceneReply(const Json::Value& body)
 {
     const int msgid = asIntModestyle(memberOf(body, "msgid"));
     // The ranking list belongs to the PvP scene; everywhere else it is a city reply.
-    if (!(msgid == 51 && RunningSceneIs(6)))
-        CheckMainScene();
-    // FIXME: the city's panels take these replies once they exist.
+    if (!(msgid == 51 && RunningSceneIs(6)) && CheckMainScene() && m_hooks.cityReply)
+        m_hooks.cityReply(scenes()->getpRunningScene(), body);
     scenes()->SetWaitNetLayer(false);
 }
 
