@@ -177,7 +177,14 @@ for i, locked in enumerate(locks):
         lead = i + 1
 check(f"session: {len(locks)} stores" in whole, "the store list is filled")
 check(f"解锁的最高店铺：{lead}" in whole, f"nShopLock {lead}")
-check("the city scene is asked for" in whole, "the city scene is requested")
+# The city runs after the login and again after the reconnect.
+def kinds(node):
+    yield node.get("kind")
+    for child in node.get("children", []):
+        yield from kinds(child)
+for dump in ("logged-in", "relogged"):
+    tree = json.load(open(f"{t}/{dump}.json", encoding="utf-8"))
+    check("CLMainSceneLayer" in kinds(tree), f"the city scene runs ({dump})")
 
 # The dialog was there after the loss and is gone after the reconnect.
 dialog = json.load(open(f"{t}/dialog.json", encoding="utf-8"))
