@@ -62,6 +62,9 @@ public:
         // A reply for a panel of the running city (the OnMainSceneReply numbers, and the gift list
         // 60 when it arrives with the city already built), given to the city.
         std::function<void(CLSceneLayer* scene, const Json::Value& body)> cityReply;
+        // A new quiz stage layer (auto-released) for a join reply that builds the stage at once (a
+        // repeat from inside a stage), or null.
+        std::function<CLSceneLayer*()> createPveStageAtOnce;
     };
 
     // One routed message: the body (an object with "msgid" and "result" 0) and its number.
@@ -153,6 +156,8 @@ private:
     void OnLoginReply(const Json::Value& body);        // 2
     void OnMyInfo(const Json::Value& body);            // 4
     void OnStoresReply(const Json::Value& body);       // 6
+    void OnShelfsReply(const Json::Value& body);       // 8
+    void OnJoinReply(const Json::Value& body);         // 10
     void OnPk1EquipReply(const Json::Value& body);     // 40
     void OnPk1BackpackReply(const Json::Value& body);  // 49
     void OnPk1Pass(const Json::Value& body);           // 55

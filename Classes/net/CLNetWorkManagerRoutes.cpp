@@ -63,9 +63,9 @@ const std::map<int, CLNetWorkManager::Route>& CLNetWorkManager::GetRoutes()
         {4, {"CMD_MYINFO_REPLY", &M::OnMyInfo}},
         {6, {"CMD_STORES_REPLY", &M::OnStoresReply}},
         {7, {"CMD_SHELFS", nullptr}},
-        {8, {"CMD_SHELFS_REPLY", nullptr}},
+        {8, {"CMD_SHELFS_REPLY", &M::OnShelfsReply}},
         {9, {"CMD_JOIN", nullptr}},
-        {10, {"CMD_JOIN_REPLY", nullptr}},
+        {10, {"CMD_JOIN_REPLY", &M::OnJoinReply}},
         {11, {"CMD_Answer", nullptr}},
         {12, {"CMD_Answer_REPLY", nullptr}},
         {13, {"CMD_YINHUA", nullptr}},
@@ -240,6 +240,32 @@ void CLNetWorkManager::OnStoresReply(const Json::Value& body)
     city->setAnchorPoint(engine::Vec2(0, 0));
     city->setPosition(0, 0);
     manager->ChangeScene(city);
+}
+
+void CLNetWorkManager::OnShelfsReply(const Json::Value& body)
+{
+    scenes()->AddJsonDataToList(body);
+    scenes()->BeginLoadAdvImages(8, 0);
+}
+
+void CLNetWorkManager::OnJoinReply(const Json::Value& body)
+{
+    CLSceneManager* manager = scenes();
+    manager->AddJsonDataToList(body);
+    manager->setvLastJoinData(body);
+    if (manager->getnBuildPveAtOnce() != 1) {
+        manager->BeginLoadAdvImages(10, 0);
+        return;
+    }
+    // A repeat from inside a stage: the pictures are in already, the new stage replaces the old at once.
+    CLSceneLayer* stage = m_hooks.createPveStageAtOnce ? m_hooks.createPveStageAtOnce() : nullptr;
+    if (!stage) {
+        engine::logInfo("session: a stage is asked for at once, but this build has none");
+        return;
+    }
+    stage->setAnchorPoint(engine::Vec2(0, 0));
+    stage->setPosition(engine::Vec2(0, 0));
+    manager->ChangeScene(stage);
 }
 
 void CLNetWorkManager::OnWealthReply(const Json::Value& body)
