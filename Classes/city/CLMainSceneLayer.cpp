@@ -7,6 +7,7 @@
 #include "Common/Button.h"
 #include "Common/CLChangeString.h"
 #include "Common/TiShiLayer.h"
+#include "city/NoviceGuide.h"
 #include "data/CLPlayerManager.h"
 #include "net/CLNetWorkManager.h"
 #include "pvp/UserInfoSprite.h"
@@ -100,12 +101,6 @@ std::string numberText(int value)
     return text;
 }
 
-CLMainSceneLayer::RookieHooks& rookieHooks()
-{
-    static CLMainSceneLayer::RookieHooks hooks;
-    return hooks;
-}
-
 void sendEmpty(int msgid)
 {
     Json::Value body(Json::objectValue);
@@ -124,11 +119,6 @@ CLMainSceneLayer* CLMainSceneLayer::create()
     }
     scene->autorelease();
     return scene;
-}
-
-void CLMainSceneLayer::setRookieHooks(RookieHooks hooks)
-{
-    rookieHooks() = std::move(hooks);
 }
 
 bool CLMainSceneLayer::init()
@@ -177,9 +167,10 @@ bool CLMainSceneLayer::init()
         NewbieGiftbag();
     }
 
-    // 10. Novice guidance.
-    if (rookieHooks().onBuilt)
-        rookieHooks().onBuilt(this);
+    // 10. Novice guidance: each shows only at its own rookie step.
+    NoviceGuide::show(GuidePoint::CityStoreSlot0, pBuild[0]);
+    NoviceGuide::show(GuidePoint::CitySkyBuilding, pSkyBuild);
+    NoviceGuide::show(GuidePoint::CityAwardButton, pAwardBtn);
     return true;
 }
 
@@ -450,8 +441,7 @@ void CLMainSceneLayer::NewbieGiftbag()
 
 void CLMainSceneLayer::AddComRookie()
 {
-    if (rookieHooks().onComRookie)
-        rookieHooks().onComRookie(this);
+    NoviceGuide::show(GuidePoint::CityMainButton, pMainBtn);
 }
 
 void CLMainSceneLayer::OnPanelReply(const Json::Value& body)
@@ -792,10 +782,12 @@ void CLMainSceneLayer::herebackCall(engine::Node* sender)
     const int tag = sender->getTag();
     if (sender == pMainBtn) {
         CLAnalyticsEvents::CityMenuOpened();
-        if (bMenuShown)
+        if (bMenuShown) {
             FoldMenu();
-        else
-            FlyOutMenu();
+            return;
+        }
+        FlyOutMenu();
+        NoviceGuide::show(GuidePoint::CityBackpackButton, pFunBtn[kBackpack]);
         return;
     }
     if (sender == pAwardBtn) {

@@ -77,18 +77,13 @@ public:
     // balances for push 119, sets its new-message marks for push 504 and hands it the replies of its
     // panels (62: the gift bag).
     static void InstallSceneHooks();
-    // Novice guidance plugs in here: run at the end of init and by AddComRookie.
-    struct RookieHooks {
-        std::function<void(CLMainSceneLayer*)> onBuilt;
-        std::function<void(CLMainSceneLayer*)> onComRookie;
-    };
-    static void setRookieHooks(RookieHooks hooks);
 
     // ---- called by other screens and the dispatcher ----
     void AdvImageLoadEnd();
     void SetNewMsgMark(bool show);
     void reflashHeadInfo();
     void UpdateNewAchi();
+    // The guidance on the main button (when the prize catalogue closes at rookie step 4).
     void AddComRookie();
     void NewbieGiftbag();
     // A reply for one of the city's panels (the gift bag's 62).

@@ -26,11 +26,6 @@ protected:
         connect();
         login();
     }
-    void TearDown() override
-    {
-        CLMainSceneLayer::setRookieHooks(CLMainSceneLayer::RookieHooks());
-        SessionTest::TearDown();
-    }
 
     void login()
     {

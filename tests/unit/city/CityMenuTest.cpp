@@ -4,6 +4,7 @@
 
 #include "app/CLSoundManager.h"
 #include "app/GameVolumeSet.h"
+#include "city/NoviceGuidelinesLayer.h"
 #include "Common/Button.h"
 #include "engine/AudioEngine.h"
 #include "engine/LabelBMFont.h"
@@ -257,6 +258,54 @@ TEST_F(Settings, ASavedFileOutOfRangeIsHeldToWholePercentages)
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->getfMusic(), 100);
     EXPECT_EQ(popup->getfSoundEffect(), 0);
+}
+
+} // namespace
+} // namespace citytest
+
+namespace citytest {
+namespace {
+
+bool hasGuidance(engine::Node* target)
+{
+    if (!target)
+        return false;
+    for (engine::Node* child : target->getChildren())
+        if (dynamic_cast<NoviceGuidelinesLayer*>(child))
+            return true;
+    return false;
+}
+
+using Guidance = CityTest;
+
+TEST_F(Guidance, EachRookieStepGuidesItsOwnControl)
+{
+    const struct {
+        int step;
+        bool store, sky, award;
+    } cases[] = {{0, false, false, false}, {1, true, false, false}, {2, false, true, false},
+                 {3, false, false, true},  {5, false, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("rookie step " + std::to_string(c.step));
+        manager()->setisRookiePlayer(c.step);
+        CLMainSceneLayer* scene = cityWithLock(1);
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(hasGuidance(scene->getpBuild(0)), c.store);
+        EXPECT_EQ(hasGuidance(scene->getpSkyBuild()), c.sky);
+        EXPECT_EQ(hasGuidance(scene->getpAwardBtn()), c.award);
+    }
+}
+
+TEST_F(Guidance, AtStep4TheMainButtonAndThenTheBackpackButtonAreGuided)
+{
+    manager()->setisRookiePlayer(4);
+    CLMainSceneLayer* scene = cityWithLock(1);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_FALSE(hasGuidance(scene->getpMainBtn()));
+    scene->AddComRookie();
+    EXPECT_TRUE(hasGuidance(scene->getpMainBtn()));
+    scene->herebackCall(scene->getpMainBtn());
+    EXPECT_TRUE(hasGuidance(scene->getpFunctionBtn(CLMainSceneLayer::kBackpack)));
 }
 
 } // namespace
