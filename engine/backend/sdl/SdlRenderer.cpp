@@ -174,20 +174,40 @@ SDL_BlendMode SdlRenderer::blendModeFor(const BlendFunc& blend) const
     if (blend == BlendFunc::NORMAL)
         return SDL_BLENDMODE_BLEND;
     if (blend == BlendFunc::SRC_ALPHA_ONE)
-        return SDL_BLENDMODE_ADD;
+        return additiveMode();
     if (blend == BlendFunc::DISABLED)
         return SDL_BLENDMODE_NONE;
     const SDL_BlendMode custom = SDL_ComposeCustomBlendMode(factorFor(blend.src), factorFor(blend.dst), SDL_BLENDOPERATION_ADD,
                                                             factorFor(blend.src == BlendFactor::One ? BlendFactor::One : blend.src),
                                                             factorFor(blend.dst), SDL_BLENDOPERATION_ADD);
+    return isSupported(custom) ? custom : builtinFor(blend);
+}
+
+// (source alpha, one) adds colour weighted by the source's alpha, and its alpha adds up too, so
+// copies drawn into a transparent render target (outlined text) leave a visible picture. SDL's
+// built-in additive mode keeps the target's alpha, which would leave such a picture transparent;
+// where the renderer has no custom modes (the software renderer), drawing into a target falls back
+// to normal blending, which for overlapping copies of one colour looks the same.
+SDL_BlendMode SdlRenderer::additiveMode() const
+{
+    const SDL_BlendMode custom =
+        SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD,
+                                   SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
+    if (isSupported(custom))
+        return custom;
+    return m_currentTarget ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_ADD;
+}
+
+bool SdlRenderer::isSupported(SDL_BlendMode mode) const
+{
     auto& support = const_cast<SdlRenderer*>(this)->m_blendSupport;
-    auto known = support.find(custom);
+    auto known = support.find(mode);
     if (known == support.end()) {
         // The software renderer knows only the built-in modes; ask once per mode.
-        const bool ok = SDL_SetRenderDrawBlendMode(m_renderer, custom) == 0;
-        known = support.emplace(custom, ok).first;
+        const bool ok = SDL_SetRenderDrawBlendMode(m_renderer, mode) == 0;
+        known = support.emplace(mode, ok).first;
     }
-    return known->second ? custom : builtinFor(blend);
+    return known->second;
 }
 
 SDL_Texture* SdlRenderer::textureFor(Texture2D* texture)

@@ -55,6 +55,8 @@ public:
     // The SDL blend mode used for a blend function (exposed for tests); the closest built-in mode
     // when the renderer cannot do the exact one.
     SDL_BlendMode blendModeFor(const BlendFunc& blend) const;
+    SDL_BlendMode additiveMode() const;
+    bool isSupported(SDL_BlendMode mode) const;
 
 protected:
     void applyScissor(const std::optional<Rect>& worldRect) override;

@@ -1,10 +1,5 @@
-// The outlined text through the offscreen SDL renderer: the text in its colour and the picture the
-// right way up (the bar of a "T" on top).
-//
-// FIXME: the outline itself does not show through this renderer. SDL's additive mode, which stands
-// in for the (source alpha, one) blend, leaves the target's alpha as it was, so the outline copies
-// land in a transparent picture with no alpha of their own. With the graphics library's blend the
-// alpha adds up as well. The outline checks below wait for the renderer to add alpha in that mode.
+// The outlined text through the offscreen SDL renderer: the text in its colour, the outline in its
+// own colour around it, and the picture the right way up (the bar of a "T" on top).
 #include "../sdl/PixelProbe.h"
 
 #include "Common/CLStrokeLabelTTF.h"
@@ -88,6 +83,10 @@ TEST_F(StrokeLabelPixelTest, OutlineAroundTextTheRightWayUp)
     const int upper = countNear(kWhite, 0, 120, kW, topWhite + 1);
     const int lower = countNear(kWhite, 0, bottom, kW, 120);
     EXPECT_GT(upper, lower);
+
+    // The outline copies drawn into the label's transparent picture must leave red pixels around it.
+    const Rgba kRed{255, 0, 0, 255};
+    EXPECT_GT(countNear(kRed, 0, 0, kW, kH), 50);
 }
 
 } // namespace
