@@ -198,14 +198,16 @@ void CLTopLayerScene::GateWay()
     CLNetWorkManager* session = CLNetWorkManager::shardNetWorkManager();
     JsonDataManager* data = JsonDataManager::shardJDManager();
     engine::logInfo("login: gateway %s:%d", data->getsLoginUrl().c_str(), data->getnLoginPort());
+    if (session->Connect(data->getsLoginUrl(), data->getnLoginPort())) {
+        session->SendGatWayMessage();
+    } else {
+        session->ReConnectNoti();
+        engine::logError("gateway Connect Login Server is error");
+    }
+    // The pump runs either way: the reconnect dialog's retry asks the gateway again, and its
+    // answer arrives through the pump.
     if (CLRealGameLayer* game = CLRealGameLayer::current())
         game->StartLoadingNetWork();
-    if (!session->Connect(data->getsLoginUrl(), data->getnLoginPort())) {
-        engine::logError("gateway Connect Login Server is error");
-        session->ReConnectNoti();
-        return;
-    }
-    session->SendGatWayMessage();
 }
 
 void CLTopLayerScene::StartGame()
@@ -214,8 +216,9 @@ void CLTopLayerScene::StartGame()
     CLNetWorkManager* session = CLNetWorkManager::shardNetWorkManager();
     JsonDataManager* data = JsonDataManager::shardJDManager();
     if (!session->Connect(data->getsLoginUrl(), data->getnLoginPort())) {
-        engine::logError("Connect Login Server is error");
+        // The login waits for the reconnect dialog's button, which starts the keep-alive again.
         session->ReConnectNoti();
+        engine::logError("Connect Login Server is error");
         return;
     }
     if (CLRealGameLayer* game = CLRealGameLayer::current())

@@ -114,6 +114,8 @@ public:
     void DispatchBody(const std::string& text);
     // The routing table: every message number the client knows, with its handler.
     static const std::map<int, Route>& GetRoutes();
+    // Whether the wait overlay is hidden after message msgid was routed (with "result" 0).
+    static bool HidesWaitOverlay(int msgid);
 
     // ---- helpers ----
     // Milliseconds since 1970 as decimal text.

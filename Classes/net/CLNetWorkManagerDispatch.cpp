@@ -11,10 +11,22 @@
 
 #include "engine/Log.h"
 
+#include <set>
+
 namespace {
 
 // Tags of screens of the running scene that the central error handling looks at.
 constexpr int kPvpReadyLayerTag = 4436;
+
+// The replies and pushes after whose handling the wait overlay goes, whether or not their screen
+// is shown (a reply for a screen that is gone must not leave the player behind the overlay).
+const std::set<int>& hidesWaitNumbers()
+{
+    static const std::set<int> numbers = {12,  20,  22,  24,  28,  30,  32,  34,  35,  38,  40,  42,  45,  49,
+                                          51,  55,  56,  58,  62,  82,  84,  86,  88,  891, 91,  93,  96,  102,
+                                          104, 106, 108, 110, 114, 122, 124, 152, 162, 164, 166, 168, 506, 507};
+    return numbers;
+}
 
 } // namespace
 
@@ -51,11 +63,10 @@ void CLNetWorkManager::DispatchBody(const std::string& text)
     }
 
     // 3. The gateway's answer carries the game server's address.
-    if (body.isMember("url") && body.isMember("port")) {
+    // Dispatch goes on with the same object: without "msgid" it is number 0, which no route has,
+    // but a non-zero "result" is still handled as any other error.
+    if (body.isMember("url") && body.isMember("port"))
         ApplyGatewayReply(body);
-        if (!body.isMember("msgid"))
-            return; // the gateway's answer is nothing else
-    }
 
     // 4. and 5. Route a success; handle an error code centrally.
     const int result = asIntModestyle(memberOf(body, "result"));
@@ -94,6 +105,15 @@ void CLNetWorkManager::RouteMessage(int msgid, const Json::Value& body)
         engine::logInfo("dispatch: %d %s %s", msgid, it->second.name, writeStyledJson(WithoutSecrets(body)).c_str());
     if (it->second.handler)
         (this->*(it->second.handler))(body);
+    // A new-message push without "count" is the message box's system page (507).
+    const bool asSystemPage = msgid == 504 && !body.isMember("count");
+    if (HidesWaitOverlay(msgid) || asSystemPage)
+        CLSceneManager::sharedSceneManager()->SetWaitNetLayer(false);
+}
+
+bool CLNetWorkManager::HidesWaitOverlay(int msgid)
+{
+    return hidesWaitNumbers().count(msgid) != 0;
 }
 
 void CLNetWorkManager::HandleErrorCode(int msgid, int result)

@@ -140,6 +140,59 @@ TEST_F(SessionTest, SceneChecksLogTheMismatchAndRemoveTheMessage)
     }
 }
 
+TEST_F(SessionTest, RoutedMessagesHideTheWaitOverlayWhereTheCatalogueSaysSo)
+{
+    connect();
+    const struct {
+        std::string body;
+        int kind;
+        bool hides;
+    } cases[] = {
+        {errorBody(12, 0), 3, true},   // an answer reply while the city is shown: no effect, but the wait goes
+        {errorBody(35, 0), 1, true},   // a duel question outside the duel
+        {errorBody(93, 0), 5, true},   // achievements outside the city
+        {errorBody(122, 0), 3, true},  // a payment order without its screen
+        {errorBody(168, 0), 5, true},  // a city reply on the stage, after the scene check's log line
+        {errorBody(507, 0), 3, true},  // the message box's system page without the box
+        {errorBody(504, 0), 3, true},  // a new-message push without "count" counts as 507
+        {"{\"msgid\":504,\"count\":2}", 3, false},
+        {errorBody(4, 0), 3, false},   // pushes that only fill state leave the overlay alone
+        {errorBody(46, 0), 6, false},
+        {errorBody(112, 0), 6, false},
+        {errorBody(501, 0), 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body + " in kind " + std::to_string(c.kind));
+        runSceneOfKind(c.kind);
+        manager()->SetWaitNetLayer(true);
+        deliver(c.body);
+        EXPECT_EQ(waitShown(), !c.hides);
+        EXPECT_EQ(queued(), 0u);
+    }
+    manager()->SetWaitNetLayer(false);
+}
+
+TEST_F(SessionTest, AGatewayBodyGoesOnThroughTheErrorHandling)
+{
+    connect();
+    runSceneOfKind(3);
+    const struct {
+        const char* body;
+        int dialogs;
+    } cases[] = {
+        {"{\"url\":\"127.0.0.9\",\"port\":4321}", 0},
+        {"{\"url\":\"127.0.0.9\",\"port\":4321,\"result\":0}", 0},
+        {"{\"url\":\"127.0.0.9\",\"port\":4321,\"result\":5}", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        deliver(c.body);
+        EXPECT_EQ(JsonDataManager::shardJDManager()->getsLoginUrl(), "127.0.0.9");
+        EXPECT_EQ(dialogCount(), c.dialogs);
+        EXPECT_EQ(queued(), 0u);
+    }
+}
+
 TEST_F(SessionTest, TwoMessagesInOneWriteAreDispatchedInTwoSteps)
 {
     connect();
