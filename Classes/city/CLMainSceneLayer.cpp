@@ -7,6 +7,7 @@
 #include "Common/Button.h"
 #include "Common/CLChangeString.h"
 #include "Common/TiShiLayer.h"
+#include "city/CLShelfsSceneLayer.h"
 #include "city/NoviceGuide.h"
 #include "data/CLPlayerManager.h"
 #include "net/CLNetWorkManager.h"
@@ -27,10 +28,6 @@
 #include "engine/Sprite.h"
 #include "engine/Touch.h"
 
-#if __has_include("city/CLShelfsSceneLayer.h")
-#include "city/CLShelfsSceneLayer.h"
-#define SHELVIO_HAS_SHELVES 1
-#endif
 #if __has_include("pvp/CLPvpSceneLayer.h")
 #include "pvp/CLPvpSceneLayer.h"
 #define SHELVIO_HAS_PVP 1
@@ -711,11 +708,7 @@ void CLMainSceneLayer::AdvImageLoadEnd()
 {
     CLSceneLayer* next = nullptr;
     if (nEnterSceneID == 1) {
-#ifdef SHELVIO_HAS_SHELVES
         next = CLShelfsSceneLayer::create();
-#else
-        engine::logInfo("city: this build has no shelves scene");
-#endif
     } else if (nEnterSceneID == 2) {
 #ifdef SHELVIO_HAS_PVP
         next = CLPvpSceneLayer::create();

@@ -230,3 +230,48 @@ TEST_F(Map, ABlockerOnTheParentFreezesTheMap)
 
 } // namespace
 } // namespace citytest
+
+namespace citytest {
+namespace {
+
+TEST_F(Map, PicturesLoadedOpenTheSceneAskedFor)
+{
+    const struct {
+        int enter;
+        bool shelvesStored; // the shelves reply 8 is in the reply store
+        int kind;           // the running scene's kind afterwards
+    } cases[] = {{0, true, CLScene_MainScene},
+                 {3, true, CLScene_MainScene},
+                 {1, false, CLScene_MainScene}, // no shelves to show: the city stays
+                 {1, true, CLScene_ShelfScene}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("nEnterSceneID " + std::to_string(c.enter));
+        CLMainSceneLayer* scene = buildCity(1);
+        ASSERT_NE(scene, nullptr);
+        manager()->RemoveJsonDataFromMsgID(8);
+        if (c.shelvesStored) {
+            Json::Value reply(Json::objectValue);
+            reply["msgid"] = 8;
+            reply["storeno"] = 1;
+            Json::Value shelfs(Json::arrayValue);
+            for (int i = 0; i < 7; ++i) {
+                Json::Value shelf(Json::objectValue);
+                shelf["No"] = i + 1;
+                shelf["ID"] = "shelf" + std::to_string(i + 1);
+                shelf["Stars"] = 0;
+                shelf["Style"] = i == 0 ? 1 : 0;
+                shelf["bufftime"] = 0;
+                shelfs.append(shelf);
+            }
+            reply["shelfs"] = shelfs;
+            manager()->AddJsonDataToList(reply);
+        }
+        scene->setnEnterSceneID(c.enter);
+        scene->AdvImageLoadEnd();
+        step(0);
+        EXPECT_EQ(manager()->GetRunningSceneKind(), c.kind);
+    }
+}
+
+} // namespace
+} // namespace citytest
