@@ -6,6 +6,7 @@
 
 #include "app/AppDelegate.h"
 #include "city/CLMainSceneLayer.h"
+#include "pve/CLPveSceneLayer.h"
 #include "Common/CLChangeString.h"
 #include "data/JsonDataManager.h"
 
@@ -50,6 +51,8 @@ struct DesktopGame {
         CLMainSceneLayer::InstallSceneHooks();
         app.setAnalyticsAppKey(settings.getAnalyticsAppKey());
         app.setPlatformId(line.platform);
+        // The stage's rows of the dispatcher.
+        CLPveSceneLayer::InstallNetHooks();
         const engine::Size frame = engine::Director::getInstance().getFrameSize();
         app.onSurfaceCreated(static_cast<int>(frame.width), static_cast<int>(frame.height));
     }

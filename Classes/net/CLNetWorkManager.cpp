@@ -31,6 +31,7 @@ void CLNetWorkManager::resetForTests()
     bHasConnectLS = false;
     bGatewayAnswered = false;
     m_hooks = SceneHooks();
+    m_pveHooks = PveHooks();
 }
 
 void CLNetWorkManager::InstallLinks()

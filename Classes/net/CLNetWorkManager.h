@@ -67,6 +67,19 @@ public:
         std::function<CLSceneLayer*()> createPveStageAtOnce;
     };
 
+    // What the session asks of the quiz stage and its offers (the stage's own rows). Each may be unset.
+    struct PveHooks {
+        using SceneBody = std::function<void(CLSceneLayer* scene, const Json::Value& body)>;
+        SceneBody answerReply;     // 12 on a stage: UpdateTopicLayer
+        SceneBody roundEnd;        // 20 on a stage: ShowPveResultLayer
+        SceneBody usePropReply;    // 24 on a stage: UsePropSucces
+        SceneBody directPassReply; // 28 on a stage: _GiftBossResultLayer
+        // 22 on the shelves scene: the shop manager's stage opens at once (_CanceSmCool).
+        std::function<void(CLSceneLayer* scene)> cancelSmCool;
+        // 30 on the shelves scene or a stage: the cool-down offer layer (auto-released), or null.
+        std::function<engine::Node*(int shelfNo)> createCoolDownOffer;
+    };
+
     // One routed message: the body (an object with "msgid" and "result" 0) and its number.
     using Handler = void (CLNetWorkManager::*)(const Json::Value& body);
     struct Route {
@@ -127,6 +140,8 @@ public:
     static void InstallLinks();
 
     void setSceneHooks(SceneHooks hooks) { m_hooks = std::move(hooks); }
+    void setPveHooks(PveHooks hooks) { m_pveHooks = std::move(hooks); }
+    const PveHooks& getPveHooks() const { return m_pveHooks; }
     const SceneHooks& getSceneHooks() const { return m_hooks; }
 
     bool getbReconnect() const { return bReconnect; }
@@ -181,7 +196,12 @@ private:
     // 506, 891): the scene check and its log line, the city's hook; hides the wait overlay, also for
     // the replies whose panels come later, so the city's menu never leaves it up.
     void OnMainSceneReply(const Json::Value& body);
+    void OnAnswerReply(const Json::Value& body);       // 12
+    void OnPveRoundEnd(const Json::Value& body);       // 20
+    void OnRemoveTimeReply(const Json::Value& body);   // 22
     void OnPveUsePropReply(const Json::Value& body);   // 24: the PvE scene check
+    void OnDirectPassReply(const Json::Value& body);   // 28
+    void OnGiftMemoryReply(const Json::Value& body);   // 30
     bool CheckMainScene();
 
     engine::RefPtr<CClientSocket> pClientSocket;
@@ -190,4 +210,5 @@ private:
     bool bHasConnectLS = false;
     bool bGatewayAnswered = false;
     SceneHooks m_hooks;
+    PveHooks m_pveHooks;
 };

@@ -10,6 +10,7 @@
 #include "data/JsonModeStyle.h"
 
 #include "engine/Log.h"
+#include "engine/Node.h"
 
 #include <memory>
 
@@ -67,17 +68,17 @@ const std::map<int, CLNetWorkManager::Route>& CLNetWorkManager::GetRoutes()
         {9, {"CMD_JOIN", nullptr}},
         {10, {"CMD_JOIN_REPLY", &M::OnJoinReply}},
         {11, {"CMD_Answer", nullptr}},
-        {12, {"CMD_Answer_REPLY", nullptr}},
+        {12, {"CMD_Answer_REPLY", &M::OnAnswerReply}},
         {13, {"CMD_YINHUA", nullptr}},
-        {20, {"CMD_PVEROUNDEND", nullptr}},
+        {20, {"CMD_PVEROUNDEND", &M::OnPveRoundEnd}},
         {21, {"CMD_REMOVETIME", nullptr}},
-        {22, {"CMD_REMOVETIME_REPLY", nullptr}},
+        {22, {"CMD_REMOVETIME_REPLY", &M::OnRemoveTimeReply}},
         {23, {"CMD_PVE_USEPROP", nullptr}},
         {24, {"CMD_PVE_USEPROP_REPLY", &M::OnPveUsePropReply}},
         {27, {"CMD_DIRECTPASS", nullptr}},
-        {28, {"CMD_DIRECTPASS_REPLY", nullptr}},
+        {28, {"CMD_DIRECTPASS_REPLY", &M::OnDirectPassReply}},
         {29, {"CMD_GIFTMEMORY", nullptr}},
-        {30, {"CMD_GIFTMEMORY_REPLY", nullptr}},
+        {30, {"CMD_GIFTMEMORY_REPLY", &M::OnGiftMemoryReply}},
         {31, {"CMD_PK1_ROOMS", nullptr}},
         {32, {"CMD_PK1_ROOMS_REPLY", nullptr}},
         {33, {"CMD_PK1_JOIN", nullptr}},
@@ -484,10 +485,65 @@ void CLNetWorkManager::OnMainSceneReply(const Json::Value& body)
     scenes()->SetWaitNetLayer(false);
 }
 
-void CLNetWorkManager::OnPveUsePropReply(const Json::Value& /*body*/)
+// ---------------------------------------------------------------- the quiz stage
+
+void CLNetWorkManager::OnAnswerReply(const Json::Value& body)
+{
+    if (RunningSceneIs(5) && m_pveHooks.answerReply)
+        m_pveHooks.answerReply(scenes()->getpRunningScene(), body);
+    scenes()->SetWaitNetLayer(false);
+}
+
+void CLNetWorkManager::OnPveRoundEnd(const Json::Value& body)
+{
+    if (RunningSceneIs(5)) {
+        if (m_pveHooks.roundEnd)
+            m_pveHooks.roundEnd(scenes()->getpRunningScene(), body);
+        const int newlevel = asIntModestyle(memberOf(body, "newlevel"));
+        if (newlevel > 0)
+            scenes()->setnShopLock(newlevel + 1);
+    }
+    scenes()->SetWaitNetLayer(false);
+}
+
+void CLNetWorkManager::OnRemoveTimeReply(const Json::Value& /*body*/)
+{
+    if (RunningSceneIs(4) && m_pveHooks.cancelSmCool)
+        m_pveHooks.cancelSmCool(scenes()->getpRunningScene());
+    scenes()->SetWaitNetLayer(false);
+}
+
+void CLNetWorkManager::OnPveUsePropReply(const Json::Value& body)
 {
     if (!RunningSceneIs(5))
         engine::logInfo("%s", kNotPveScene);
-    // FIXME: the PvE scene's UsePropSucces joins with the stage.
+    else if (m_pveHooks.usePropReply)
+        m_pveHooks.usePropReply(scenes()->getpRunningScene(), body);
     scenes()->SetWaitNetLayer(false);
+}
+
+void CLNetWorkManager::OnDirectPassReply(const Json::Value& body)
+{
+    if (RunningSceneIs(5)) {
+        if (m_pveHooks.directPassReply)
+            m_pveHooks.directPassReply(scenes()->getpRunningScene(), body);
+        if (body.isMember("newlevel"))
+            scenes()->setnShopLock(asIntModestyle(body["newlevel"]) + 1);
+    }
+    scenes()->SetWaitNetLayer(false);
+}
+
+void CLNetWorkManager::OnGiftMemoryReply(const Json::Value& body)
+{
+    CLSceneManager* manager = scenes();
+    if (body.isMember("giftmemory"))
+        manager->setiCleanNeedNum(asIntModestyle(body["giftmemory"]));
+    if ((RunningSceneIs(4) || RunningSceneIs(5)) && m_pveHooks.createCoolDownOffer) {
+        if (engine::Node* offer = m_pveHooks.createCoolDownOffer(manager->getiShopManNo())) {
+            offer->setAnchorPoint(engine::Vec2(0, 0));
+            offer->setPosition(0, 0);
+            manager->getpRunningScene()->addChild(offer, 100, 100);
+        }
+    }
+    manager->SetWaitNetLayer(false);
 }

@@ -1,0 +1,176 @@
+#include "pve/CLPveResultLayer.h"
+
+#include "pve/CLPveNet.h"
+
+#include "app/CLSceneManager.h"
+#include "app/CLSoundManager.h"
+#include "Common/Button.h"
+#include "Common/CLChangeString.h"
+#include "Common/RefUnits.h"
+#include "net/CLNetWorkManager.h"
+
+#include "engine/ActionsComposite.h"
+#include "engine/ActionsInstant.h"
+#include "engine/ActionsInterval.h"
+#include "engine/Director.h"
+#include "engine/LabelTTF.h"
+#include "engine/Log.h"
+#include "engine/Menu.h"
+#include "engine/MenuItemSprite.h"
+#include "engine/ParticleSystem.h"
+
+namespace {
+
+using engine::Vec2;
+
+CLSceneManager* scenes()
+{
+    return CLSceneManager::sharedSceneManager();
+}
+
+} // namespace
+
+CLPveResultLayer* CLPveResultLayer::create()
+{
+    auto* layer = new CLPveResultLayer();
+    if (!layer->init()) {
+        layer->release();
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool CLPveResultLayer::init()
+{
+    if (!engine::Layer::init())
+        return false;
+    setContentSize(engine::Director::getInstance().getWinSize());
+    setTouchPriority(kTouchPriority);
+    setSwallowsTouches(true);
+    setTouchEnabled(true);
+    return true;
+}
+
+engine::Sprite* CLPveResultLayer::addBackground(const char* picture)
+{
+    const engine::Size win = getContentSize();
+    engine::Sprite* background = engine::Sprite::create(picture);
+    if (!background) {
+        engine::logWarning("shop manager result: %s is missing", picture);
+        return nullptr;
+    }
+    background->setPosition(win.width / 2, win.height / 2);
+    addChild(background, 1, kBackgroundTag);
+    addCloseMenu(background);
+    return background;
+}
+
+void CLPveResultLayer::addCloseMenu(engine::Sprite* background)
+{
+    engine::Sprite* normal = engine::Sprite::create("Image/PublicUI/Close.png");
+    engine::Sprite* selected = engine::Sprite::create("Image/PublicUI/Close.png");
+    if (!normal || !selected)
+        return;
+    auto* close = engine::MenuItemSprite::create(normal, selected, nullptr, this, &CLPveResultLayer::onCloseMenuPress);
+    close->setPosition(CLSceneManager::GetProportionPon2(background->getContentSize(), 89, 97));
+    engine::Menu* menu = engine::Menu::createWithItem(close);
+    menu->setPosition(0, 0);
+    menu->setTouchPriority(kCloseMenuPriority);
+    background->addChild(menu, 5);
+}
+
+void CLPveResultLayer::dropIn(engine::Sprite* sprite, float x, float y, std::function<void()> then)
+{
+    sprite->setAnchorPoint(Vec2(0.5f, 0));
+    sprite->setPosition(x, 1000);
+    sprite->runAction(engine::Sequence::create(
+        engine::DelayTime::create(0.5f), engine::MoveTo::create(0.2f, Vec2(x, y)),
+        engine::ScaleTo::create(0.1f, 1.1f, 0.9f), engine::MoveTo::create(0.1f, Vec2(x, y + 4)),
+        engine::ScaleTo::create(0.1f, 1.0f), engine::MoveTo::create(0.1f, Vec2(x, y)),
+        engine::CallFunc::create(then ? then : std::function<void()>([]() {}))));
+}
+
+void CLPveResultLayer::SuccessBoos(const Json::Value& /*data*/)
+{
+    bWin = true;
+    CLSoundManager::sharedSoundManager()->PlayEffectSound("Sound/Sl_PvpWin.wav");
+    engine::Sprite* background = addBackground("Image/PveLayer/C_PveWinBg.png");
+    engine::Node* parent = background ? static_cast<engine::Node*>(background) : this;
+    if (engine::Sprite* badge = engine::Sprite::create("Image/PveLayer/CP_WinICon.png")) {
+        parent->addChild(badge, 2);
+        dropIn(badge, 320, 590, [parent]() {
+            if (engine::ParticleSystem* burst = engine::ParticleSystem::createBurst("Image/PveLayer/PT_stars.png")) {
+                burst->setPosition(400, 600);
+                burst->setAutoRemoveOnFinish(true);
+                parent->addChild(burst, 3);
+            }
+        });
+    }
+    engine::LabelTTF* text = engine::LabelTTF::create(
+        CLChangeString::sharedChangeString()->GetChangeString("PveSuccessStr"), "Arial", refUnits(40),
+        engine::Size(400, 200), engine::TextHAlignment::Center, engine::TextVAlignment::Top);
+    text->setPosition(340, 440);
+    parent->addChild(text, 2);
+}
+
+void CLPveResultLayer::FailBoos(const Json::Value& /*data*/, int bossShelfNo)
+{
+    bWin = false;
+    iBossShelfNo = bossShelfNo;
+    CLSoundManager::sharedSoundManager()->PlayEffectSound("Sound/Sl_PvpFail.wav");
+    engine::Sprite* background = addBackground("Image/PveLayer/C_PveFailBg.png");
+    engine::Node* parent = background ? static_cast<engine::Node*>(background) : this;
+    if (engine::Sprite* plate = engine::Sprite::create("Image/PveLayer/C_FailedBg.png")) {
+        parent->addChild(plate, 2);
+        dropIn(plate, 320, 560, nullptr);
+    }
+    if (engine::Sprite* label = engine::Sprite::create("Image/PveLayer/C_FailedLab.png")) {
+        parent->addChild(label, 3);
+        dropIn(label, 320, 600, nullptr);
+    }
+    engine::LabelTTF* text = engine::LabelTTF::create(
+        CLChangeString::sharedChangeString()->GetChangeString("PveFailStr"), "Arial", refUnits(40),
+        engine::Size(400, 200), engine::TextHAlignment::Center, engine::TextVAlignment::Top);
+    text->setPosition(340, 440);
+    parent->addChild(text, 2);
+    if (Button* button = Button::createBtn("Image/BackPack/C_composite.png")) {
+        button->setPosition(320, 210);
+        button->nPriority = kCloseMenuPriority - 1;
+        button->setClickHandler<CLPveResultLayer>(this, &CLPveResultLayer::continueCallBack);
+        engine::LabelTTF* label = engine::LabelTTF::create(
+            CLChangeString::sharedChangeString()->GetChangeString("ContinuePk"), "Arial", refUnits(32));
+        label->setColor(engine::Color3B(0, 0, 0));
+        button->addChild(label, 5);
+        parent->addChild(button, 4, 1);
+    }
+}
+
+void CLPveResultLayer::continueCallBack(engine::Node* /*button*/)
+{
+    scenes()->setiShopManNo(iBossShelfNo);
+    Json::Value request(Json::objectValue);
+    request["shelfno"] = iBossShelfNo;
+    scenes()->SetWaitNetLayer(true);
+    CLPveNet::Send(29, request);
+}
+
+void CLPveResultLayer::onCloseMenuPress(engine::Ref* /*item*/)
+{
+    // To the city, once its pictures are loaded.
+    scenes()->BeginNetToChangeScene(this, &CLPveResultLayer::ChangeToMainScene);
+    scenes()->BeginLoadAdvImages(2, 0);
+}
+
+void CLPveResultLayer::ChangeToMainScene()
+{
+    const auto& create = CLNetWorkManager::shardNetWorkManager()->getSceneHooks().createMainScene;
+    CLSceneLayer* city = create ? create() : nullptr;
+    if (!city) {
+        engine::logInfo("shop manager result: the city scene is asked for, but this build has none");
+        return;
+    }
+    city->setAnchorPoint(Vec2(0, 0));
+    city->setPosition(0, 0);
+    scenes()->ChangeScene(city);
+}

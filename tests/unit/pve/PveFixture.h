@@ -1,0 +1,182 @@
+// Shared set-up for the stage's tests: a fresh director on a 640 x 960 frame, the build's Resources
+// (generated art, layouts and the sample data) as the resource root, the persistent game layer as
+// the scene manager's parent, a player with money, cards and two props, and a recorder in place of
+// the session for every request the stage sends.
+#pragma once
+
+#include "pve/CLFightPropItem.h"
+#include "pve/CLPveGuide.h"
+#include "pve/CLPveNet.h"
+#include "pve/CLPveSceneLayer.h"
+#include "pve/CLPveTopicLayer.h"
+#include "pve/CLWinLostUI.h"
+
+#include "app/CLAnimationManager.h"
+#include "app/CLRealGameLayer.h"
+#include "app/CLSceneManager.h"
+#include "Common/CLChangeString.h"
+#include "data/CLPlayerManager.h"
+#include "data/JsonDataManager.h"
+#include "data/UserInfo.h"
+
+#include "engine/AudioEngine.h"
+#include "engine/Ref.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Scene.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pvetest {
+
+struct Sent {
+    int msgid;
+    Json::Value body;
+};
+
+class PveTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetAll();
+        std::string pattern = (std::filesystem::temp_directory_path() / "shelvio-pve-XXXXXX").string();
+        if (::mkdtemp(pattern.data()))
+            m_writable = pattern;
+        engine::FileUtils& files = engine::FileUtils::getInstance();
+        files.setResourceRoot(std::string(SHELVIO_BINARY_DIR) + "/Resources");
+        files.setWritablePath(m_writable + "/");
+        engine::Director& d = director();
+        d.setFrameSize(engine::Size(640, 960));
+        d.setDesignResolutionSize(640, 960, engine::ResolutionPolicy::NoBorder);
+        d.setGlobalSceneSize(engine::Size(640, 960));
+        d.setContentScaleFactor(1);
+        m_scene = engine::Scene::create();
+        d.runWithScene(m_scene);
+        d.mainLoop(0);
+        CLAnimationManager::sharedAnimationManager()->init();
+        if (!dataLoaded()) {
+            JsonDataManager::shardJDManager()->init();
+            dataLoaded() = true;
+        }
+        m_game = CLRealGameLayer::create(640, 960);
+        m_scene->addChild(m_game, 1, CLRealGameLayer::kTag);
+        manager()->setpParentNode(m_game);
+        CLPveNet::setSink([this](int msgid, const Json::Value& body) { sent.push_back({msgid, body}); });
+        CLPveGuide::setHooks([this](engine::Node* target, float, const std::string& key) { guides.emplace_back(target, key); },
+                             nullptr);
+        makePlayer(50);
+    }
+    void TearDown() override
+    {
+        resetAll();
+        std::error_code ec;
+        if (!m_writable.empty())
+            std::filesystem::remove_all(m_writable, ec);
+    }
+
+    static bool& dataLoaded()
+    {
+        static bool loaded = false;
+        return loaded;
+    }
+
+    static void resetAll()
+    {
+        CLPveNet::setSink(nullptr);
+        CLPveGuide::setHooks(nullptr, nullptr);
+        CLPveSceneLayer::setShelvesSceneFactory(nullptr);
+        engine::Director::getInstance().reset();
+        CLSceneManager::sharedSceneManager()->resetForTests();
+        CLPlayerManager::shardPlayerManager()->setpUserInfo(nullptr);
+        engine::AudioEngine::getInstance().reset();
+        engine::SpriteFrameCache::getInstance().removeSpriteFrames();
+        engine::TextureCache::getInstance().removeAllTextures();
+        engine::AutoreleasePool::getInstance().drain();
+        engine::FileUtils::getInstance().reset();
+    }
+
+    // A player with `jetton` of the card currency, 500 money, store 1 and props 46 (x3) and 47 (x1).
+    void makePlayer(int jetton)
+    {
+        Json::Value login;
+        login["jetton"] = 500;
+        login["moneys"] = jetton;
+        CLPlayerManager::shardPlayerManager()->init(login);
+        Json::Value items;
+        Json::Value a;
+        a["no"] = 46;
+        a["num"] = 3;
+        Json::Value b;
+        b["no"] = 47;
+        b["num"] = 1;
+        items["playerprop"].append(a);
+        items["playerprop"].append(b);
+        user()->initUserCardInfo(items);
+        user()->setnStoreNo(1);
+    }
+
+    // A stage of the shelf, built from a stored join reply, running as the scene.
+    CLPveSceneLayer* makeStage(int shelfNo, bool smStyle = false, int goods = 3)
+    {
+        Json::Value join;
+        join["msgid"] = 10;
+        join["shelfno"] = shelfNo;
+        for (int i = 0; i < goods; ++i)
+            join["goods"].append(i + 1);
+        manager()->AddJsonDataToList(join);
+        CLPveSceneLayer* stage = CLPveSceneLayer::create(smStyle);
+        manager()->ChangeScene(stage);
+        step(0);
+        return stage;
+    }
+
+    static Json::Value question(int index, const char* bank = "XW", int query = 1, int times = 10, int rights = 0)
+    {
+        Json::Value q;
+        q["msgid"] = 12;
+        q["index"] = index;
+        q["catalog"] = bank;
+        q["query"] = query;
+        q["times"] = times;
+        q["rights"] = rights;
+        return q;
+    }
+
+    // The requests of one number, in order.
+    std::vector<Json::Value> sentOf(int msgid) const
+    {
+        std::vector<Json::Value> out;
+        for (const Sent& s : sent)
+            if (s.msgid == msgid)
+                out.push_back(s.body);
+        return out;
+    }
+
+    engine::Director& director() { return engine::Director::getInstance(); }
+    CLSceneManager* manager() { return CLSceneManager::sharedSceneManager(); }
+    UserInfo* user() { return CLPlayerManager::shardPlayerManager()->getpUserInfo(); }
+    void step(float dt = 1.0f / 60.0f) { director().mainLoop(dt); }
+    // Whole seconds of virtual time in fixed steps.
+    void advance(float seconds)
+    {
+        const int steps = static_cast<int>(seconds * 60 + 0.5f);
+        for (int i = 0; i < steps; ++i)
+            step(1.0f / 60.0f);
+    }
+
+    std::vector<Sent> sent;
+    std::vector<std::pair<engine::Node*, std::string>> guides;
+    std::string m_writable;
+    engine::Scene* m_scene = nullptr;  // owned by the director
+    CLRealGameLayer* m_game = nullptr; // child of the scene
+};
+
+} // namespace pvetest
