@@ -37,6 +37,7 @@
 #include "engine/SpriteFrameCache.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -766,11 +767,12 @@ void CLPveSceneLayer::CreateyinhuaIcon(int stampNo)
         engine::logWarning("stage: no stamp record %d", stampNo);
         return;
     }
-    const std::string picture = "Image/GoodIcon/" + stamp->getsSYS_ID() + "Small.png";
+    char picture[160];
+    std::snprintf(picture, sizeof picture, "Image/GoodIcon/%sSmall.png", stamp->getsSYS_ID().c_str());
     engine::Sprite* normal = engine::Sprite::create(picture);
     engine::Sprite* selected = engine::Sprite::create(picture);
     if (!normal || !selected) {
-        engine::logWarning("stage: stamp picture %s is missing", picture.c_str());
+        engine::logWarning("stage: stamp picture %s is missing", picture);
         return;
     }
     nYinhuaNo = stampNo;
