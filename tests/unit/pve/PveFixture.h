@@ -14,6 +14,7 @@
 #include "app/CLAnimationManager.h"
 #include "app/CLRealGameLayer.h"
 #include "app/CLSceneManager.h"
+#include "app/CLUIHostApp.h"
 #include "Common/CLChangeString.h"
 #include "data/CLPlayerManager.h"
 #include "data/JsonDataManager.h"
@@ -61,7 +62,10 @@ protected:
         m_scene = engine::Scene::create();
         d.runWithScene(m_scene);
         d.mainLoop(0);
+        CLUIHostApp::install();
+        CLChangeString::sharedChangeString()->loadDefault();
         CLAnimationManager::sharedAnimationManager()->init();
+        manager()->setisRookiePlayer(0);
         if (!dataLoaded()) {
             JsonDataManager::shardJDManager()->init();
             dataLoaded() = true;
@@ -93,6 +97,8 @@ protected:
         CLPveNet::setSink(nullptr);
         CLPveGuide::setHooks(nullptr, nullptr);
         CLPveSceneLayer::setShelvesSceneFactory(nullptr);
+        CLUIHost::setSharedUIHost(nullptr);
+        CLSceneManager::sharedSceneManager()->setisRookiePlayer(0);
         engine::Director::getInstance().reset();
         CLSceneManager::sharedSceneManager()->resetForTests();
         CLPlayerManager::shardPlayerManager()->setpUserInfo(nullptr);

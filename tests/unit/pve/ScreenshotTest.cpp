@@ -1,0 +1,69 @@
+// Pictures of the stage for people to look at: a question, the pass screen and the fail screen,
+// drawn offscreen through the SDL renderer and written to <build>/screenshots/. The checks only
+// make sure something was drawn; the pictures are for the eye.
+#include "PveFixture.h"
+
+#include "sdl/SdlRenderer.h"
+
+#include <filesystem>
+
+using namespace pvetest;
+
+class StageScreenshotTest : public PveTest {
+protected:
+    void SetUp() override
+    {
+        PveTest::SetUp();
+        auto renderer = engine::SdlRenderer::createOffscreen(640, 960);
+        ASSERT_TRUE(renderer);
+        m_sdl = renderer.get();
+        director().setRenderer(std::move(renderer));
+        std::filesystem::create_directories(folder());
+    }
+    static std::string folder() { return std::string(SHELVIO_BINARY_DIR) + "/screenshots"; }
+
+    // Draws a frame and writes it; true when the file is there and not tiny.
+    bool shoot(const std::string& name)
+    {
+        manager()->SetWaitNetLayer(false); // the dispatcher hides it when the reply comes
+        step(1.0f / 60.0f);
+        const std::string path = folder() + "/" + name;
+        if (!m_sdl->saveScreenshot(path))
+            return false;
+        return std::filesystem::file_size(path) > 2000;
+    }
+
+    engine::SdlRenderer* m_sdl = nullptr; // owned by the director
+};
+
+TEST_F(StageScreenshotTest, QuestionPassAndFailScreens)
+{
+    CLPveSceneLayer* stage = makeStage(1);
+    advance(3.7f);
+    Json::Value q = question(3, "XW", 2, 10, 2);
+    stage->UpdateTopicLayer(q);
+    advance(1.0f);
+    EXPECT_TRUE(shoot("pve_question.png"));
+
+    Json::Value win;
+    win["rights"] = 8;
+    win["stars"] = 3;
+    win["jetton_add"] = 40;
+    win["jetton"] = 540;
+    win["gdsno"] = 1;
+    for (int no : {1, 1, 2})
+        win["cards"].append(no);
+    stage->ShowPveResultLayer(win);
+    advance(0.5f);
+    EXPECT_TRUE(shoot("pve_pass.png"));
+
+    CLPveSceneLayer* other = makeStage(2);
+    advance(3.7f);
+    other->UpdateTopicLayer(question(10));
+    Json::Value lose;
+    lose["rights"] = 4;
+    lose["jetton"] = 500;
+    other->ShowPveResultLayer(lose);
+    advance(0.5f);
+    EXPECT_TRUE(shoot("pve_fail.png"));
+}
