@@ -1,6 +1,6 @@
-// CLPveGuide: where the stage and its question board ask for novice guidance. The guidance layers
-// belong to the guidance screens; they plug in here (show: point at a node with a hand scale and a
-// text key; remove: take the pointers off a node). Unset, a request is logged and nothing shows.
+// CLPveGuide: where the stage and its question board ask for novice guidance. Unless a test puts
+// its own hooks in, a request goes to the novice guidance layers (show: the hand on a node with a
+// hand scale and a text key; remove: the hands on a node go).
 // Static functions on the frame loop only.
 #pragma once
 

@@ -12,6 +12,7 @@
 #include "app/CLAnimationManager.h"
 #include "app/CLSceneManager.h"
 #include "app/CLSoundManager.h"
+#include "city/CLShelfsSceneLayer.h"
 #include "Common/Button.h"
 #include "Common/CLChangeString.h"
 #include "Common/RefUnits.h"
@@ -913,7 +914,7 @@ void CLPveSceneLayer::AdvImageLoadEnd()
 
 void CLPveSceneLayer::ChangeToShelvesScene()
 {
-    CLSceneLayer* shelves = shelvesFactory() ? shelvesFactory()() : nullptr;
+    CLSceneLayer* shelves = shelvesFactory() ? shelvesFactory()() : CLShelfsSceneLayer::create();
     if (!shelves) {
         engine::logInfo("stage: the shelves scene is asked for, but this build has none");
         return;

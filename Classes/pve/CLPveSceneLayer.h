@@ -8,8 +8,9 @@
 // Owns its child nodes. The question board, the prop items and the result screens are children;
 // the `p` members point at them and are cleared when they go. Frame-loop only.
 //
-// Requests leave through CLPveNet. The screens this one leads to (the shelves and the city) come
-// from factories the screens' owners install; without one, leaving is logged and the stage stays.
+// Requests leave through CLPveNet. Leaving builds a new shelves scene (CLShelfsSceneLayer, or what
+// a factory set for tests makes); the shop manager's result leads to the city through the session's
+// createMainScene hook.
 #pragma once
 
 #include "pve/CLPveTopicLayer.h"
