@@ -30,6 +30,14 @@ CLRealGameLayer* CLRealGameLayer::create(float width, float height)
     return layer;
 }
 
+CLRealGameLayer::~CLRealGameLayer()
+{
+    // Late answers (a resource check, a dialog) look for the parent node after the layer went.
+    CLSceneManager* manager = CLSceneManager::sharedSceneManager();
+    if (manager->getpParentNode() == this)
+        manager->setpParentNode(nullptr);
+}
+
 bool CLRealGameLayer::init(float width, float height)
 {
     if (!CClipRectLayer::init(width, height))

@@ -41,6 +41,8 @@ public:
     static Links& links();
 
     static CLRealGameLayer* create(float width, float height);
+    // The scene manager forgets this layer as its parent node, so nothing shows on a freed node.
+    ~CLRealGameLayer() override;
     bool init(float width, float height) override;
 
     // ---- timers ----

@@ -41,6 +41,35 @@ ArmatureDataManager& ArmatureDataManager::getInstance()
     return manager;
 }
 
+ArmatureDataManager::ArmatureDataManager()
+{
+    // The workers post to the queue; it is made first.
+    MainThreadQueue::getInstance();
+}
+
+ArmatureDataManager::~ArmatureDataManager()
+{
+    joinWorkers(true);
+}
+
+void ArmatureDataManager::waitForLoads()
+{
+    joinWorkers(true);
+}
+
+void ArmatureDataManager::joinWorkers(bool all)
+{
+    for (auto it = m_workers.begin(); it != m_workers.end();) {
+        if (!all && !it->finished->load()) {
+            ++it;
+            continue;
+        }
+        if (it->thread.joinable())
+            it->thread.join();
+        it = m_workers.erase(it);
+    }
+}
+
 bool ArmatureDataManager::addArmatureFileInfo(const std::string& path)
 {
     auto data = loadFile(FileUtils::getInstance().fullPathForFilename(path), path);
@@ -55,16 +84,21 @@ void ArmatureDataManager::addArmatureFileInfoAsync(const std::string& path, std:
 {
     // The search happens here, on the frame loop, where the search paths may be read.
     const std::string fullPath = FileUtils::getInstance().fullPathForFilename(path);
-    std::thread([fullPath, path, done = std::move(done)]() mutable {
+    joinWorkers(false);
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    std::thread worker([fullPath, path, finished, done = std::move(done)]() mutable {
         std::shared_ptr<ArmatureData> data = loadFile(fullPath, path);
         MainThreadQueue::getInstance().post([data, done = std::move(done)] {
             ArmatureDataManager& manager = ArmatureDataManager::getInstance();
+            manager.joinWorkers(false);
             if (data)
                 manager.m_data[data->name] = data;
             if (done)
                 done(data != nullptr);
         });
-    }).detach();
+        finished->store(true);
+    });
+    m_workers.push_back(Worker{std::move(worker), std::move(finished)});
 }
 
 const ArmatureData* ArmatureDataManager::getArmatureData(const std::string& name) const

@@ -4,8 +4,9 @@ namespace engine {
 
 MainThreadQueue& MainThreadQueue::getInstance()
 {
-    static MainThreadQueue queue;
-    return queue;
+    // Deliberately leaked; see the header.
+    static MainThreadQueue* queue = new MainThreadQueue();
+    return *queue;
 }
 
 void MainThreadQueue::post(std::function<void()> task)

@@ -1,6 +1,10 @@
 // Work handed to the frame loop by other threads (HTTP results, decoded textures, host callbacks).
 // `post` may be called from any thread; `drain` runs on the frame loop (the director calls it at the
 // start of every frame) and runs each task posted before it began, in posting order.
+//
+// The one queue is made on first use and never destroyed: worker threads that end while the process
+// exits (connection threads, loaders) may still post, and tasks left queued then are neither run nor
+// destroyed, so none of them frees what its owner's static teardown has already freed.
 #pragma once
 
 #include <functional>

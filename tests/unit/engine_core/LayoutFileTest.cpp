@@ -178,6 +178,27 @@ TEST_F(Armatures, AsynchronousLoadFinishesOnTheFrameLoop)
     EXPECT_NE(Armature::create("egg"), nullptr);
 }
 
+TEST_F(Armatures, WaitingForLoadsLeavesNoWorkerRunning)
+{
+    // A worker never outlives the manager: once waited for, every load has posted its completion,
+    // which still runs on the frame loop and only there.
+    picture("egg0.png", 4, 4);
+    picture("egg1.png", 4, 4);
+    file("egg.ExportJson", kEgg);
+    int done = 0;
+    const size_t before = MainThreadQueue::getInstance().pending();
+    Log::setStderrEnabled(false);
+    for (const char* path : {"egg.ExportJson", "missing.ExportJson"})
+        ArmatureDataManager::getInstance().addArmatureFileInfoAsync(path, [&](bool) { ++done; });
+    ArmatureDataManager::getInstance().waitForLoads();
+    Log::setStderrEnabled(true);
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(MainThreadQueue::getInstance().pending(), before + 2);
+    step(0.01f);
+    EXPECT_EQ(done, 2);
+    EXPECT_NE(Armature::create("egg"), nullptr);
+}
+
 using Layouts = FileFixture;
 
 const char* const kLayout = R"({"kind":"layout","designWidth":640,"designHeight":960,

@@ -98,6 +98,20 @@ TEST_F(UpdateTest, AFailedRequestShowsTheRetryDialogWhoseButtonAsksAgain)
     }
 }
 
+TEST_F(UpdateTest, AFailureAnsweredAfterTheGameLayerWentShowsTheDialogOnTheCheckScene)
+{
+    server.set("/resource/version/10", 500, "{}");
+    CLNetResource* checker = startCheck();
+    // The game layer goes (and is freed) while the request travels.
+    m_game->removeFromParentAndCleanup(true);
+    m_game = nullptr;
+    engine::AutoreleasePool::getInstance().drain();
+    EXPECT_EQ(CLSceneManager::sharedSceneManager()->getpParentNode(), nullptr);
+    EXPECT_EQ(CLRealGameLayer::current(), nullptr);
+    ASSERT_TRUE(runUntil([&] { return checker->getAnswerCount() > 0; }));
+    EXPECT_NE(m_scene->getChildByTag(CLNetResource::kRetryDialogTag), nullptr);
+}
+
 TEST_F(UpdateTest, TheCheckScreenShowsTheStretchedBackgroundTheAnimationAndTheOutlinedLine)
 {
     engine::Director::getInstance().setFrameSize(engine::Size(640, 1136));
