@@ -199,6 +199,7 @@ private:
     void OnAnswerReply(const Json::Value& body);       // 12
     void OnPveRoundEnd(const Json::Value& body);       // 20
     void OnRemoveTimeReply(const Json::Value& body);   // 22
+    void OnPlyAchieveReply(const Json::Value& body);   // 93: the PvP room list goes; no scene check
     void OnPveUsePropReply(const Json::Value& body);   // 24: the PvE scene check
     void OnDirectPassReply(const Json::Value& body);   // 28
     void OnGiftMemoryReply(const Json::Value& body);   // 30

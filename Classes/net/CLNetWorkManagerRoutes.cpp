@@ -119,7 +119,7 @@ const std::map<int, CLNetWorkManager::Route>& CLNetWorkManager::GetRoutes()
         {90, {"CMD_SENDCHECKCODE", nullptr}},
         {91, {"CMD_SENDCHECKCODE_REPLY", &M::OnMainSceneReply}},
         {92, {"CMD_PLYACHIEVE", nullptr}},
-        {93, {"CMD_PLYACHIEVE_REPLY", &M::OnMainSceneReply}},
+        {93, {"CMD_PLYACHIEVE_REPLY", &M::OnPlyAchieveReply}},
         {94, {"CMD_ACHIEVE_REACH", &M::OnAchieveReach}},
         {95, {"CMD_ACHIEVE_GET", nullptr}},
         {96, {"CMD_ACHIEVE_GET_REPLY", &M::OnMainSceneReply}},
@@ -511,6 +511,14 @@ void CLNetWorkManager::OnRemoveTimeReply(const Json::Value& /*body*/)
     if (RunningSceneIs(4) && m_pveHooks.cancelSmCool)
         m_pveHooks.cancelSmCool(scenes()->getpRunningScene());
     scenes()->SetWaitNetLayer(false);
+}
+
+void CLNetWorkManager::OnPlyAchieveReply(const Json::Value& /*body*/)
+{
+    // Asking for the achievements leaves the PvP lobby behind, so its room list goes. The reply is
+    // not one of the city's checked replies: another scene only skips the layer, with no error line.
+    scenes()->ClearPvpRoomList();
+    // FIXME: on the city the achievements layer (z 1, tag 1005) opens here once it exists.
 }
 
 void CLNetWorkManager::OnPveUsePropReply(const Json::Value& body)

@@ -123,6 +123,7 @@ TEST_F(SessionTest, SceneChecksLogTheMismatchAndRemoveTheMessage)
         {62, 3, nullptr},
         {24, 3, "Error: The cur scene is not the Pve scene!!!"},
         {24, 5, nullptr},
+        {93, 5, nullptr}, // the achievements reply is not one of the checked city replies
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.msgid) + " in kind " + std::to_string(c.kind));
@@ -322,6 +323,10 @@ TEST_F(SessionTest, CatalogueRowsFillTheSceneManagerState)
     EXPECT_EQ(manager()->GetUcardNum(), 2);
     EXPECT_EQ(manager()->GetUpropNum(), 1);
     EXPECT_EQ(manager()->GetUroleNum(), 0);
+
+    manager()->AddPvpRoomInfoToList(std::make_unique<PvpRoomInfo>());
+    deliver("{\"msgid\":93}");
+    EXPECT_EQ(manager()->GetPvpRoomNum(), 0);
 
     deliver("{\"msgid\":55}");
     EXPECT_EQ(manager()->getnDirect(), 0);
