@@ -1,11 +1,32 @@
 #include "engine/Action.h"
 
 #include "engine/Log.h"
+#include "SlabPool.h"
 
 #include <algorithm>
 #include <cfloat>
 
 namespace engine {
+
+namespace {
+
+SlabPool& actionPool()
+{
+    static SlabPool* pool = new SlabPool(); // never destroyed: actions may die during static destruction
+    return *pool;
+}
+
+} // namespace
+
+void* Action::operator new(size_t size)
+{
+    return actionPool().allocate(size);
+}
+
+void Action::operator delete(void* block, size_t size)
+{
+    actionPool().deallocate(block, size);
+}
 
 Action* Action::reverse() const
 {

@@ -7,6 +7,7 @@
 #include "engine/Renderer.h"
 #include "engine/Scheduler.h"
 #include "engine/Touch.h"
+#include "SlabPool.h"
 
 #include <algorithm>
 
@@ -37,7 +38,23 @@ ActionManager& actionManager()
     return Director::getInstance().getActionManager();
 }
 
+SlabPool& nodePool()
+{
+    static SlabPool* pool = new SlabPool(); // never destroyed: nodes may die during static destruction
+    return *pool;
+}
+
 } // namespace
+
+void* Node::operator new(size_t size)
+{
+    return nodePool().allocate(size);
+}
+
+void Node::operator delete(void* block, size_t size)
+{
+    nodePool().deallocate(block, size);
+}
 
 Node* Node::create()
 {
@@ -494,24 +511,35 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld)
 void Node::visitChildren(Renderer& renderer, const AffineTransform& toWorld)
 {
     sortAllChildren();
-    // Siblings are fetched a little ahead: in a big tree most nodes are leaves, and waiting for
-    // each one's memory in turn would dominate the frame.
+    // Siblings are fetched ahead in two stages: in a big tree most nodes are leaves, and waiting for
+    // each one's memory in turn would dominate the frame. Eight places on, the two lines holding a
+    // node's hot fields (its first 68 bytes, see Node.h); four places on, the child list of a node
+    // whose own lines have arrived meanwhile.
+    static constexpr size_t kFarAhead = 8, kNearAhead = 4;
     const auto prefetch = [this](size_t at) {
-        if (at < m_children.size())
-            __builtin_prefetch(m_children[at]);
+        if (at >= m_children.size())
+            return;
+        const char* node = reinterpret_cast<const char*>(m_children[at]);
+        __builtin_prefetch(node);
+        __builtin_prefetch(node + 67);
     };
-    constexpr size_t kAhead = 8;
+    const auto prefetchChildren = [this](size_t at) {
+        if (at < m_children.size() && !m_children[at]->m_children.empty())
+            __builtin_prefetch(m_children[at]->m_children.data());
+    };
     size_t i = 0;
     const size_t count = m_children.size();
-    for (size_t k = 0; k < kAhead; ++k)
+    for (size_t k = 0; k < kFarAhead; ++k)
         prefetch(k);
     for (; i < count && m_children[i]->m_localZOrder < 0; ++i) {
-        prefetch(i + kAhead);
+        prefetch(i + kFarAhead);
+        prefetchChildren(i + kNearAhead);
         m_children[i]->visit(renderer, toWorld);
     }
     draw(renderer, toWorld);
     for (; i < count && i < m_children.size(); ++i) {
-        prefetch(i + kAhead);
+        prefetch(i + kFarAhead);
+        prefetchChildren(i + kNearAhead);
         m_children[i]->visit(renderer, toWorld);
     }
 }

@@ -18,6 +18,10 @@ class Action : public Ref {
 public:
     static constexpr int kInvalidTag = -1;
 
+    // Actions are cut from their own slab heap, so a target's chain of actions lies together.
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size);
+
     virtual Action* clone() const = 0;
     // The action that undoes this one; null (with a log line) for actions that have none.
     virtual Action* reverse() const;

@@ -35,6 +35,10 @@ public:
     static constexpr unsigned kRepeatForever = UINT_MAX;
 
     static Node* create();
+    // Nodes of every kind are cut from their own slab heap, in the order they are made, so a tree
+    // lies in memory roughly in drawing order and apart from actions and strings.
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size);
     // Second-phase set-up; subclasses chain to it. False stops the creation.
     virtual bool init();
     ~Node() override;
@@ -236,10 +240,17 @@ protected:
 private:
     void insertChild(Node* child, int localZOrder);
 
-    // Hot: what every frame's drawing pass and the action pass read, kept together at the front
-    // so a node costs as few cache lines as possible in a big tree.
+    // Hot: what every frame's drawing pass reads, packed so that the vtable pointer, the flags, the
+    // child list and the cached transform fill the first 64 bytes of a node (the flags sit in the
+    // tail padding of Ref). The geometry the transform is rebuilt from, and what the action pass
+    // writes, follows.
+    bool m_visible = true;
+    mutable bool m_transformDirty = true;
+    mutable bool m_reorderDirty = false;
+    bool m_running = false;
     mutable std::vector<Node*> m_children; // retained
     mutable AffineTransform m_transform;
+    int m_localZOrder = 0;
     Vec2 m_position;
     Vec2 m_anchorPoint;
     Size m_contentSize;
@@ -247,12 +258,7 @@ private:
     float m_scaleY = 1;
     float m_rotation = 0;
     float m_turnScaleX = 1;
-    int m_localZOrder = 0;
-    bool m_visible = true;
-    bool m_running = false;
     bool m_ignoreAnchorPoint = false;
-    mutable bool m_transformDirty = true;
-    mutable bool m_reorderDirty = false;
     bool m_cascadeOpacity = true;
     bool m_cascadeColor = true;
     uint8_t m_opacity = 255;

@@ -1,0 +1,49 @@
+#include "SlabPool.h"
+
+#include <new>
+
+namespace engine {
+
+void* SlabPool::allocate(size_t size)
+{
+    if (size == 0)
+        size = 1;
+    if (size > kLargest)
+        return ::operator new(size);
+    const size_t sizeClass = (size + kGrain - 1) / kGrain;
+    const size_t rounded = sizeClass * kGrain;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (FreeBlock* block = m_free[sizeClass]) {
+        m_free[sizeClass] = block->next;
+        return block;
+    }
+    if (static_cast<size_t>(m_end - m_cursor) < rounded) {
+        // The tail of the old slab is left unused: at most kLargest bytes per slab.
+        char* slab = static_cast<char*>(::operator new(kSlabBytes));
+        m_slabs.push_back(slab);
+        m_cursor = slab;
+        m_end = slab + kSlabBytes;
+    }
+    void* block = m_cursor;
+    m_cursor += rounded;
+    return block;
+}
+
+void SlabPool::deallocate(void* block, size_t size)
+{
+    if (!block)
+        return;
+    if (size == 0)
+        size = 1;
+    if (size > kLargest) {
+        ::operator delete(block);
+        return;
+    }
+    const size_t sizeClass = (size + kGrain - 1) / kGrain;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto* freed = static_cast<FreeBlock*>(block);
+    freed->next = m_free[sizeClass];
+    m_free[sizeClass] = freed;
+}
+
+} // namespace engine

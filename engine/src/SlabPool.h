@@ -1,0 +1,46 @@
+// A heap for the engine's many small objects of one family (scene nodes, actions): blocks are cut
+// from 256 KB slabs in the order they are asked for, and freed blocks go to a free list per size
+// class (multiples of 16 bytes up to 512) for reuse. A scene built node after node therefore lies
+// in memory in about the order the frame walks it, and apart from the other objects made alongside
+// it, so a big tree's frame streams through far fewer cache lines than one scattered over the
+// general heap. Larger blocks go to the general heap.
+//
+// Slabs are never handed back; a pool lives for the whole process (see `instance` users), so
+// objects may be freed during static destruction. Any thread may allocate and free: a mutex guards
+// the lists, and the frame path does not allocate.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <mutex>
+#include <vector>
+
+namespace engine {
+
+class SlabPool {
+public:
+    SlabPool() = default;
+    SlabPool(const SlabPool&) = delete;
+    SlabPool& operator=(const SlabPool&) = delete;
+
+    void* allocate(size_t size);
+    // `size` must be the size given to allocate (what a sized operator delete receives).
+    void deallocate(void* block, size_t size);
+
+private:
+    static constexpr size_t kGrain = 16;
+    static constexpr size_t kLargest = 512;
+    static constexpr size_t kSlabBytes = 256 * 1024;
+
+    struct FreeBlock {
+        FreeBlock* next;
+    };
+
+    std::mutex m_mutex;
+    std::array<FreeBlock*, kLargest / kGrain + 1> m_free{};
+    char* m_cursor = nullptr;
+    char* m_end = nullptr;
+    std::vector<char*> m_slabs; // owned; kept for the life of the process
+};
+
+} // namespace engine
