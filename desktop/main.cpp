@@ -6,6 +6,7 @@
 
 #include "app/AppDelegate.h"
 #include "city/CLMainSceneLayer.h"
+#include "city/CLShelfsSceneLayer.h"
 #include "pve/CLPveSceneLayer.h"
 #include "Common/CLChangeString.h"
 #include "data/JsonDataManager.h"
@@ -49,6 +50,8 @@ struct DesktopGame {
         });
         // The screens the session builds and feeds: the city and its panels.
         CLMainSceneLayer::InstallSceneHooks();
+        // The shelves' balances and their way back to the city.
+        CLShelfsSceneLayer::InstallSceneHooks();
         app.setAnalyticsAppKey(settings.getAnalyticsAppKey());
         app.setPlatformId(line.platform);
         // The stage's rows of the dispatcher.

@@ -1,5 +1,6 @@
 #include "city/CLShelfsSceneLayer.h"
 
+#include "city/CLMainSceneLayer.h"
 #include "city/CLShelfPanel.h"
 #include "city/NoviceGuide.h"
 
@@ -12,6 +13,7 @@
 #include "data/JsonDataManager.h"
 #include "data/JsonModeStyle.h"
 #include "net/CLNetWorkManager.h"
+#include "pvp/UserInfoSprite.h"
 
 #include "engine/ActionsComposite.h"
 #include "engine/ActionsInstant.h"
@@ -110,6 +112,10 @@ void CLShelfsSceneLayer::InstallSceneHooks()
             earlierWealth(scene, moneys, jetton);
     };
     session->setSceneHooks(std::move(hooks));
+    // The exit opens the city; the stage's factory is set by the stage (an earlier one is kept).
+    SceneFactories& make = factories();
+    if (!make.createCity)
+        make.createCity = []() -> CLSceneLayer* { return CLMainSceneLayer::create(); };
 }
 
 // ---------------------------------------------------------------- recorded star totals
@@ -240,7 +246,10 @@ void CLShelfsSceneLayer::addBackground()
 
 void CLShelfsSceneLayer::addTopBar()
 {
-    // FIXME: the player info panel joins at (24.1 %, 93.5 %), z 1000, once the city's panel is on main.
+    if (UserInfoSprite* panel = UserInfoSprite::create()) {
+        panel->setPosition(CLSceneManager::GetProportionPon2(getContentSize(), 24.1f, 93.5f));
+        addChild(panel, kTopZOrder);
+    }
     const UserInfo* user = profile();
     addWealthBar(96.3f, kMoneyIcon, 34, user ? user->getMoneys() : 0, 0, pMoneyFont);
     addWealthBar(89.3f, kCardIcon, 32, user ? user->getJetton() : 0, 1, pCardFont);

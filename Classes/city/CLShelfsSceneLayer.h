@@ -64,8 +64,8 @@ public:
     static void setSceneFactories(SceneFactories factories);
     static const SceneFactories& getSceneFactories();
 
-    // Puts this scene's rows into the session's hooks (balances on 119, the cleared cool-down on 22),
-    // keeping the hooks other screens set.
+    // Puts this scene's rows into the session's hooks (balances on 119), keeping the hooks other
+    // screens set, and makes the exit open the city.
     static void InstallSceneHooks();
 
     // The picture-loading callback: the city with nGSceneIndex 3, the stage with 5.
