@@ -13,6 +13,8 @@
 #include "data/JsonDataManager.h"
 #include "data/JsonModeStyle.h"
 #include "net/CLNetWorkManager.h"
+#include "pve/CLPveGuide.h"
+#include "pve/CLPveSceneLayer.h"
 #include "pvp/UserInfoSprite.h"
 
 #include "engine/ActionsComposite.h"
@@ -111,11 +113,28 @@ void CLShelfsSceneLayer::InstallSceneHooks()
         if (earlierWealth)
             earlierWealth(scene, moneys, jetton);
     };
+    // A repeat from inside a stage builds the next stage at once (join reply 10).
+    hooks.createPveStageAtOnce = []() -> CLSceneLayer* { return CLPveSceneLayer::create(false); };
     session->setSceneHooks(std::move(hooks));
-    // The exit opens the city; the stage's factory is set by the stage (an earlier one is kept).
+
+    // Reply 22 on this scene: the cleared cool-down opens the shop manager's stage.
+    CLNetWorkManager::PveHooks pve = session->getPveHooks();
+    pve.cancelSmCool = [](CLSceneLayer* scene) {
+        if (auto* shelves = dynamic_cast<CLShelfsSceneLayer*>(scene))
+            shelves->_CanceSmCool();
+    };
+    session->setPveHooks(std::move(pve));
+
+    // The exit opens the city, a shelf the stage; the stage comes back here and asks for guidance.
     SceneFactories& make = factories();
-    if (!make.createCity)
-        make.createCity = []() -> CLSceneLayer* { return CLMainSceneLayer::create(); };
+    make.createCity = []() -> CLSceneLayer* { return CLMainSceneLayer::create(); };
+    make.createStage = [](bool shopManager) -> CLSceneLayer* { return CLPveSceneLayer::create(shopManager); };
+    CLPveSceneLayer::setShelvesSceneFactory([]() -> CLSceneLayer* { return CLShelfsSceneLayer::create(); });
+    CLPveGuide::setHooks(
+        [](engine::Node* target, float handScale, const std::string& key) {
+            NoviceGuidelinesLayer::SetNoviceGuidelines(target, handScale, key);
+        },
+        [](engine::Node* target) { NoviceGuidelinesLayer::removeFrom(target); });
 }
 
 // ---------------------------------------------------------------- recorded star totals

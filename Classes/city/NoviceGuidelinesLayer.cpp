@@ -14,6 +14,8 @@
 #include "engine/Sprite.h"
 #include "engine/Touch.h"
 
+#include <vector>
+
 engine::Node* NoviceGuidelinesLayer::s_guideWidget = nullptr;
 
 namespace {
@@ -133,6 +135,26 @@ void NoviceGuidelinesLayer::removeHostess()
         return;
     while (engine::Node* old = parent->getChildByTag(kHostessTag))
         old->removeFromParentAndCleanup(true);
+}
+
+void NoviceGuidelinesLayer::removeFrom(engine::Node* target)
+{
+    if (!target)
+        return;
+    bool removed = false;
+    // A copy: removing children while walking the list would skip some.
+    const std::vector<engine::Node*> children = target->getChildren();
+    for (engine::Node* child : children) {
+        auto* guide = dynamic_cast<NoviceGuidelinesLayer*>(child);
+        if (!guide)
+            continue;
+        guide->bDone = true;
+        guide->unscheduleAllCallbacks();
+        guide->removeFromParentAndCleanup(true);
+        removed = true;
+    }
+    if (removed)
+        removeHostess();
 }
 
 void NoviceGuidelinesLayer::createWatter()

@@ -59,6 +59,8 @@ public:
 
     // Removes the hostess of any guidance from the running scene.
     static void removeHostess();
+    // Takes every guidance off `target` (and the hostess with it). Null is ignored.
+    static void removeFrom(engine::Node* target);
 
     bool isDone() const { return bDone; }
     float getHandScale() const { return fHandScale; }

@@ -12,6 +12,8 @@
 #include "net/AnalyticsSink.h"
 #include "net/CLNetWorkManager.h"
 #include "net/MobClickCpp.h"
+#include "pve/CLPveGuide.h"
+#include "pve/CLPveSceneLayer.h"
 
 #include "engine/MenuItemSprite.h"
 #include "engine/Sprite.h"
@@ -409,6 +411,30 @@ TEST_F(ShelvesSceneTest, DispatcherStoresTheShelvesAndJoinReplies)
     EXPECT_EQ(manager()->GetRunningSceneKind(), 5);
     EXPECT_EQ(asIntModestyle(manager()->getvLastJoinData()["shelfno"]), 105);
     session->resetForTests();
+}
+
+TEST_F(ShelvesSceneTest, InstalledHooksClearTheCoolDownAndCarryTheStagesGuidance)
+{
+    CLShelfsSceneLayer::InstallSceneHooks();
+    CLShelfsSceneLayer* resting = build(shelvesReply(1, {3, 3, 0, 0, 0, 0}, 6, 600));
+    ASSERT_NE(resting, nullptr);
+    CLNetWorkManager::shardNetWorkManager()->DispatchBody(R"({"msgid":22,"result":0})");
+    EXPECT_FALSE(resting->getpShopManSchTTF()->isVisible());
+    EXPECT_TRUE(resting->getbClickSM());
+    EXPECT_EQ(resting->getnGSceneIndex(), 5);
+
+    // The stage asks for guidance through its own hooks; they reach the guidance layer.
+    engine::Node* target = engine::Node::create();
+    target->setContentSize(engine::Size(40, 40));
+    resting->addChild(target, 50);
+    CLPveGuide::Show(target, 1.0f, "Rookie004");
+    ASSERT_EQ(target->getChildrenCount(), 1u);
+    EXPECT_NE(dynamic_cast<NoviceGuidelinesLayer*>(target->getChildren().front()), nullptr);
+    CLPveGuide::Remove(target);
+    EXPECT_EQ(target->getChildrenCount(), 0u);
+    CLPveGuide::setHooks(nullptr, nullptr);
+    CLPveSceneLayer::setShelvesSceneFactory(nullptr);
+    CLNetWorkManager::shardNetWorkManager()->resetForTests();
 }
 
 } // namespace
