@@ -13,7 +13,6 @@
 #include "data/JsonDataManager.h"
 #include "data/JsonModeStyle.h"
 #include "net/CLNetWorkManager.h"
-#include "pve/CLPveGuide.h"
 #include "pve/CLPveSceneLayer.h"
 #include "pvp/UserInfoSprite.h"
 
@@ -130,11 +129,6 @@ void CLShelfsSceneLayer::InstallSceneHooks()
     make.createCity = []() -> CLSceneLayer* { return CLMainSceneLayer::create(); };
     make.createStage = [](bool shopManager) -> CLSceneLayer* { return CLPveSceneLayer::create(shopManager); };
     CLPveSceneLayer::setShelvesSceneFactory([]() -> CLSceneLayer* { return CLShelfsSceneLayer::create(); });
-    CLPveGuide::setHooks(
-        [](engine::Node* target, float handScale, const std::string& key) {
-            NoviceGuidelinesLayer::SetNoviceGuidelines(target, handScale, key);
-        },
-        [](engine::Node* target) { NoviceGuidelinesLayer::removeFrom(target); });
 }
 
 // ---------------------------------------------------------------- recorded star totals
@@ -452,7 +446,7 @@ void CLShelfsSceneLayer::sendJoin(int storeNo, int shelfNo, bool shopManager)
 void CLShelfsSceneLayer::onShelfMenuPress(engine::Ref* sender)
 {
     CLShelfPanel* panel = panelOfItem(sender);
-    if (!panel || nGSceneIndex != kSceneStay)
+    if (!panel)
         return;
     const CLShelfData* shelf = panel->getpShelfData();
     CLSceneManager* manager = scenes();
@@ -464,7 +458,7 @@ void CLShelfsSceneLayer::onShelfMenuPress(engine::Ref* sender)
 
 void CLShelfsSceneLayer::onShopManagerPress(engine::Ref* /*sender*/)
 {
-    if (!pShopManPanel || nGSceneIndex != kSceneStay)
+    if (!pShopManPanel)
         return;
     const int no = pShopManPanel->getpShelfData()->getnNomber();
     CLSceneManager* manager = scenes();
@@ -484,8 +478,6 @@ void CLShelfsSceneLayer::onShopManagerPress(engine::Ref* /*sender*/)
 
 void CLShelfsSceneLayer::onExitPress(engine::Ref* /*sender*/)
 {
-    if (nGSceneIndex != kSceneStay)
-        return;
     nGSceneIndex = kSceneCity;
     CLSceneManager* manager = scenes();
     manager->BeginNetToChangeScene(this, &CLShelfsSceneLayer::AdvImageLoadEnd);

@@ -66,8 +66,7 @@ public:
 
     // Puts this scene's rows into the session's hooks (balances on 119, the cleared cool-down on 22,
     // the stage built at once on 10), keeping the hooks other screens set; links the exit to the
-    // city, the shelves to the stage and back, and the stage's guidance requests to the guidance
-    // layer. Call it after the city's and the stage's own installers or before: either order works.
+    // city and the shelves to the stage and back. Call it after the city's and the stage's own installers or before: either order works.
     static void InstallSceneHooks();
 
     // The picture-loading callback: the city with nGSceneIndex 3, the stage with 5.

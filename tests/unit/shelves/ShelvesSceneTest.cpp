@@ -294,6 +294,18 @@ TEST_F(ShelvesSceneTest, AnAvailableShopManagerJoinsAsTheBossAndAClearedCoolDown
     EXPECT_EQ(resting->getnGSceneIndex(), 5);
 }
 
+TEST_F(ShelvesSceneTest, ARefusedJoinLeavesTheShelvesUsable)
+{
+    CLShelfsSceneLayer* shelves = build(shelvesReply(1, {0, 0, 0, 0, 0, 0}, 6, 0));
+    ASSERT_NE(shelves, nullptr);
+    tapNode(shelves->getShelfPanels()[2]->getpItem());
+    EXPECT_EQ(manager()->getnCheckShelf(), 103);
+    // The server refuses (an error result, shown centrally); the scene stays and takes the next tap.
+    tapNode(shelves->getShelfPanels()[0]->getpItem());
+    EXPECT_EQ(manager()->getnCheckShelf(), 101);
+    EXPECT_EQ(shelves->getnGSceneIndex(), 5);
+}
+
 TEST_F(ShelvesSceneTest, ExitReturnsToTheCity)
 {
     int cities = 0;
@@ -432,7 +444,6 @@ TEST_F(ShelvesSceneTest, InstalledHooksClearTheCoolDownAndCarryTheStagesGuidance
     EXPECT_NE(dynamic_cast<NoviceGuidelinesLayer*>(target->getChildren().front()), nullptr);
     CLPveGuide::Remove(target);
     EXPECT_EQ(target->getChildrenCount(), 0u);
-    CLPveGuide::setHooks(nullptr, nullptr);
     CLPveSceneLayer::setShelvesSceneFactory(nullptr);
     CLNetWorkManager::shardNetWorkManager()->resetForTests();
 }
