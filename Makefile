@@ -25,6 +25,7 @@ bench:
 	scripts/bench build-bench
 
 sanitize:
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	BUILD=build-asan CMAKE_ARGS="-DSHELVIO_SANITIZE=ON -DSHELVIO_BENCH=OFF" BUILD_TYPE=Debug scripts/test
 
 tsan:

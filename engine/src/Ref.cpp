@@ -28,8 +28,10 @@ Ref* Ref::autorelease()
 
 AutoreleasePool& AutoreleasePool::getInstance()
 {
-    static AutoreleasePool pool;
-    return pool;
+    // Never destroyed: objects still waiting for a drain when the process ends stay owned by the
+    // pool instead of being lost (or released after the engine's other singletons are gone).
+    static AutoreleasePool* pool = new AutoreleasePool;
+    return *pool;
 }
 
 void AutoreleasePool::addObject(Ref* object)

@@ -122,9 +122,11 @@ TEST_F(ShelvioRun, WindowRunUnderXvfbDrawsFramesAndTakesAScreenshot)
         GTEST_SKIP() << "xvfb-run is not installed; the window run is not checked";
     const fs::path shot = m_dir / "window.png";
     const std::string script = file("w.txt", "wait 1\nscreenshot " + shot.string() + "\nquit\n");
-    // A virtual display on a local socket only.
+    // A virtual display on a local socket only. A window loads the X and GL driver stack, whose
+    // unloaded modules leave allocations a leak checker cannot name; leaks of our own code are
+    // checked by every headless run.
     const Outcome outcome = run("--window 320x480 --fixed-step --frames 120 --script " + script,
-                                "xvfb-run -a -s '-nolisten tcp -screen 0 800x600x24' ");
+                                "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-nolisten tcp -screen 0 800x600x24' ");
     ASSERT_EQ(outcome.code, 0) << outcome.output;
     // "wait 1" at 60 frames a second: the screenshot comes after the 60th frame.
     EXPECT_TRUE(std::regex_search(outcome.output, std::regex("shelvio: 6[01] frames"))) << outcome.output;
