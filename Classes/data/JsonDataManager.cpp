@@ -486,10 +486,11 @@ void JsonDataManager::modifyAppendRookieStep(const std::string& key)
     (void)writeLocalJson(kRookieFile, rookie);
 }
 
-void JsonDataManager::GetVersionsInfo(Json::Value& value) const
+void JsonDataManager::readSettingsFile(const char* name, Json::Value& value,
+                                       std::initializer_list<std::pair<const char*, int>> defaults)
 {
     Json::Value read;
-    switch (readLocalJson(kVersionsFile, read)) {
+    switch (readLocalJson(name, read)) {
     case LocalRead::Ok:
         value = read;
         return;
@@ -499,9 +500,15 @@ void JsonDataManager::GetVersionsInfo(Json::Value& value) const
     case LocalRead::Missing:
         if (!value.isObject())
             value = Json::Value(Json::objectValue);
-        value["versions"] = 10;
+        for (const auto& [key, number] : defaults)
+            value[key] = number;
         return;
     }
+}
+
+void JsonDataManager::GetVersionsInfo(Json::Value& value) const
+{
+    readSettingsFile(kVersionsFile, value, {{"versions", 10}});
 }
 
 void JsonDataManager::SetVersionsInfo(const Json::Value& value)
@@ -511,21 +518,7 @@ void JsonDataManager::SetVersionsInfo(const Json::Value& value)
 
 void JsonDataManager::GetMusicInfo(Json::Value& value) const
 {
-    Json::Value read;
-    switch (readLocalJson(kSoundFile, read)) {
-    case LocalRead::Ok:
-        value = read;
-        return;
-    case LocalRead::Malformed:
-        value = Json::Value(Json::objectValue);
-        return;
-    case LocalRead::Missing:
-        if (!value.isObject())
-            value = Json::Value(Json::objectValue);
-        value["bgMusic"] = 50;
-        value["bgEfect"] = 50;
-        return;
-    }
+    readSettingsFile(kSoundFile, value, {{"bgMusic", 50}, {"bgEfect", 50}});
 }
 
 void JsonDataManager::SetMusicInfo(const Json::Value& value)

@@ -37,7 +37,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 class JsonDataManager {
@@ -161,6 +163,10 @@ public:
     // Reads a local state file: Missing, Malformed (unreadable, oversized or not JSON) or Ok.
     enum class LocalRead { Missing, Malformed, Ok };
     static LocalRead readLocalJson(const char* name, Json::Value& out);
+    // A settings file as stored; a malformed one reads as an empty object, a missing one as the
+    // defaults laid over what `value` already holds.
+    static void readSettingsFile(const char* name, Json::Value& value,
+                                 std::initializer_list<std::pair<const char*, int>> defaults);
     // Writes `value` in the wire form with owner-only rights; false (and a log line) on failure.
     [[nodiscard]] static bool writeLocalJson(const char* name, const Json::Value& value);
 
