@@ -583,11 +583,6 @@ void CLSceneManager::resetForTests()
     pBuyLayerParent = nullptr;
     mBuyGoodsMap.clear();
     m_advImageLoader = AdvImageLoader();
-    ClearStoreDataList();
-    ClearPvpRoomList();
-    ClearPrizeList();
-    ClearUcardList();
-    ClearUpropList();
-    ClearUroleList();
-    ClearMessageInfoList();
+    // The lists, the achievement and shelf-star maps and the flags the data layer keeps.
+    resetDataForTests();
 }

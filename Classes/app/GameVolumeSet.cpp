@@ -14,6 +14,7 @@
 #include "engine/Director.h"
 #include "engine/LabelTTF.h"
 #include "engine/Log.h"
+#include "engine/Slider.h"
 #include "engine/Sprite.h"
 #include "engine/Touch.h"
 
@@ -90,6 +91,8 @@ bool GameVolumeSet::init()
         return false;
     ReadSaved(fMusic, fSoundEffect);
     doBaseUI();
+    // The opening sound; the slide in (once on the stage) plays its own as well.
+    CLSoundManager::sharedSoundManager()->PlayEffectSound(kWinClose);
     setTouchPriority(kTouchPriority);
     setSwallowsTouches(true);
     setTouchEnabled(true);
@@ -180,17 +183,20 @@ void GameVolumeSet::addSlider(int index, float y, const std::string& labelKey)
         label->setPosition(size.width * 0.3f, y + refUnits(40));
         pBackground->addChild(label, 1);
     }
-    pTrack[index] = engine::Sprite::create(kTrack);
-    if (!pTrack[index])
+    pSlider[index] = engine::Slider::create(kTrack, "", kThumb);
+    if (!pSlider[index])
         return;
-    pTrack[index]->setPosition(size.width * 0.55f, y);
-    pBackground->addChild(pTrack[index], 1);
-    pThumb[index] = engine::Sprite::create(kThumb);
-    if (pThumb[index])
-        pTrack[index]->addChild(pThumb[index], 2);
+    pSlider[index]->setMinimumValue(0);
+    pSlider[index]->setMaximumValue(100);
+    // Above the popup's own handler, fixed before the slider enters the stage.
+    pSlider[index]->setTouchPriority(kButtonPriority);
+    pSlider[index]->setSwallowsTouches(true);
+    pSlider[index]->setPosition(size.width * 0.55f, y);
+    pSlider[index]->setCallback([this, index](engine::Slider*) { sliderMoved(index); });
+    pBackground->addChild(pSlider[index], 1);
 
     // The indicator left of the track: the muted icon, or up to three bars over the volume icon.
-    const float iconX = size.width * 0.55f - pTrack[index]->getContentSize().width / 2 - refUnits(45);
+    const float iconX = size.width * 0.55f - pSlider[index]->getContentSize().width / 2 - refUnits(45);
     if (engine::Sprite* icon = engine::Sprite::create(kVolumeIcon)) {
         icon->setPosition(iconX, y);
         pBackground->addChild(icon, 1);
@@ -216,12 +222,34 @@ void GameVolumeSet::addSlider(int index, float y, const std::string& labelKey)
     showIndicator(index, value);
 }
 
+engine::Sprite* GameVolumeSet::getpMusicThumb() const
+{
+    return pSlider[0] ? pSlider[0]->getThumb() : nullptr;
+}
+
+engine::Sprite* GameVolumeSet::getpEffectThumb() const
+{
+    return pSlider[1] ? pSlider[1]->getThumb() : nullptr;
+}
+
 void GameVolumeSet::placeThumb(int index, int value)
 {
-    if (!pTrack[index] || !pThumb[index])
+    if (!pSlider[index])
         return;
-    const engine::Size track = pTrack[index]->getContentSize();
-    pThumb[index]->setPosition(track.width * std::clamp(value, 0, 100) / 100.0f, track.height / 2);
+    m_placing = true;
+    pSlider[index]->setValue(static_cast<float>(std::clamp(value, 0, 100)));
+    m_placing = false;
+}
+
+void GameVolumeSet::sliderMoved(int index)
+{
+    if (m_placing || m_closing || !pSlider[index])
+        return;
+    const int value = static_cast<int>(std::lround(pSlider[index]->getValue()));
+    if (index == 0)
+        changeValue(value);
+    else
+        changeValue2(value);
 }
 
 void GameVolumeSet::showIndicator(int index, int value)
@@ -276,6 +304,8 @@ void GameVolumeSet::CanceBtn(engine::Node* /*sender*/)
     sound->SetBgMusicVolume2(fMusic);
     sound->SetEffectVolume2(fSoundEffect);
     close();
+    // Cancel closes with a sound of its own besides the slide's.
+    sound->PlayEffectSound(kWinClose);
 }
 
 void GameVolumeSet::close()
@@ -317,46 +347,8 @@ void GameVolumeSet::doAction(engine::Node* node, bool in)
 
 // ---------------------------------------------------------------- sliders
 
-int GameVolumeSet::valueAt(int index, const engine::Vec2& point) const
+bool GameVolumeSet::onTouchBegan(engine::Touch* /*touch*/)
 {
-    const engine::Vec2 local = pTrack[index]->convertToNodeSpace(point);
-    const float width = pTrack[index]->getContentSize().width;
-    if (width <= 0)
-        return 0;
-    return std::clamp(static_cast<int>(std::lround(local.x / width * 100)), 0, 100);
-}
-
-bool GameVolumeSet::onTouchBegan(engine::Touch* touch)
-{
-    m_dragging = -1;
-    for (int i = 0; i < 2; ++i) {
-        if (!pTrack[i])
-            continue;
-        const engine::Vec2 local = pTrack[i]->convertToNodeSpace(touch->getLocation());
-        const engine::Size track = pTrack[i]->getContentSize();
-        // The thumb is taller than the track: a little slack above and below.
-        const float slack = refUnits(20);
-        if (local.x >= 0 && local.x <= track.width && local.y >= -slack && local.y <= track.height + slack) {
-            m_dragging = i;
-            onTouchMoved(touch);
-            break;
-        }
-    }
+    // Whatever the sliders and buttons above did not take stops here: nothing below reacts.
     return true;
-}
-
-void GameVolumeSet::onTouchMoved(engine::Touch* touch)
-{
-    if (m_dragging < 0 || m_closing)
-        return;
-    const int value = valueAt(m_dragging, touch->getLocation());
-    if (m_dragging == 0)
-        changeValue(value);
-    else
-        changeValue2(value);
-}
-
-void GameVolumeSet::onTouchEnded(engine::Touch* /*touch*/)
-{
-    m_dragging = -1;
 }

@@ -5,7 +5,9 @@
 // applies them, undoing the preview.
 //
 // Owns its child nodes only. Frame-loop only. While on the stage it claims every touch at priority
-// -10000 (its buttons sit above at -10001); a touch on a slider's track drags that slider.
+// -10000; its buttons and its two engine sliders sit above at -10001, so a touch that comes down on
+// a slider's track or thumb drags that slider. The slider values are whole percentages: a slider
+// moved by touch reports its value rounded to the nearest whole number, and the thumb follows it.
 // The popup slides in from where its creator put it to (0, 0), and out by one scene height.
 #pragma once
 
@@ -14,6 +16,8 @@
 class Button;
 
 namespace engine {
+class Ref;
+class Slider;
 class Sprite;
 }
 
@@ -46,8 +50,6 @@ public:
 
     void onEnter() override;
     bool onTouchBegan(engine::Touch* touch) override;
-    void onTouchMoved(engine::Touch* touch) override;
-    void onTouchEnded(engine::Touch* touch) override;
 
     // How many volume bars a value shows (0 for muted, then 1, 2 or 3).
     static int BarsFor(int value);
@@ -59,8 +61,10 @@ public:
     engine::Sprite* getNoVoice2() const { return NoVoice2; }
     engine::Sprite* getVoiceSizeMusic(int k) const { return k >= 0 && k < 3 ? VoiceSizeMusic[k] : nullptr; }
     engine::Sprite* getVoiceSizYinxiao(int k) const { return k >= 0 && k < 3 ? VoiceSizYinxiao[k] : nullptr; }
-    engine::Sprite* getpMusicThumb() const { return pThumb[0]; }
-    engine::Sprite* getpEffectThumb() const { return pThumb[1]; }
+    engine::Slider* getpMusicSlider() const { return pSlider[0]; }
+    engine::Slider* getpEffectSlider() const { return pSlider[1]; }
+    engine::Sprite* getpMusicThumb() const;
+    engine::Sprite* getpEffectThumb() const;
     Button* getpOkBtn() const { return pOkBtn; }
     Button* getpCancelBtn() const { return pCancelBtn; }
 
@@ -72,22 +76,21 @@ private:
     void addSlider(int index, float y, const std::string& labelKey);
     void showIndicator(int index, int value);
     void placeThumb(int index, int value);
-    // The value at a point of the window on a slider's track.
-    int valueAt(int index, const engine::Vec2& point) const;
+    // A slider moved: its value, rounded, goes to changeValue or changeValue2.
+    void sliderMoved(int index);
     void close();
 
     int fMusic = 50;
     int fSoundEffect = 50;
     engine::Sprite* pBackground = nullptr; // not owned: children of this popup (all pointers)
-    engine::Sprite* pTrack[2] = {nullptr, nullptr};
-    engine::Sprite* pThumb[2] = {nullptr, nullptr};
+    engine::Slider* pSlider[2] = {nullptr, nullptr};
     engine::Sprite* NoVoice = nullptr;
     engine::Sprite* NoVoice2 = nullptr;
     engine::Sprite* VoiceSizeMusic[3] = {nullptr, nullptr, nullptr};
     engine::Sprite* VoiceSizYinxiao[3] = {nullptr, nullptr, nullptr};
     Button* pOkBtn = nullptr;
     Button* pCancelBtn = nullptr;
-    int m_dragging = -1; // the slider being dragged, -1 for none
+    bool m_placing = false; // the popup itself is moving a thumb: no slider report
     bool m_closing = false;
     bool m_slidIn = false;
 };

@@ -25,8 +25,6 @@
 
 #include <cstdio>
 
-std::map<int, int> CLShelfsSceneLayer::s_shelfStars;
-
 namespace {
 
 constexpr int kReplyMsgId = 8;
@@ -133,20 +131,21 @@ void CLShelfsSceneLayer::InstallSceneHooks()
 
 // ---------------------------------------------------------------- recorded star totals
 
+// The totals live in the scene manager's map (in memory only, empty at start), which only this
+// scene reads and writes.
 void CLShelfsSceneLayer::recordShelfStar(int smNo, int stars)
 {
-    s_shelfStars[smNo] = stars;
+    scenes()->recordShelfStar(smNo, stars);
 }
 
 int CLShelfsSceneLayer::getShelfStar(int smNo)
 {
-    const auto it = s_shelfStars.find(smNo);
-    return it == s_shelfStars.end() ? 0 : it->second;
+    return scenes()->getShelfStar(smNo);
 }
 
 void CLShelfsSceneLayer::clearShelfStarsForTests()
 {
-    s_shelfStars.clear();
+    scenes()->ClearShelfStarMap();
 }
 
 std::string CLShelfsSceneLayer::formatCoolTime(int seconds)

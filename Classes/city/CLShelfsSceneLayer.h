@@ -5,8 +5,9 @@
 // loaded, opens the stage; the exit returns to the city.
 //
 // It is built from the stored shelves reply (8), which it reads once and removes. The star total
-// each store had on the previous visit is kept here (recordShelfStar / getShelfStar, in memory,
-// keyed by the shop manager's shelf number), so reaching the threshold plays the opening once.
+// each store had on the previous visit is kept in the scene manager (recordShelfStar / getShelfStar,
+// in memory, keyed by the shop manager's shelf number), so reaching the threshold plays the opening
+// once.
 //
 // Ownership: every `p` member is a child (or deeper descendant) of this layer. The scene factories
 // it calls for the city and the stage are set by those screens (setSceneFactories). Frame-loop only.
@@ -153,6 +154,4 @@ private:
     int iSmNo = 0;
     int nStartNum = 0;
     bool bOpeningPlayed = false;
-
-    static std::map<int, int> s_shelfStars;
 };

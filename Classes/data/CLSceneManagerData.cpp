@@ -26,6 +26,30 @@ CLSceneManagerData* CLSceneManagerData::sharedSceneManagerData()
     return g_current;
 }
 
+void CLSceneManagerData::resetDataForTests()
+{
+    vStoreDataList.clear();
+    vPvpRoomList.clear();
+    vPrizeList.clear();
+    vUcardList.clear();
+    vUpropList.clear();
+    vUroleList.clear();
+    vMessageList.clear();
+    mAchieveMap.clear();
+    vUserAchiList.clear();
+    mShelfStarMap.clear();
+    vSubCardList.clear();
+    mUcardStatusMap.clear();
+    mUpropStatusMap.clear();
+    mUroleStatusMap.clear();
+    isRookiePlayer = 0;
+    bStampok = false;
+    bPvpready = false;
+    bGetNewYinhua = false;
+    platHeadPic.clear();
+    hadCallCpp = false;
+}
+
 void CLSceneManagerData::UpdateNewStoreLevel(int index)
 {
     if (CLStoreData* store = GetStoreDataFromList(index))

@@ -33,6 +33,10 @@ public:
 
     static CLSceneManagerData* sharedSceneManagerData();
 
+    // Empties every list and map and puts every flag back to its start value, as at boot.
+    // For tests, which reuse the one instance of the run (also under --gtest_repeat).
+    void resetDataForTests();
+
     // ---- lists of records ----
     void ClearStoreDataList() { vStoreDataList.clear(); }
     // Takes ownership; null is ignored.
@@ -118,6 +122,7 @@ public:
     void recordShelfStar(int shelfNo, int stars) { mShelfStarMap[shelfNo] = stars; }
     int getShelfStar(int shelfNo) const; // 0 for a shelf without entry
     const std::map<int, int>& getmShelfStarMap() const { return mShelfStarMap; }
+    void ClearShelfStarMap() { mShelfStarMap.clear(); }
 
     // ---- selected cards ----
     // add: appends `no`; remove: deletes its first occurrence; `no` -1 with remove changes nothing.
@@ -183,7 +188,8 @@ private:
     std::vector<std::unique_ptr<UcardInfo>> vUcardList;
     std::vector<std::unique_ptr<UpropInfo>> vUpropList;
     std::vector<std::unique_ptr<UroleInfo>> vUroleList;
-    std::vector<std::unique_ptr<MessageInfo>> vMessageList;    std::map<int, int> mAchieveMap;    // achievement number -> state
+    std::vector<std::unique_ptr<MessageInfo>> vMessageList;
+    std::map<int, int> mAchieveMap;    // achievement number -> state
     std::vector<int> vUserAchiList;    // at most four
     std::map<int, int> mShelfStarMap;  // shelf number -> stars
     std::vector<int> vSubCardList;

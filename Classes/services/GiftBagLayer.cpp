@@ -3,7 +3,6 @@
 #include "app/CLAnimationManager.h"
 #include "app/CLSceneManager.h"
 #include "Common/Button.h"
-#include "Common/CClipRectLayer.h"
 #include "Common/CardSprite.h"
 #include "data/JsonModeStyle.h"
 #include "net/CLNetWorkManager.h"
@@ -53,6 +52,13 @@ GiftBagLayer* GiftBagLayer::create()
     return bag;
 }
 
+GiftBagLayer::~GiftBagLayer()
+{
+    // The table may outlive the bag for a moment (the autorelease pool): it must not ask it then.
+    if (pTable)
+        pTable->setDataSource(nullptr);
+}
+
 bool GiftBagLayer::init()
 {
     if (!initWithColor(engine::Color4B(0, 0, 0, 0)))
@@ -86,9 +92,10 @@ std::vector<std::pair<int, int>> GiftBagLayer::ReadGifts(const Json::Value* push
 void GiftBagLayer::getPipeInfo()
 {
     // Built anew each time: the list may arrive after the bag first showed.
+    if (pTable)
+        pTable->setDataSource(nullptr);
     removeAllChildrenWithCleanup(true);
     pLayer = nullptr;
-    pClip = nullptr;
     pTable = nullptr;
     pGetBtn = nullptr;
     const engine::Size window = engine::Director::getInstance().getWinSize();
@@ -104,13 +111,14 @@ void GiftBagLayer::getPipeInfo()
     const engine::Size size = pLayer->getContentSize();
 
     // The list: as wide as the background and 460 high, at (0, 150), filled from the top.
-    pClip = CClipRectLayer::create(size.width, refUnits(kTableHeight));
-    if (pClip) {
-        pClip->setPosition(0, refUnits(150));
-        pLayer->addChild(pClip, 1);
-        pTable = engine::Node::create();
-        pClip->addChild(pTable, 0);
-        fillRows();
+    pTable = engine::TableView::create(this, engine::Size(size.width, refUnits(kTableHeight)));
+    if (pTable) {
+        pTable->setDirection(engine::ScrollDirection::Vertical);
+        pTable->setVerticalFillOrder(engine::TableViewFillOrder::TopDown);
+        pTable->setTouchPriority(kTablePriority);
+        pTable->setPosition(0, refUnits(150));
+        pLayer->addChild(pTable, 1);
+        pTable->reloadData();
     }
 
     if (engine::Sprite* plate = engine::Sprite::create(kTitlePlate)) {
@@ -130,38 +138,64 @@ void GiftBagLayer::getPipeInfo()
     }
 }
 
-void GiftBagLayer::fillRows()
+engine::Size GiftBagLayer::cellSizeForTable(engine::TableView* /*table*/)
+{
+    return engine::Size(refUnits(kRowWidth), refUnits(kTableHeight) / 2);
+}
+
+size_t GiftBagLayer::numberOfCellsInTableView(engine::TableView* /*table*/)
+{
+    return static_cast<size_t>(getRowCount());
+}
+
+engine::TableViewCell* GiftBagLayer::tableCellAtIndex(engine::TableView* table, size_t idx)
+{
+    engine::TableViewCell* cell = table->dequeueCell();
+    if (!cell)
+        cell = engine::TableViewCell::create();
+    cell->removeAllChildrenWithCleanup(true);
+    // The row's two places stand centred in the bag, whatever the table's width.
+    engine::Node* content = engine::Node::create();
+    const float rowHeight = refUnits(kTableHeight) / 2;
+    content->setContentSize(engine::Size(refUnits(kRowWidth), rowHeight));
+    content->setPosition((table->getViewSize().width - refUnits(kRowWidth)) / 2, 0);
+    cell->addChild(content, 0, kRowContentTag);
+    fillRow(content, static_cast<int>(idx));
+    return cell;
+}
+
+engine::Node* GiftBagLayer::rowContent(int row) const
+{
+    if (!pTable || row < 0)
+        return nullptr;
+    engine::TableViewCell* cell = pTable->cellAtIndex(static_cast<size_t>(row));
+    return cell ? cell->getChildByTag(kRowContentTag) : nullptr;
+}
+
+void GiftBagLayer::fillRow(engine::Node* content, int r)
 {
     const float rowHeight = refUnits(kTableHeight) / 2;
-    const float top = refUnits(kTableHeight);
-    const float left = (pLayer->getContentSize().width - refUnits(kRowWidth)) / 2;
-    for (int r = 0; r < getRowCount(); ++r) {
-        engine::Node* row = engine::Node::create();
-        row->setContentSize(engine::Size(refUnits(kRowWidth), rowHeight));
-        row->setPosition(left, top - rowHeight * (r + 1));
-        pTable->addChild(row, 0, kFirstRowTag + r);
-        for (int k = 0; k < 2; ++k) {
-            const size_t index = static_cast<size_t>(2 * r + k);
-            if (index >= vGifts.size())
-                break;
-            // The row's two places: its left and its right end, so the pair stands centred in the bag.
-            CardSprite* card = CardSprite::create(vGifts[index].first);
-            engine::Node* holder = engine::Node::create();
-            holder->setPosition(k == 0 ? 0.0f : refUnits(kRowWidth), rowHeight / 2);
-            row->addChild(holder, 0, k);
-            if (card) {
-                card->setScale(0.8f);
-                holder->addChild(card, 0);
-            } else {
-                engine::logWarning("gift bag: item %d makes no card", vGifts[index].first);
-            }
-            char count[32];
-            std::snprintf(count, sizeof count, "x %d", vGifts[index].second);
-            if (engine::LabelTTF* label = engine::LabelTTF::create(count, "Arial", refUnits(26))) {
-                label->setAnchorPoint(engine::Vec2(1, 0.5f));
-                label->setPosition(refUnits(90), -rowHeight * 0.38f);
-                holder->addChild(label, 1);
-            }
+    for (int k = 0; k < 2; ++k) {
+        const size_t index = static_cast<size_t>(2 * r + k);
+        if (index >= vGifts.size())
+            break;
+        // The row's two places: its left and its right end.
+        CardSprite* card = CardSprite::create(vGifts[index].first);
+        engine::Node* holder = engine::Node::create();
+        holder->setPosition(k == 0 ? 0.0f : refUnits(kRowWidth), rowHeight / 2);
+        content->addChild(holder, 0, k);
+        if (card) {
+            card->setScale(0.8f);
+            holder->addChild(card, 0);
+        } else {
+            engine::logWarning("gift bag: item %d makes no card", vGifts[index].first);
+        }
+        char count[32];
+        std::snprintf(count, sizeof count, "x %d", vGifts[index].second);
+        if (engine::LabelTTF* label = engine::LabelTTF::create(count, "Arial", refUnits(26))) {
+            label->setAnchorPoint(engine::Vec2(1, 0.5f));
+            label->setPosition(refUnits(90), -rowHeight * 0.38f);
+            holder->addChild(label, 1);
         }
     }
 }
@@ -169,17 +203,6 @@ void GiftBagLayer::fillRows()
 bool GiftBagLayer::onTouchBegan(engine::Touch* /*touch*/)
 {
     return isVisible();
-}
-
-void GiftBagLayer::onTouchMoved(engine::Touch* touch)
-{
-    // The list scrolls between its first row at the top and its last row at the bottom.
-    if (!pTable)
-        return;
-    const float rowHeight = refUnits(kTableHeight) / 2;
-    const float extra = std::max(0.0f, rowHeight * getRowCount() - refUnits(kTableHeight));
-    const float y = std::clamp(pTable->getPositionY() + touch->getDelta().y, 0.0f, extra);
-    pTable->setPositionY(y);
 }
 
 void GiftBagLayer::allGet(engine::Node* /*sender*/)

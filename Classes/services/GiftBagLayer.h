@@ -1,6 +1,7 @@
 // GiftBagLayer: the newcomer gift bag on the city. It lists the gifts of the stored push 60 two per
-// row (row r holds gifts 2r and 2r + 1) in a clipped list that scrolls vertically, and one button
-// that claims them all (request 61). The claim's reply (62, handed over by the city) hides the bag,
+// row (row r holds gifts 2r and 2r + 1) in the engine's table view (vertical, filled top-down,
+// touch priority -700001; only the rows that show are made), and one button that claims them all
+// (request 61). The claim's reply (62, handed over by the city) hides the bag,
 // lets a gift box fly off, then removes box and bag and asks for the daily sign-in (request 161).
 //
 // Owns its child nodes only; the stored gift list stays the scene manager's. Frame-loop only.
@@ -8,6 +9,7 @@
 #pragma once
 
 #include "engine/LayerColor.h"
+#include "engine/TableView.h"
 
 #include <json/value.h>
 
@@ -15,13 +17,12 @@
 #include <vector>
 
 class Button;
-class CClipRectLayer;
 
 namespace engine {
 class Sprite;
 }
 
-class GiftBagLayer : public engine::LayerColor {
+class GiftBagLayer : public engine::LayerColor, public engine::TableViewDataSource {
 public:
     static constexpr const char* kBackground = "Image/PublicUI/GiftBag_BG.png";
     static constexpr const char* kGiftBox = "Image/PublicUI/GiftBox.png";
@@ -29,13 +30,15 @@ public:
     static constexpr int kTouchPriority = -700000;
     static constexpr int kButtonPriority = -700001;
     static constexpr int kGiftBoxTag = 5555;
-    static constexpr int kFirstRowTag = 100; // row r has tag 100 + r in the list
+    static constexpr int kTablePriority = -700001;
+    static constexpr int kRowContentTag = 100; // the node of a row's cell that holds its gifts
     static constexpr float kTableHeight = 460;
     static constexpr float kRowWidth = 230;
     static constexpr size_t kMaxGifts = 200; // a bound on what one push may list
 
     static GiftBagLayer* create();
     bool init() override;
+    ~GiftBagLayer() override;
 
     // Builds the bag from the stored push 60.
     void getPipeInfo();
@@ -52,24 +55,29 @@ public:
     int getRowCount() const { return static_cast<int>((vGifts.size() + 1) / 2); }
 
     engine::Sprite* getpLayer() const { return pLayer; }
-    engine::Node* gettableView() const { return pTable; }
+    engine::TableView* gettableView() const { return pTable; }
+    // The gifts' holders of row r while it shows (place 0 left, place 1 right), or null.
+    engine::Node* rowContent(int row) const;
+
+    // ---- the table's data source ----
+    engine::Size cellSizeForTable(engine::TableView* table) override;
+    engine::TableViewCell* tableCellAtIndex(engine::TableView* table, size_t idx) override;
+    size_t numberOfCellsInTableView(engine::TableView* table) override;
     Button* getpGetBtn() const { return pGetBtn; }
     int getnum() const { return num; }
     void setnum(int value) { num = value; }
 
     bool onTouchBegan(engine::Touch* touch) override;
-    void onTouchMoved(engine::Touch* touch) override;
 
 protected:
     GiftBagLayer() = default;
 
 private:
-    void fillRows();
+    void fillRow(engine::Node* content, int row);
 
     std::vector<std::pair<int, int>> vGifts;
     engine::Sprite* pLayer = nullptr;   // not owned: children of this layer (all pointers)
-    CClipRectLayer* pClip = nullptr;
-    engine::Node* pTable = nullptr;
+    engine::TableView* pTable = nullptr;
     Button* pGetBtn = nullptr;
     int num = 0;
 };

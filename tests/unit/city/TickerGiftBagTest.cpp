@@ -8,6 +8,8 @@
 
 #include "engine/LabelTTF.h"
 
+#include <algorithm>
+
 namespace citytest {
 namespace {
 
@@ -145,7 +147,10 @@ TEST_F(GiftBag, GiftsStandTwoToARow)
         ASSERT_NE(bag, nullptr);
         EXPECT_EQ(static_cast<int>(bag->getvGifts().size()), c.gifts);
         EXPECT_EQ(bag->getRowCount(), c.rows);
-        EXPECT_EQ(static_cast<int>(bag->gettableView()->getChildrenCount()), c.rows);
+        ASSERT_NE(bag->gettableView(), nullptr);
+        EXPECT_EQ(static_cast<int>(bag->gettableView()->getNumberOfCells()), c.rows);
+        // The table is 460 high and a row half of it: at most two rows show at the start.
+        EXPECT_EQ(static_cast<int>(bag->gettableView()->getShownCellCount()), std::min(c.rows, 2));
         EXPECT_NE(bag->getpGetBtn(), nullptr); // the claim button is always there
     }
 }
@@ -155,7 +160,7 @@ TEST_F(GiftBag, TheLastRowOfThreeHoldsOneGiftAtTheLeftWithItsCount)
     deliver(R"({"msgid":60,"result":0,"gifts":[[1,1],[45,2],[46,10]]})");
     GiftBagLayer* bag = GiftBagLayer::create();
     ASSERT_NE(bag, nullptr);
-    engine::Node* second = bag->gettableView()->getChildByTag(GiftBagLayer::kFirstRowTag + 1);
+    engine::Node* second = bag->rowContent(1);
     ASSERT_NE(second, nullptr);
     ASSERT_EQ(second->getChildrenCount(), 1u);
     EXPECT_EQ(second->getChildren()[0]->getTag(), 0); // the left place
