@@ -28,6 +28,16 @@ void Action::operator delete(void* block, size_t size)
     actionPool().deallocate(block, size);
 }
 
+void* Action::allocateStorage(size_t bytes)
+{
+    return actionPool().allocate(bytes);
+}
+
+void Action::freeStorage(void* block, size_t bytes)
+{
+    actionPool().deallocate(block, bytes);
+}
+
 Action* Action::reverse() const
 {
     logWarning("Action: this action has no reverse");

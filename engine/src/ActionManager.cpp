@@ -7,12 +7,38 @@
 
 namespace engine {
 
+// A target's actions in the order they were started. Slot 0 lives in the entry itself (most targets
+// run one action at a time); later ones in `more`. Null slots are removed actions awaiting
+// compaction; a live entry always has slot 0.
 struct ActionManager::Entry {
     Node* target = nullptr; // not owned
-    std::vector<Action*> actions; // retained; null slots are removed ones awaiting compaction
+    Action* first = nullptr; // retained, like every non-null slot
+    std::vector<Action*> more;
     size_t live = 0;
     bool paused = false;
     bool dead = false;
+    bool holed = false; // has null slots and is listed in m_holed
+
+    size_t slotCount() const { return 1 + more.size(); }
+    Action*& slot(size_t index) { return index == 0 ? first : more[index - 1]; }
+    Action* slot(size_t index) const { return index == 0 ? first : more[index - 1]; }
+};
+
+// Holds back compaction while a public call is under way: stopping an action may call back into
+// the manager, and compaction moves entries the outer call still points at.
+class ActionManager::Busy {
+public:
+    explicit Busy(ActionManager& owner) : m_owner(owner) { ++m_owner.m_busy; }
+    ~Busy()
+    {
+        --m_owner.m_busy;
+        m_owner.flush();
+    }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+
+private:
+    ActionManager& m_owner;
 };
 
 ActionManager::ActionManager() = default;
@@ -22,44 +48,53 @@ ActionManager::~ActionManager()
     removeAllActions();
 }
 
-ActionManager::Entry* ActionManager::find(const Node* target) const
+size_t ActionManager::find(const Node* target) const
 {
     const auto it = m_index.find(target);
-    return it == m_index.end() ? nullptr : it->second;
+    return it == m_index.end() ? kNone : it->second;
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused)
 {
     if (!action || !target)
         return;
-    Entry* entry = find(target);
-    if (!entry) {
-        auto fresh = std::make_unique<Entry>();
-        fresh->target = target;
-        fresh->paused = paused;
-        entry = fresh.get();
-        m_entries.push_back(std::move(fresh));
-        m_index[target] = entry;
-    }
     action->retain();
-    entry->actions.push_back(action);
-    ++entry->live;
+    const size_t at = find(target);
+    if (at == kNone) {
+        Entry fresh;
+        fresh.target = target;
+        fresh.paused = paused;
+        fresh.first = action;
+        fresh.live = 1;
+        m_index[target] = m_entries.size();
+        m_entries.push_back(std::move(fresh));
+    } else {
+        Entry& entry = m_entries[at];
+        entry.more.push_back(action);
+        ++entry.live;
+    }
     action->startWithTarget(target);
 }
 
-void ActionManager::removeAt(Entry& entry, size_t index)
+void ActionManager::removeAt(size_t entryIndex, size_t slotIndex)
 {
-    Action* action = entry.actions[index];
+    Entry& entry = m_entries[entryIndex];
+    Action*& slot = entry.slot(slotIndex);
+    Action* action = slot;
     if (!action)
         return;
-    entry.actions[index] = nullptr;
+    slot = nullptr;
     --entry.live;
     ++m_garbageCount;
-    m_garbage = true;
+    if (!entry.holed) {
+        entry.holed = true;
+        m_holed.push_back(entryIndex);
+    }
+    dropIfEmpty(entry);
+    // Stopped last: stop may call back into the manager, which may grow m_entries.
     action->stop();
     // Released in flush: freeing an action may free what it kept alive, which may come back here.
     m_retired.push_back(action);
-    dropIfEmpty(entry);
 }
 
 void ActionManager::dropIfEmpty(Entry& entry)
@@ -67,76 +102,82 @@ void ActionManager::dropIfEmpty(Entry& entry)
     if (entry.live > 0 || entry.dead)
         return;
     entry.dead = true;
+    ++m_deadEntries;
     m_index.erase(entry.target);
-    ++m_garbageCount;
-    m_garbage = true;
 }
 
 void ActionManager::removeAllActions()
 {
+    Busy busy(*this);
     for (size_t e = 0; e < m_entries.size(); ++e) {
-        Entry& entry = *m_entries[e];
-        for (size_t i = 0; i < entry.actions.size(); ++i)
-            removeAt(entry, i);
+        for (size_t i = 0; i < m_entries[e].slotCount(); ++i)
+            removeAt(e, i);
     }
-    flush();
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target)
 {
-    Entry* entry = find(target);
-    if (!entry)
+    Busy busy(*this);
+    const size_t at = find(target);
+    if (at == kNone)
         return;
-    for (size_t i = 0; i < entry->actions.size(); ++i)
-        removeAt(*entry, i);
-    flush();
+    for (size_t i = 0; i < m_entries[at].slotCount(); ++i)
+        removeAt(at, i);
 }
 
 void ActionManager::removeAction(Action* action)
 {
     if (!action || !action->getOriginalTarget())
         return;
-    Entry* entry = find(action->getOriginalTarget());
-    if (!entry)
+    Busy busy(*this);
+    const size_t at = find(action->getOriginalTarget());
+    if (at == kNone)
         return;
-    const auto it = std::find(entry->actions.begin(), entry->actions.end(), action);
-    if (it != entry->actions.end())
-        removeAt(*entry, static_cast<size_t>(it - entry->actions.begin()));
-    flush();
+    const Entry& entry = m_entries[at];
+    for (size_t i = 0; i < entry.slotCount(); ++i) {
+        if (entry.slot(i) == action) {
+            removeAt(at, i);
+            return;
+        }
+    }
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target)
 {
-    Entry* entry = find(target);
-    if (!entry)
+    Busy busy(*this);
+    const size_t at = find(target);
+    if (at == kNone)
         return;
-    for (size_t i = 0; i < entry->actions.size(); ++i) {
-        if (entry->actions[i] && entry->actions[i]->getTag() == tag) {
-            removeAt(*entry, i);
-            break;
+    for (size_t i = 0; i < m_entries[at].slotCount(); ++i) {
+        const Action* action = m_entries[at].slot(i);
+        if (action && action->getTag() == tag) {
+            removeAt(at, i);
+            return;
         }
     }
-    flush();
 }
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target)
 {
-    Entry* entry = find(target);
-    if (!entry)
+    Busy busy(*this);
+    const size_t at = find(target);
+    if (at == kNone)
         return;
-    for (size_t i = 0; i < entry->actions.size(); ++i) {
-        if (entry->actions[i] && entry->actions[i]->getTag() == tag)
-            removeAt(*entry, i);
+    for (size_t i = 0; i < m_entries[at].slotCount(); ++i) {
+        const Action* action = m_entries[at].slot(i);
+        if (action && action->getTag() == tag)
+            removeAt(at, i);
     }
-    flush();
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const
 {
-    const Entry* entry = find(target);
-    if (!entry)
+    const size_t at = find(target);
+    if (at == kNone)
         return nullptr;
-    for (Action* action : entry->actions) {
+    const Entry& entry = m_entries[at];
+    for (size_t i = 0; i < entry.slotCount(); ++i) {
+        Action* action = entry.slot(i);
         if (action && action->getTag() == tag)
             return action;
     }
@@ -145,77 +186,79 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const
 
 size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const
 {
-    const Entry* entry = find(target);
-    return entry ? entry->live : 0;
+    const size_t at = find(target);
+    return at == kNone ? 0 : m_entries[at].live;
 }
 
 size_t ActionManager::getNumberOfRunningActions() const
 {
     size_t total = 0;
-    for (const auto& entry : m_entries)
-        total += entry->dead ? 0 : entry->live;
+    for (const Entry& entry : m_entries)
+        total += entry.dead ? 0 : entry.live;
     return total;
 }
 
 void ActionManager::pauseTarget(Node* target)
 {
-    if (Entry* entry = find(target))
-        entry->paused = true;
+    const size_t at = find(target);
+    if (at != kNone)
+        m_entries[at].paused = true;
 }
 
 void ActionManager::resumeTarget(Node* target)
 {
-    if (Entry* entry = find(target))
-        entry->paused = false;
+    const size_t at = find(target);
+    if (at != kNone)
+        m_entries[at].paused = false;
 }
 
 bool ActionManager::isTargetPaused(const Node* target) const
 {
-    const Entry* entry = find(target);
-    return entry && entry->paused;
+    const size_t at = find(target);
+    return at != kNone && m_entries[at].paused;
 }
 
 void ActionManager::update(float dt)
 {
     m_updating = true;
     const size_t entryCount = m_entries.size();
-    // Memory is fetched ahead in two stages, so a big scene does not wait on each entry in turn:
-    // the entry eight places on, and the target and first action of the one four places on (whose
-    // entry arrived four steps ago).
-    constexpr size_t kFarAhead = 8, kNearAhead = 4;
+    // The entries themselves stream in order; what each points at (the target, whose reference
+    // count is touched first, and the first action) is fetched a few entries ahead so a big scene
+    // does not wait on each in turn.
+    constexpr size_t kAhead = 6;
     for (size_t i = 0; i < entryCount; ++i) {
-        if (i + kFarAhead < entryCount)
-            __builtin_prefetch(m_entries[i + kFarAhead].get());
-        if (i + kNearAhead < entryCount) {
-            const Entry& next = *m_entries[i + kNearAhead];
+        if (i + kAhead < entryCount) {
+            const Entry& next = m_entries[i + kAhead];
             __builtin_prefetch(next.target);
-            if (!next.actions.empty())
-                __builtin_prefetch(next.actions.front());
+            __builtin_prefetch(next.first);
         }
-        Entry& entry = *m_entries[i];
-        if (entry.dead || entry.paused)
+        // Entries are looked up again after every step: a step may start actions on a new target,
+        // which can move m_entries.
+        if (m_entries[i].dead || m_entries[i].paused)
             continue;
-        Node* target = entry.target;
+        Node* target = m_entries[i].target;
         target->retain(); // its own action may remove it from the tree
-        const size_t actionCount = entry.actions.size();
-        for (size_t j = 0; j < actionCount && !entry.dead && !entry.paused; ++j) {
-            Action* action = entry.actions[j];
+        const size_t slotCount = m_entries[i].slotCount();
+        for (size_t j = 0; j < slotCount; ++j) {
+            const Entry& entry = m_entries[i];
+            if (entry.dead || entry.paused)
+                break;
+            Action* action = entry.slot(j);
             if (!action)
                 continue;
             action->step(dt);
-            if (entry.actions[j] == action && action->isDone())
-                removeAt(entry, j);
+            if (m_entries[i].slot(j) == action && action->isDone())
+                removeAt(i, j);
         }
         target->release();
     }
     m_updating = false;
-    compact();
     flush();
 }
 
 void ActionManager::flush()
 {
-    if (m_updating)
+    if (m_updating || m_busy > 0)
         return;
     while (!m_retired.empty()) {
         std::vector<Action*> retired;
@@ -223,27 +266,45 @@ void ActionManager::flush()
         for (Action* action : retired)
             action->release();
     }
-    // Outside the frame's pass, compact only once the dead slots outnumber the live entries, so
-    // removing many targets one by one (a big subtree's cleanup) stays linear overall.
-    if (m_garbageCount > 32 + m_entries.size())
-        compact();
+    compact();
 }
 
 void ActionManager::compact()
 {
-    if (!m_garbage || m_updating)
+    if (m_updating || m_busy > 0 || m_garbageCount == 0)
         return;
-    m_garbage = false;
     m_garbageCount = 0;
-    m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
-                                   [](const std::unique_ptr<Entry>& e) { return e->dead; }),
-                    m_entries.end());
-    for (auto& entry : m_entries) {
-        if (entry->live == entry->actions.size())
+    for (size_t at : m_holed) {
+        Entry& entry = m_entries[at];
+        entry.holed = false;
+        if (entry.dead)
             continue;
-        auto& actions = entry->actions;
-        actions.erase(std::remove(actions.begin(), actions.end(), nullptr), actions.end());
+        std::vector<Action*> kept;
+        kept.reserve(entry.live);
+        for (size_t i = 0; i < entry.slotCount(); ++i) {
+            if (Action* action = entry.slot(i))
+                kept.push_back(action);
+        }
+        entry.first = kept.front(); // live entries keep at least one action
+        entry.more.assign(kept.begin() + 1, kept.end());
     }
+    m_holed.clear();
+    // Dead entries are dropped only once they make up a good share of the list: dropping moves the
+    // entries behind them, whose positions in the index must then be rewritten.
+    if (m_deadEntries * 4 < m_entries.size() + 64)
+        return;
+    size_t kept = 0;
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i].dead)
+            continue;
+        if (kept != i) {
+            m_entries[kept] = std::move(m_entries[i]);
+            m_index[m_entries[kept].target] = kept;
+        }
+        ++kept;
+    }
+    m_entries.resize(kept);
+    m_deadEntries = 0;
 }
 
 } // namespace engine

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <new>
 
 namespace engine {
 
@@ -34,27 +35,43 @@ std::vector<FiniteTimeAction*> cloneParts(const std::vector<RefPtr<FiniteTimeAct
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions)
 {
     auto* sequence = new Sequence();
-    sequence->m_actions = keepParts(actions);
+    const size_t count = static_cast<size_t>(
+        std::count_if(actions.begin(), actions.end(), [](const FiniteTimeAction* a) { return a != nullptr; }));
+    if (count > 0)
+        sequence->m_parts = static_cast<Part*>(allocateStorage(count * sizeof(Part)));
     float end = 0;
-    for (const auto& part : sequence->m_actions) {
-        end += part->getDuration();
-        sequence->m_ends.push_back(end);
+    for (FiniteTimeAction* action : actions) {
+        if (!action)
+            continue;
+        end += action->getDuration();
+        new (&sequence->m_parts[sequence->m_count++]) Part{RefPtr<FiniteTimeAction>(action), end};
     }
     sequence->setDuration(end);
     sequence->autorelease();
     return sequence;
 }
 
+Sequence::~Sequence()
+{
+    for (size_t i = 0; i < m_count; ++i)
+        m_parts[i].~Part();
+    if (m_parts)
+        freeStorage(m_parts, m_count * sizeof(Part));
+}
+
 Sequence* Sequence::clone() const
 {
-    return create(cloneParts(m_actions));
+    std::vector<FiniteTimeAction*> copies;
+    for (size_t i = 0; i < m_count; ++i)
+        copies.push_back(m_parts[i].action->clone());
+    return create(copies);
 }
 
 Sequence* Sequence::reverse() const
 {
     std::vector<FiniteTimeAction*> reversed;
-    for (auto it = m_actions.rbegin(); it != m_actions.rend(); ++it) {
-        FiniteTimeAction* back = (*it)->reverse();
+    for (size_t i = m_count; i-- > 0;) {
+        FiniteTimeAction* back = m_parts[i].action->reverse();
         if (!back) {
             logWarning("Sequence: a part has no reverse, so the sequence has none");
             return nullptr;
@@ -74,7 +91,7 @@ void Sequence::startWithTarget(Node* target)
 void Sequence::stop()
 {
     if (m_currentRunning && m_current >= 0)
-        m_actions[static_cast<size_t>(m_current)]->stop();
+        m_parts[static_cast<size_t>(m_current)].action->stop();
     m_currentRunning = false;
     ActionInterval::stop();
 }
@@ -82,7 +99,7 @@ void Sequence::stop()
 void Sequence::update(float t)
 {
     const float now = t * m_duration;
-    const int count = static_cast<int>(m_actions.size());
+    const int count = static_cast<int>(m_count);
     // Finish every part whose end has passed, start the next, and set the one we are in.
     while (m_target) {
         if (!m_currentRunning) {
@@ -90,11 +107,11 @@ void Sequence::update(float t)
                 return; // all parts done
             ++m_current;
             m_currentRunning = true;
-            m_actions[static_cast<size_t>(m_current)]->startWithTarget(m_target);
+            m_parts[static_cast<size_t>(m_current)].action->startWithTarget(m_target);
         }
         const size_t index = static_cast<size_t>(m_current);
-        FiniteTimeAction& part = *m_actions[index];
-        const float end = m_ends[index];
+        FiniteTimeAction& part = *m_parts[index].action;
+        const float end = m_parts[index].end;
         const float start = end - part.getDuration();
         if (now >= end) {
             part.update(1);

@@ -40,7 +40,8 @@ ActionManager& actionManager()
 
 SlabPool& nodePool()
 {
-    static SlabPool* pool = new SlabPool(); // never destroyed: nodes may die during static destruction
+    // Never destroyed: nodes may die during static destruction. Every node starts on a cache line.
+    static SlabPool* pool = new SlabPool(SlabPool::kLineBytes);
     return *pool;
 }
 

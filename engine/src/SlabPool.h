@@ -1,9 +1,10 @@
 // A heap for the engine's many small objects of one family (scene nodes, actions): blocks are cut
 // from 256 KB slabs in the order they are asked for, and freed blocks go to a free list per size
-// class (multiples of 16 bytes up to 512) for reuse. A scene built node after node therefore lies
-// in memory in about the order the frame walks it, and apart from the other objects made alongside
-// it, so a big tree's frame streams through far fewer cache lines than one scattered over the
-// general heap. Larger blocks go to the general heap.
+// class (multiples of the pool's grain up to 512 bytes) for reuse. A scene built node after node
+// therefore lies in memory in about the order the frame walks it, and apart from the other objects
+// made alongside it, so a big tree's frame streams through far fewer cache lines than one
+// scattered over the general heap. Slabs start on a cache line; with a grain of 64 every block
+// does, so an object's first 64 bytes are exactly one line. Larger blocks go to the general heap.
 //
 // Slabs are never handed back; a pool lives for the whole process (see `instance` users), so
 // objects may be freed during static destruction. Any thread may allocate and free: a mutex guards
@@ -19,7 +20,10 @@ namespace engine {
 
 class SlabPool {
 public:
-    SlabPool() = default;
+    static constexpr size_t kLineBytes = 64;
+
+    // `grain` is 16 or a larger power of two up to kLineBytes.
+    explicit SlabPool(size_t grain = 16);
     SlabPool(const SlabPool&) = delete;
     SlabPool& operator=(const SlabPool&) = delete;
 
@@ -28,8 +32,8 @@ public:
     void deallocate(void* block, size_t size);
 
 private:
-    static constexpr size_t kGrain = 16;
     static constexpr size_t kLargest = 512;
+    static constexpr size_t kMinGrain = 16;
     static constexpr size_t kSlabBytes = 256 * 1024;
 
     struct FreeBlock {
@@ -37,7 +41,8 @@ private:
     };
 
     std::mutex m_mutex;
-    std::array<FreeBlock*, kLargest / kGrain + 1> m_free{};
+    const size_t m_grain;
+    std::array<FreeBlock*, kLargest / kMinGrain + 1> m_free{}; // by size in grains
     char* m_cursor = nullptr;
     char* m_end = nullptr;
     std::vector<char*> m_slabs; // owned; kept for the life of the process

@@ -15,15 +15,34 @@ void NullRenderer::endFrame()
     Renderer::endFrame();
 }
 
-void NullRenderer::record(Call call)
+NullRenderer::Call& NullRenderer::record(CallKind kind)
 {
-    call.scissor = m_scissor;
-    call.renderTarget = m_target;
-    if (m_keep == 0)
-        return;
-    if (m_recent.size() >= m_keep)
-        m_recent.pop_front();
-    m_recent.push_back(call);
+    Call* slot = &m_discard;
+    if (m_keep > 0) {
+        m_recentStale = true;
+        if (m_ring.size() < m_keep) {
+            m_ring.emplace_back();
+            slot = &m_ring.back();
+        } else {
+            slot = &m_ring[m_oldest];
+            m_oldest = (m_oldest + 1) % m_keep;
+        }
+    }
+    *slot = Call();
+    slot->kind = kind;
+    slot->scissor = m_scissor;
+    slot->renderTarget = m_target;
+    return *slot;
+}
+
+const std::deque<NullRenderer::Call>& NullRenderer::getRecentCalls() const
+{
+    if (!m_recentStale)
+        return m_recent;
+    m_recentStale = false;
+    m_recent.assign(m_ring.begin() + static_cast<std::ptrdiff_t>(m_oldest), m_ring.end());
+    m_recent.insert(m_recent.end(), m_ring.begin(), m_ring.begin() + static_cast<std::ptrdiff_t>(m_oldest));
+    return m_recent;
 }
 
 void NullRenderer::drawTexturedQuad(Texture2D* texture, const Rect& textureRectPixels, const Size& quadSize,
@@ -32,8 +51,7 @@ void NullRenderer::drawTexturedQuad(Texture2D* texture, const Rect& textureRectP
 {
     ++m_totals.texturedQuads;
     ++m_frame.texturedQuads;
-    Call call;
-    call.kind = CallKind::TexturedQuad;
+    Call& call = record(CallKind::TexturedQuad);
     call.texture = texture;
     call.textureRect = textureRectPixels;
     call.quadSize = quadSize;
@@ -42,7 +60,6 @@ void NullRenderer::drawTexturedQuad(Texture2D* texture, const Rect& textureRectP
     call.blend = blend;
     call.flipX = flipX;
     call.flipY = flipY;
-    record(call);
 }
 
 void NullRenderer::drawSolidRect(const Rect& rect, const AffineTransform& toWorld, const Color4B& color,
@@ -50,13 +67,11 @@ void NullRenderer::drawSolidRect(const Rect& rect, const AffineTransform& toWorl
 {
     ++m_totals.solidRects;
     ++m_frame.solidRects;
-    Call call;
-    call.kind = CallKind::SolidRect;
+    Call& call = record(CallKind::SolidRect);
     call.rect = rect;
     call.transform = toWorld;
     call.color = color;
     call.blend = blend;
-    record(call);
 }
 
 void NullRenderer::drawTriangles(Texture2D* texture, const RenderVertex* /*vertices*/, size_t count,
@@ -64,22 +79,18 @@ void NullRenderer::drawTriangles(Texture2D* texture, const RenderVertex* /*verti
 {
     ++m_totals.triangleLists;
     ++m_frame.triangleLists;
-    Call call;
-    call.kind = CallKind::Triangles;
+    Call& call = record(CallKind::Triangles);
     call.texture = texture;
     call.vertexCount = count;
     call.blend = blend;
-    record(call);
 }
 
 void NullRenderer::clear(const Color4B& color)
 {
     ++m_totals.clears;
     ++m_frame.clears;
-    Call call;
-    call.kind = CallKind::Clear;
+    Call& call = record(CallKind::Clear);
     call.color = color;
-    record(call);
 }
 
 void NullRenderer::applyScissor(const std::optional<Rect>& worldRect)
@@ -100,7 +111,10 @@ void NullRenderer::resetRecords()
 {
     m_totals = Counters();
     m_frame = Counters();
+    m_ring.clear();
+    m_oldest = 0;
     m_recent.clear();
+    m_recentStale = false;
 }
 
 } // namespace engine

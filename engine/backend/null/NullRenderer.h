@@ -1,11 +1,14 @@
 // A renderer that draws nothing and remembers what it was asked to draw: counters per kind of call
 // for the whole run and the current frame, and the last few calls in full, so tests can check what
-// a scene draws without pixels. Frame-loop only.
+// a scene draws without pixels. The calls are written in place into a ring of fixed size, so a frame
+// of any size costs no allocation; the oldest-first list is put together only when asked for.
+// Frame-loop only.
 #pragma once
 
 #include "engine/Renderer.h"
 
 #include <deque>
+#include <vector>
 
 namespace engine {
 
@@ -54,7 +57,8 @@ public:
 
     const Counters& getTotals() const { return m_totals; }
     const Counters& getFrameCounters() const { return m_frame; } // the frame being drawn or last drawn
-    const std::deque<Call>& getRecentCalls() const { return m_recent; } // oldest first
+    // Oldest first; a snapshot: the next call drawn is in it only once this is asked for again.
+    const std::deque<Call>& getRecentCalls() const;
     void resetRecords();
 
 protected:
@@ -62,12 +66,17 @@ protected:
     void applyRenderTarget(Texture2D* target) override;
 
 private:
-    void record(Call call);
+    // The slot the next call is written to, cleared and stamped with the scissor and target.
+    Call& record(CallKind kind);
 
     size_t m_keep;
     Counters m_totals;
     Counters m_frame;
-    std::deque<Call> m_recent;
+    std::vector<Call> m_ring; // grows to m_keep, then is overwritten oldest first
+    size_t m_oldest = 0;      // where the oldest call sits once the ring is full
+    Call m_discard;           // written to when nothing is kept
+    mutable std::deque<Call> m_recent; // the ring in order, rebuilt when stale
+    mutable bool m_recentStale = false;
     std::optional<Rect> m_scissor;
     Texture2D* m_target = nullptr; // not owned
 };

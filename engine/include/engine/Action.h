@@ -45,6 +45,11 @@ public:
 protected:
     Action() = default;
 
+    // Raw storage from the actions' heap, for what an action owns beside itself (a sequence's list
+    // of parts), so it lies next to the action. `bytes` must match between the two calls.
+    static void* allocateStorage(size_t bytes);
+    static void freeStorage(void* block, size_t bytes);
+
     Node* m_target = nullptr;         // not owned
     Node* m_originalTarget = nullptr; // not owned
     int m_tag = kInvalidTag;

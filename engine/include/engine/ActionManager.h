@@ -4,13 +4,15 @@
 // its own action's callback is freed safely after the step. A target that is destroyed removes its
 // actions (Node does this).
 //
-// Per frame the work is linear in the number of running actions: targets sit in a flat list with a
-// hash index, and removed entries are compacted once after the frame's pass. Actions added during
-// the pass first step in the next frame. Frame-loop only.
+// Per frame the work is linear in the number of running actions: targets sit by value in one flat
+// list, in the order they got their first action, with a hash index from target to position; a
+// target's first action is kept in its entry, so the pass walks memory in order and follows one
+// pointer per action. Removed entries are compacted after the frame's pass once they make up a
+// good share of the list, so the index is rebuilt in amortised constant time per removal. Actions
+// added during the pass first step in the next frame. Frame-loop only.
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -45,19 +47,24 @@ public:
 
 private:
     struct Entry;
+    class Busy;
 
-    Entry* find(const Node* target) const;
-    void removeAt(Entry& entry, size_t index);
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+
+    size_t find(const Node* target) const; // the entry's position, or kNone
+    void removeAt(size_t entryIndex, size_t slotIndex);
     void dropIfEmpty(Entry& entry);
     void compact();
     void flush(); // compacts and releases retired actions, unless a pass is running
 
-    std::vector<std::unique_ptr<Entry>> m_entries;
-    std::unordered_map<const Node*, Entry*> m_index; // live entries only
+    std::vector<Entry> m_entries;
+    std::unordered_map<const Node*, size_t> m_index; // live entries only
     std::vector<Action*> m_retired; // removed during a pass, released after it
     bool m_updating = false;
-    bool m_garbage = false;
+    int m_busy = 0; // public calls under way; compaction waits for the outermost to end
     size_t m_garbageCount = 0; // slots and entries marked dead since the last compaction
+    size_t m_deadEntries = 0;  // entries marked dead, still in m_entries
+    std::vector<size_t> m_holed; // live entries with null slots, squeezed by the next compaction
 };
 
 } // namespace engine

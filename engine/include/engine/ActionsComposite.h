@@ -29,11 +29,21 @@ public:
     void stop() override;
     void update(float t) override;
 
+    ~Sequence() override;
+
 private:
+    // A part and its end time within the sequence, side by side: the frame reads both.
+    struct Part {
+        RefPtr<FiniteTimeAction> action;
+        float end = 0;
+    };
+
     Sequence() = default;
 
-    std::vector<RefPtr<FiniteTimeAction>> m_actions;
-    std::vector<float> m_ends; // each part's end time within the sequence
+    // m_count parts, cut from the action heap right after the sequence itself, so a running
+    // sequence, its parts list and (usually) its parts share a few neighbouring cache lines.
+    Part* m_parts = nullptr;
+    size_t m_count = 0;
     int m_current = -1;        // the part started last, -1 before the first
     bool m_currentRunning = false;
 };

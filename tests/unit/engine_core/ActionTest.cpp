@@ -17,6 +17,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine::test {
 namespace {
@@ -239,6 +240,63 @@ TEST_F(Actions, TagsStopAndQueries)
     node->stopAction(b);
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
     node->stopActionByTag(99); // nothing
+}
+
+// Hundreds of targets, where half lose their actions at once and others gain new ones from inside
+// a step: every survivor keeps its own actions, tags, pause state and timing afterwards.
+TEST_F(Actions, ManyTargetsKeepTheirOwnActionsWhileOthersEndOrStart)
+{
+    constexpr int kCount = 300;
+    std::vector<Node*> nodes;
+    for (int i = 0; i < kCount; ++i) {
+        Node* n = Node::create();
+        scene()->addChild(n);
+        nodes.push_back(n);
+        // Odd nodes' motions end after the first frame; even ones take a second.
+        Action* move = n->runAction(MoveBy::create(i % 2 ? 0.05f : 1.0f, Vec2(100, 0)));
+        move->setTag(i);
+        if (i % 6 == 0) { // a second action beside the first
+            Action* spin = n->runAction(RotateBy::create(1, 90));
+            spin->setTag(1000 + i);
+        }
+    }
+    // Late arrivals, started by a step during the pass: they first move in the next frame.
+    std::vector<Node*> late;
+    for (int i = 0; i < 64; ++i) {
+        late.push_back(Node::create());
+        scene()->addChild(late.back());
+    }
+    node->runAction(CallFunc::create([&] {
+        for (Node* n : late)
+            n->runAction(MoveBy::create(1, Vec2(0, 10)));
+    }));
+    step(0.1f); // the odd nodes' motions and the call end; the late motions start
+    for (Node* n : late)
+        EXPECT_EQ(n->getPositionY(), 0);
+    nodes[0]->stopActionByTag(0); // node 0 keeps only its spin: its first slot is emptied
+    nodes[6]->pause();
+    step(0.1f); // compaction has run; positions, tags and counts still belong to their own node
+    for (int i = 0; i < kCount; ++i) {
+        Node* n = nodes[static_cast<size_t>(i)];
+        const bool moving = i % 2 == 0 && i != 0;
+        const bool spinning = i % 6 == 0;
+        ASSERT_EQ(n->getNumberOfRunningActions(), size_t(moving) + size_t(spinning)) << "node " << i;
+        EXPECT_EQ(n->getActionByTag(i) != nullptr, moving) << "node " << i;
+        EXPECT_EQ(n->getActionByTag(1000 + i) != nullptr, spinning) << "node " << i;
+        const float x = i % 2 ? 100 : (i == 0 || i == 6 ? 10 : 20); // 0 stopped, 6 paused
+        EXPECT_NEAR(n->getPositionX(), x, 0.01) << "node " << i;
+    }
+    EXPECT_NEAR(nodes[0]->getRotation(), 18, 0.01);
+    EXPECT_NEAR(nodes[12]->getRotation(), 18, 0.01);
+    EXPECT_NEAR(nodes[6]->getRotation(), 9, 0.01); // paused after the first frame
+    for (Node* n : late)
+        EXPECT_NEAR(n->getPositionY(), 1, 0.01);
+    // A finished target takes new actions as before.
+    nodes[1]->runAction(MoveBy::create(0.1f, Vec2(-50, 0)));
+    step(0.1f);
+    EXPECT_NEAR(nodes[1]->getPositionX(), 50, 0.01);
+    EXPECT_NEAR(nodes[6]->getPositionX(), 10, 0.01); // still paused
+    EXPECT_NEAR(nodes[2]->getPositionX(), 30, 0.01);
 }
 
 TEST_F(Actions, ActionsOfAPausedTargetWait)
