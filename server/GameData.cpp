@@ -33,6 +33,55 @@ Json::Value readDataArray(const std::string& path)
     return data;
 }
 
+// Reads a table whose rows carry their own number: every row with a positive number is kept under
+// it, a later row of the same number replacing an earlier one. Returns 1 when the file held a
+// "data" array, else 0.
+template <typename Record>
+int loadKeyedTable(const std::string& path, std::map<int, Record>& table, Record (*readRow)(const Json::Value&))
+{
+    const Json::Value rows = readDataArray(path);
+    for (const Json::Value& row : rows) {
+        const Record record = readRow(row);
+        if (record.no > 0)
+            table[record.no] = record;
+    }
+    return rows.isArray() ? 1 : 0;
+}
+
+Article readArticle(const Json::Value& row)
+{
+    Article a;
+    a.no = wire::readInt(row, "ArtNo");
+    a.type = wire::readInt(row, "ArtType");
+    a.classValue = wire::readInt(row, "ArtClassValue");
+    a.buyLimit = wire::readInt(row, "ArtBuyLimit");
+    a.propType = wire::readInt(row, "ArtPropType");
+    a.caption = wire::readString(row, "ArtCaption");
+    a.className = wire::readString(row, "ArtClassName");
+    a.artClass = wire::readString(row, "Art_Class");
+    a.artId = wire::readString(row, "ArtID");
+    return a;
+}
+
+StampInfo readStamp(const Json::Value& row)
+{
+    StampInfo s;
+    s.no = wire::readInt(row, "SYS_No");
+    s.changeGold = wire::readInt(row, "GDS_ChangeGold");
+    s.changeSilver = wire::readInt(row, "GDS_ChangeSilver");
+    s.caption = wire::readString(row, "SYS_Caption");
+    return s;
+}
+
+ShelfText readShelf(const Json::Value& row)
+{
+    ShelfText s;
+    s.no = wire::readInt(row, "SYS_No");
+    s.classNo = wire::readInt(row, "SYS_ClassNo");
+    s.text = wire::readString(row, "SYS_Text");
+    return s;
+}
+
 } // namespace
 
 const char* const GameData::kBanks[12] = { "DL", "IQ", "KD", "KX", "PP", "SH", "SS", "TY", "WS", "XW", "YL", "YX" };
@@ -53,45 +102,9 @@ int GameData::load(const std::string& resourcesDir)
         files += rows.isArray() ? 1 : 0;
     }
 
-    const Json::Value articles = readDataArray(data + "CardData/ArticleData.json");
-    for (const Json::Value& row : articles) {
-        Article a;
-        a.no = wire::readInt(row, "ArtNo");
-        a.type = wire::readInt(row, "ArtType");
-        a.classValue = wire::readInt(row, "ArtClassValue");
-        a.buyLimit = wire::readInt(row, "ArtBuyLimit");
-        a.propType = wire::readInt(row, "ArtPropType");
-        a.caption = wire::readString(row, "ArtCaption");
-        a.className = wire::readString(row, "ArtClassName");
-        a.artClass = wire::readString(row, "Art_Class");
-        a.artId = wire::readString(row, "ArtID");
-        if (a.no > 0)
-            m_articles[a.no] = a;
-    }
-    files += articles.isArray() ? 1 : 0;
-
-    const Json::Value stamps = readDataArray(data + "CardData/YinHuaData.json");
-    for (const Json::Value& row : stamps) {
-        StampInfo s;
-        s.no = wire::readInt(row, "SYS_No");
-        s.changeGold = wire::readInt(row, "GDS_ChangeGold");
-        s.changeSilver = wire::readInt(row, "GDS_ChangeSilver");
-        s.caption = wire::readString(row, "SYS_Caption");
-        if (s.no > 0)
-            m_stamps[s.no] = s;
-    }
-    files += stamps.isArray() ? 1 : 0;
-
-    const Json::Value shelves = readDataArray(data + "CardData/ShelfData.json");
-    for (const Json::Value& row : shelves) {
-        ShelfText s;
-        s.no = wire::readInt(row, "SYS_No");
-        s.classNo = wire::readInt(row, "SYS_ClassNo");
-        s.text = wire::readString(row, "SYS_Text");
-        if (s.no > 0)
-            m_shelves[s.no] = s;
-    }
-    files += shelves.isArray() ? 1 : 0;
+    files += loadKeyedTable(data + "CardData/ArticleData.json", m_articles, readArticle);
+    files += loadKeyedTable(data + "CardData/YinHuaData.json", m_stamps, readStamp);
+    files += loadKeyedTable(data + "CardData/ShelfData.json", m_shelves, readShelf);
 
     SLOG("data: %d files read from %s (%zu articles, %zu stamps, %zu shelves)", files, data.c_str(),
         m_articles.size(), m_stamps.size(), m_shelves.size());

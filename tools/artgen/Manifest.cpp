@@ -17,6 +17,8 @@ namespace {
 
 constexpr int kMaxSide = 4096;
 constexpr int kMaxFrames = 400;
+// Font files are copied only from the system's own font folder.
+const std::string kFontFolder = "/usr/share/fonts/";
 
 // A manifest path must stay inside the resource folder: relative, no "..", no empty parts.
 bool isSafeRelativePath(const std::string& path)
@@ -167,19 +169,31 @@ void Manifest::loadText(const std::string& text, const std::string& origin)
         fail(origin, "top level is not an object");
         return;
     }
-    readPictures(root["pictures"], origin + ": pictures");
-    readSheets(root["sheets"], origin + ": sheets");
-    readNumbered(root["numbered"], origin + ": numbered");
-    readArmatures(root["armatures"], origin + ": armatures");
-    readLayouts(root["layouts"], origin + ": layouts");
-    readFonts(root["fonts"], origin + ": fonts");
-    readSounds(root["sounds"], origin + ": sounds");
-    readFontFiles(root["fontFiles"], origin + ": fontFiles");
+    readList(root["pictures"], origin + ": pictures", &Manifest::addPicture);
+    readList(root["sheets"], origin + ": sheets", &Manifest::addSheet);
+    readList(root["numbered"], origin + ": numbered", &Manifest::addNumbered);
+    readList(root["armatures"], origin + ": armatures", &Manifest::addArmature);
+    readList(root["layouts"], origin + ": layouts", &Manifest::addLayout);
+    readList(root["fonts"], origin + ": fonts", &Manifest::addFont);
+    readList(root["sounds"], origin + ": sounds", &Manifest::addSound);
+    readList(root["fontFiles"], origin + ": fontFiles", &Manifest::addFontFile);
 }
 
 void Manifest::fail(const std::string& where, const std::string& what)
 {
     m_errors.push_back(where + ": " + what);
+}
+
+void Manifest::readList(const Json::Value& list, const std::string& origin, ItemReader readItem)
+{
+    if (list.isNull())
+        return;
+    if (!list.isArray()) {
+        fail(origin, "is not an array");
+        return;
+    }
+    for (Json::ArrayIndex i = 0; i < list.size(); ++i)
+        (this->*readItem)(list[i], origin + "[" + std::to_string(i) + "]");
 }
 
 bool Manifest::readPicture(const Json::Value& item, const std::string& where, PictureEntry& out)
@@ -209,238 +223,159 @@ bool Manifest::readPicture(const Json::Value& item, const std::string& where, Pi
     return true;
 }
 
-void Manifest::readPictures(const Json::Value& list, const std::string& origin)
+void Manifest::addPicture(const Json::Value& item, const std::string& where)
 {
-    if (list.isNull())
-        return;
-    if (!list.isArray()) {
-        fail(origin, "is not an array");
-        return;
-    }
-    for (Json::ArrayIndex i = 0; i < list.size(); ++i) {
-        PictureEntry entry;
-        if (readPicture(list[i], origin + "[" + std::to_string(i) + "]", entry))
-            m_pictures.push_back(entry);
-    }
+    PictureEntry entry;
+    if (readPicture(item, where, entry))
+        m_pictures.push_back(entry);
 }
 
-void Manifest::readSheets(const Json::Value& list, const std::string& origin)
+void Manifest::addSheet(const Json::Value& item, const std::string& where)
 {
-    if (list.isNull())
-        return;
-    if (!list.isArray()) {
-        fail(origin, "is not an array");
+    if (!item["plist"].isString() || !item["texture"].isString() || !item["frames"].isArray()
+        || !validSide(item["width"]) || !validSide(item["height"])) {
+        fail(where, "needs \"plist\", \"texture\", \"frames\" and a frame width and height");
         return;
     }
-    for (Json::ArrayIndex i = 0; i < list.size(); ++i) {
-        const Json::Value& item = list[i];
-        const std::string where = origin + "[" + std::to_string(i) + "]";
-        if (!item["plist"].isString() || !item["texture"].isString() || !item["frames"].isArray()
-            || !validSide(item["width"]) || !validSide(item["height"])) {
-            fail(where, "needs \"plist\", \"texture\", \"frames\" and a frame width and height");
-            continue;
-        }
-        SheetEntry entry;
-        entry.plist = item["plist"].asString();
-        entry.texture = item["texture"].asString();
-        entry.width = item["width"].asInt();
-        entry.height = item["height"].asInt();
-        if (!isSafeRelativePath(entry.plist) || !isSafeRelativePath(entry.texture)) {
-            fail(where, "paths must be relative and stay inside the resource folder");
-            continue;
-        }
-        if (item["frames"].size() == 0 || item["frames"].size() > kMaxFrames) {
-            fail(where, "needs 1 to 400 frames");
-            continue;
-        }
-        for (const Json::Value& frame : item["frames"]) {
-            if (frame.isString() && !frame.asString().empty())
-                entry.frames.push_back(frame.asString());
-        }
-        m_sheets.push_back(entry);
+    SheetEntry entry;
+    entry.plist = item["plist"].asString();
+    entry.texture = item["texture"].asString();
+    entry.width = item["width"].asInt();
+    entry.height = item["height"].asInt();
+    if (!isSafeRelativePath(entry.plist) || !isSafeRelativePath(entry.texture)) {
+        fail(where, "paths must be relative and stay inside the resource folder");
+        return;
     }
+    if (item["frames"].size() == 0 || item["frames"].size() > kMaxFrames) {
+        fail(where, "needs 1 to 400 frames");
+        return;
+    }
+    for (const Json::Value& frame : item["frames"]) {
+        if (frame.isString() && !frame.asString().empty())
+            entry.frames.push_back(frame.asString());
+    }
+    m_sheets.push_back(entry);
 }
 
-void Manifest::readNumbered(const Json::Value& list, const std::string& origin)
+void Manifest::addNumbered(const Json::Value& item, const std::string& where)
 {
-    if (list.isNull())
-        return;
-    if (!list.isArray()) {
-        fail(origin, "is not an array");
+    if (!item["pattern"].isString() || !item["from"].isInt() || !item["to"].isInt()
+        || !validSide(item["width"]) || !validSide(item["height"])) {
+        fail(where, "needs \"pattern\", \"from\", \"to\", \"width\" and \"height\"");
         return;
     }
-    for (Json::ArrayIndex i = 0; i < list.size(); ++i) {
-        const Json::Value& item = list[i];
-        const std::string where = origin + "[" + std::to_string(i) + "]";
-        if (!item["pattern"].isString() || !item["from"].isInt() || !item["to"].isInt()
-            || !validSide(item["width"]) || !validSide(item["height"])) {
-            fail(where, "needs \"pattern\", \"from\", \"to\", \"width\" and \"height\"");
-            continue;
-        }
-        NumberedEntry entry;
-        entry.pattern = item["pattern"].asString();
-        entry.from = item["from"].asInt();
-        entry.to = item["to"].asInt();
-        entry.width = item["width"].asInt();
-        entry.height = item["height"].asInt();
-        if (item["shape"].isString())
-            entry.shape = item["shape"].asString();
-        if (integerConversions(entry.pattern) != 1 || !isSafeRelativePath(expandPattern(entry.pattern, entry.from))) {
-            fail(where, "pattern \"" + entry.pattern + "\" needs one integer conversion and a relative path");
-            continue;
-        }
-        if (entry.to < entry.from || entry.to - entry.from >= kMaxFrames) {
-            fail(where, "needs from <= to and at most 400 numbers");
-            continue;
-        }
-        m_numbered.push_back(entry);
+    NumberedEntry entry;
+    entry.pattern = item["pattern"].asString();
+    entry.from = item["from"].asInt();
+    entry.to = item["to"].asInt();
+    entry.width = item["width"].asInt();
+    entry.height = item["height"].asInt();
+    if (item["shape"].isString())
+        entry.shape = item["shape"].asString();
+    if (integerConversions(entry.pattern) != 1 || !isSafeRelativePath(expandPattern(entry.pattern, entry.from))) {
+        fail(where, "pattern \"" + entry.pattern + "\" needs one integer conversion and a relative path");
+        return;
     }
+    if (entry.to < entry.from || entry.to - entry.from >= kMaxFrames) {
+        fail(where, "needs from <= to and at most 400 numbers");
+        return;
+    }
+    m_numbered.push_back(entry);
 }
 
-void Manifest::readArmatures(const Json::Value& list, const std::string& origin)
+void Manifest::addArmature(const Json::Value& item, const std::string& where)
 {
-    if (list.isNull())
-        return;
-    if (!list.isArray()) {
-        fail(origin, "is not an array");
+    if (!item["path"].isString() || !item["name"].isString() || !item["images"].isArray()
+        || !item["animations"].isArray() || !validSide(item["width"]) || !validSide(item["height"])) {
+        fail(where, "needs \"path\", \"name\", \"images\", \"animations\", \"width\" and \"height\"");
         return;
     }
-    for (Json::ArrayIndex i = 0; i < list.size(); ++i) {
-        const Json::Value& item = list[i];
-        const std::string where = origin + "[" + std::to_string(i) + "]";
-        if (!item["path"].isString() || !item["name"].isString() || !item["images"].isArray()
-            || !item["animations"].isArray() || !validSide(item["width"]) || !validSide(item["height"])) {
-            fail(where, "needs \"path\", \"name\", \"images\", \"animations\", \"width\" and \"height\"");
-            continue;
-        }
-        ArmatureEntry entry;
-        entry.path = item["path"].asString();
-        entry.name = item["name"].asString();
-        entry.frameRate = item["frameRate"].isInt() ? item["frameRate"].asInt() : 24;
-        entry.width = item["width"].asInt();
-        entry.height = item["height"].asInt();
-        entry.animationsJson = writeCompact(item["animations"]);
-        bool safe = isSafeRelativePath(entry.path);
-        for (const Json::Value& image : item["images"]) {
-            safe = safe && image.isString() && isSafeRelativePath(image.asString());
-            if (safe)
-                entry.images.push_back(image.asString());
-        }
-        if (!safe || entry.images.empty()) {
-            fail(where, "paths must be relative and stay inside the resource folder, at least one image");
-            continue;
-        }
-        m_armatures.push_back(entry);
+    ArmatureEntry entry;
+    entry.path = item["path"].asString();
+    entry.name = item["name"].asString();
+    entry.frameRate = item["frameRate"].isInt() ? item["frameRate"].asInt() : 24;
+    entry.width = item["width"].asInt();
+    entry.height = item["height"].asInt();
+    entry.animationsJson = writeCompact(item["animations"]);
+    bool safe = isSafeRelativePath(entry.path);
+    for (const Json::Value& image : item["images"]) {
+        safe = safe && image.isString() && isSafeRelativePath(image.asString());
+        if (safe)
+            entry.images.push_back(image.asString());
     }
+    if (!safe || entry.images.empty()) {
+        fail(where, "paths must be relative and stay inside the resource folder, at least one image");
+        return;
+    }
+    m_armatures.push_back(entry);
 }
 
-void Manifest::readLayouts(const Json::Value& list, const std::string& origin)
+void Manifest::addLayout(const Json::Value& item, const std::string& where)
 {
-    if (list.isNull())
-        return;
-    if (!list.isArray()) {
-        fail(origin, "is not an array");
+    if (!item["path"].isString() || !item["root"].isObject() || !isSafeRelativePath(item["path"].asString())) {
+        fail(where, "needs a relative \"path\" and a \"root\" widget");
         return;
     }
-    for (Json::ArrayIndex i = 0; i < list.size(); ++i) {
-        const Json::Value& item = list[i];
-        const std::string where = origin + "[" + std::to_string(i) + "]";
-        if (!item["path"].isString() || !item["root"].isObject() || !isSafeRelativePath(item["path"].asString())) {
-            fail(where, "needs a relative \"path\" and a \"root\" widget");
-            continue;
-        }
-        LayoutEntry entry;
-        entry.path = item["path"].asString();
-        entry.designWidth = item["designWidth"].isInt() ? item["designWidth"].asInt() : 640;
-        entry.designHeight = item["designHeight"].isInt() ? item["designHeight"].asInt() : 960;
-        entry.rootJson = writeCompact(item["root"]);
-        collectWidgetNames(item["root"], entry.widgetNames);
-        const Json::Value& pictures = item["pictures"];
-        for (Json::ArrayIndex k = 0; pictures.isArray() && k < pictures.size(); ++k) {
-            PictureEntry picture;
-            if (readPicture(pictures[k], where + ".pictures[" + std::to_string(k) + "]", picture))
-                entry.pictures.push_back(picture);
-        }
-        m_layouts.push_back(entry);
+    LayoutEntry entry;
+    entry.path = item["path"].asString();
+    entry.designWidth = item["designWidth"].isInt() ? item["designWidth"].asInt() : 640;
+    entry.designHeight = item["designHeight"].isInt() ? item["designHeight"].asInt() : 960;
+    entry.rootJson = writeCompact(item["root"]);
+    collectWidgetNames(item["root"], entry.widgetNames);
+    const Json::Value& pictures = item["pictures"];
+    for (Json::ArrayIndex k = 0; pictures.isArray() && k < pictures.size(); ++k) {
+        PictureEntry picture;
+        if (readPicture(pictures[k], where + ".pictures[" + std::to_string(k) + "]", picture))
+            entry.pictures.push_back(picture);
     }
+    m_layouts.push_back(entry);
 }
 
-void Manifest::readFonts(const Json::Value& list, const std::string& origin)
+void Manifest::addFont(const Json::Value& item, const std::string& where)
 {
-    if (list.isNull())
-        return;
-    if (!list.isArray()) {
-        fail(origin, "is not an array");
+    if (!item["fnt"].isString() || !item["chars"].isString() || !isSafeRelativePath(item["fnt"].asString())) {
+        fail(where, "needs a relative \"fnt\" path and \"chars\"");
         return;
     }
-    for (Json::ArrayIndex i = 0; i < list.size(); ++i) {
-        const Json::Value& item = list[i];
-        const std::string where = origin + "[" + std::to_string(i) + "]";
-        if (!item["fnt"].isString() || !item["chars"].isString() || !isSafeRelativePath(item["fnt"].asString())) {
-            fail(where, "needs a relative \"fnt\" path and \"chars\"");
-            continue;
-        }
-        FontEntry entry;
-        entry.fnt = item["fnt"].asString();
-        for (char c : item["chars"].asString()) {
-            // Glyphs are ASCII; duplicates and control characters are dropped.
-            if (c > ' ' && c < 127 && entry.chars.find(c) == std::string::npos)
-                entry.chars.push_back(c);
-        }
-        if (item["size"].isInt() && item["size"].asInt() >= 6 && item["size"].asInt() <= 200)
-            entry.size = item["size"].asInt();
-        m_fonts.push_back(entry);
+    FontEntry entry;
+    entry.fnt = item["fnt"].asString();
+    for (char c : item["chars"].asString()) {
+        // Glyphs are ASCII; duplicates and control characters are dropped.
+        if (c > ' ' && c < 127 && entry.chars.find(c) == std::string::npos)
+            entry.chars.push_back(c);
     }
+    if (item["size"].isInt() && item["size"].asInt() >= 6 && item["size"].asInt() <= 200)
+        entry.size = item["size"].asInt();
+    m_fonts.push_back(entry);
 }
 
-void Manifest::readSounds(const Json::Value& list, const std::string& origin)
+void Manifest::addSound(const Json::Value& item, const std::string& where)
 {
-    if (list.isNull())
-        return;
-    if (!list.isArray()) {
-        fail(origin, "is not an array");
+    if (!item["path"].isString() || !isSafeRelativePath(item["path"].asString())) {
+        fail(where, "needs a relative \"path\"");
         return;
     }
-    for (Json::ArrayIndex i = 0; i < list.size(); ++i) {
-        const Json::Value& item = list[i];
-        const std::string where = origin + "[" + std::to_string(i) + "]";
-        if (!item["path"].isString() || !isSafeRelativePath(item["path"].asString())) {
-            fail(where, "needs a relative \"path\"");
-            continue;
-        }
-        SoundEntry entry;
-        entry.path = item["path"].asString();
-        entry.kind = item["kind"].isString() ? item["kind"].asString() : "effect";
-        if (item["seconds"].isNumeric())
-            entry.seconds = std::clamp(item["seconds"].asDouble(), 0.05, 60.0);
-        m_sounds.push_back(entry);
-    }
+    SoundEntry entry;
+    entry.path = item["path"].asString();
+    entry.kind = item["kind"].isString() ? item["kind"].asString() : "effect";
+    if (item["seconds"].isNumeric())
+        entry.seconds = std::clamp(item["seconds"].asDouble(), 0.05, 60.0);
+    m_sounds.push_back(entry);
 }
 
-void Manifest::readFontFiles(const Json::Value& list, const std::string& origin)
+void Manifest::addFontFile(const Json::Value& item, const std::string& where)
 {
-    if (list.isNull())
-        return;
-    if (!list.isArray()) {
-        fail(origin, "is not an array");
+    if (!item["path"].isString() || !item["from"].isString() || !isSafeRelativePath(item["path"].asString())) {
+        fail(where, "needs a relative \"path\" and a \"from\" font");
         return;
     }
-    static const std::string kFontFolder = "/usr/share/fonts/";
-    for (Json::ArrayIndex i = 0; i < list.size(); ++i) {
-        const Json::Value& item = list[i];
-        const std::string where = origin + "[" + std::to_string(i) + "]";
-        if (!item["path"].isString() || !item["from"].isString() || !isSafeRelativePath(item["path"].asString())) {
-            fail(where, "needs a relative \"path\" and a \"from\" font");
-            continue;
-        }
-        const std::string from = item["from"].asString();
-        // Only installed fonts are taken in: the file must lie in the system font folder.
-        if (from.rfind(kFontFolder, 0) != 0 || !isSafeRelativePath(from.substr(kFontFolder.size()))) {
-            fail(where, "\"from\" must be a font under /usr/share/fonts/");
-            continue;
-        }
-        m_fontFiles.push_back({item["path"].asString(), from});
+    const std::string from = item["from"].asString();
+    // Only installed fonts are taken in: the file must lie in the system font folder.
+    if (from.rfind(kFontFolder, 0) != 0 || !isSafeRelativePath(from.substr(kFontFolder.size()))) {
+        fail(where, "\"from\" must be a font under /usr/share/fonts/");
+        return;
     }
+    m_fontFiles.push_back({item["path"].asString(), from});
 }
 
 std::vector<OutputFile> Manifest::outputs() const

@@ -112,14 +112,19 @@ public:
     static std::string expandPattern(const std::string& pattern, int index);
 
 private:
-    void readPictures(const Json::Value& list, const std::string& origin);
-    void readSheets(const Json::Value& list, const std::string& origin);
-    void readNumbered(const Json::Value& list, const std::string& origin);
-    void readArmatures(const Json::Value& list, const std::string& origin);
-    void readLayouts(const Json::Value& list, const std::string& origin);
-    void readFonts(const Json::Value& list, const std::string& origin);
-    void readSounds(const Json::Value& list, const std::string& origin);
-    void readFontFiles(const Json::Value& list, const std::string& origin);
+    // Reads one entry of a list; `where` names it in error messages ("a.json: fonts[2]").
+    using ItemReader = void (Manifest::*)(const Json::Value& item, const std::string& where);
+    // Hands every entry of a manifest list to `readItem`; a missing list is empty, one that is not
+    // an array is an error.
+    void readList(const Json::Value& list, const std::string& origin, ItemReader readItem);
+    void addPicture(const Json::Value& item, const std::string& where);
+    void addSheet(const Json::Value& item, const std::string& where);
+    void addNumbered(const Json::Value& item, const std::string& where);
+    void addArmature(const Json::Value& item, const std::string& where);
+    void addLayout(const Json::Value& item, const std::string& where);
+    void addFont(const Json::Value& item, const std::string& where);
+    void addSound(const Json::Value& item, const std::string& where);
+    void addFontFile(const Json::Value& item, const std::string& where);
     bool readPicture(const Json::Value& item, const std::string& where, PictureEntry& out);
     void fail(const std::string& where, const std::string& what);
 
