@@ -21,12 +21,13 @@ function(shelvio_library)
 endfunction()
 
 # shelvio_test(NAME <exe> DIR <dir> LIBS <lib>... [LABELS <label>...])
-# One GoogleTest executable of every .cpp in DIR; each test case becomes a CTest test.
+# One GoogleTest executable of every .cpp in DIR; each test case becomes a CTest test. Tests,
+# benchmarks and fuzz targets all see the shared helpers of tests/support ("support/<Name>.h").
 function(shelvio_test)
   cmake_parse_arguments(A "" "NAME;DIR;TIMEOUT" "LIBS;LABELS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${A_DIR}/*.cpp)
   add_executable(${A_NAME} ${sources})
-  target_link_libraries(${A_NAME} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${A_NAME} PRIVATE ${A_LIBS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
   target_compile_definitions(${A_NAME} PRIVATE
     SHELVIO_SOURCE_DIR="${PROJECT_SOURCE_DIR}" SHELVIO_BINARY_DIR="${PROJECT_BINARY_DIR}"
@@ -53,7 +54,7 @@ function(shelvio_fuzz)
     add_test(NAME ${A_NAME} COMMAND ${A_NAME} ${A_CORPUS})
     set_tests_properties(${A_NAME} PROPERTIES TIMEOUT 300 LABELS fuzz)
   endif()
-  target_link_libraries(${A_NAME} PRIVATE ${A_LIBS})
+  target_link_libraries(${A_NAME} PRIVATE ${A_LIBS} test_support)
   set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)
 endfunction()
 
@@ -64,7 +65,7 @@ function(shelvio_bench)
     return()
   endif()
   add_executable(${A_NAME} ${A_SOURCES})
-  target_link_libraries(${A_NAME} PRIVATE ${A_LIBS} benchmark::benchmark)
+  target_link_libraries(${A_NAME} PRIVATE ${A_LIBS} test_support benchmark::benchmark)
   target_compile_definitions(${A_NAME} PRIVATE
     SHELVIO_SOURCE_DIR="${PROJECT_SOURCE_DIR}" SHELVIO_BINARY_DIR="${PROJECT_BINARY_DIR}")
   set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)

@@ -11,6 +11,7 @@
 #include "engine/MainThreadQueue.h"
 #include "engine/Ref.h"
 #include "engine/RefPtr.h"
+#include "support/Loopback.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +19,6 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <string>
@@ -30,20 +30,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-int listenLoopback(int& port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    ::listen(fd, 16);
-    socklen_t length = sizeof(address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    port = ntohs(address.sin_port);
-    return fd;
-}
 
 void noDelay(int fd)
 {
@@ -80,7 +66,7 @@ class EchoPeer {
 public:
     EchoPeer()
     {
-        m_listen = listenLoopback(m_port);
+        m_listen = testsupport::listenOnLoopback(m_port);
         m_thread = std::thread([this] { run(); });
     }
     ~EchoPeer()
@@ -149,13 +135,6 @@ void closeFramed(engine::RefPtr<CClientSocket>& connection)
 
 const std::string kBody = "{\"msgid\":11,\"no\":3,\"result\":0,\"answer\":\"B\",\"time\":1234567}\n";
 
-std::string frameOf(const std::string& body)
-{
-    char header[8];
-    std::snprintf(header, sizeof(header), "%04zu", body.size());
-    return header + body;
-}
-
 double rawSample(int fd, const std::string& frame, std::vector<char>& back)
 {
     const auto start = Clock::now();
@@ -188,7 +167,7 @@ void BM_RawPingPong(benchmark::State& state)
     engine::Log::setLevel(engine::LogLevel::Warning);
     EchoPeer peer;
     const int fd = connectRaw(peer.port());
-    const std::string frame = frameOf(kBody);
+    const std::string frame = testsupport::frame(kBody);
     std::vector<char> back(frame.size());
     std::vector<double> samples;
     for (auto _ : state)
@@ -224,7 +203,7 @@ void BM_RoundTripVsRaw(benchmark::State& state)
         state.SkipWithError("connect failed");
         return;
     }
-    const std::string frame = frameOf(kBody);
+    const std::string frame = testsupport::frame(kBody);
     std::vector<char> back(frame.size());
     std::vector<double> raw;
     std::vector<double> framed;
@@ -246,7 +225,7 @@ void BM_ReceiveBurst(benchmark::State& state)
     engine::Log::setLevel(engine::LogLevel::Warning);
     constexpr int kFrames = 100000;
     int port = 0;
-    const int listener = listenLoopback(port);
+    const int listener = testsupport::listenOnLoopback(port);
     auto connection = connectFramed(port);
     const int peer = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
     if (!connection || peer < 0) {
@@ -254,7 +233,7 @@ void BM_ReceiveBurst(benchmark::State& state)
         return;
     }
     std::string burst;
-    const std::string one = frameOf("{\"msgid\":119,\"jetton\":5}\n");
+    const std::string one = testsupport::frame("{\"msgid\":119,\"jetton\":5}\n");
     burst.reserve(one.size() * kFrames);
     for (int i = 0; i < kFrames; ++i)
         burst += one;

@@ -15,18 +15,17 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "support/GameStage.h"
+#include "support/Loopback.h"
+#include "support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
-#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -37,18 +36,7 @@ constexpr int kBatch = 256;
 // A listening socket on 127.0.0.1 (port from the OS) and the one connection it accepts.
 class Peer {
 public:
-    Peer()
-    {
-        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        ::listen(m_listen, 1);
-        socklen_t len = sizeof addr;
-        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len);
-        m_port = ntohs(addr.sin_port);
-    }
+    Peer() { m_listen = testsupport::listenOnLoopback(m_port, 1); }
     ~Peer()
     {
         if (m_client >= 0)
@@ -72,13 +60,6 @@ private:
     int m_port = 0;
 };
 
-std::string frame(const std::string& body)
-{
-    char header[8];
-    std::snprintf(header, sizeof header, "%04zu", body.size());
-    return header + body;
-}
-
 // The game as far as the dispatcher needs it: a director with a scene, the persistent game layer,
 // the string table, a scratch writable folder and a connected session.
 class Game {
@@ -87,23 +68,9 @@ public:
     {
         engine::Log::setLevel(engine::LogLevel::Warning);
         engine::Log::setStderrEnabled(false);
-        m_writable = std::filesystem::temp_directory_path() / ("shelvio-session-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(m_writable);
-        engine::FileUtils& files = engine::FileUtils::getInstance();
-        files.setResourceRoot(std::string(SHELVIO_BINARY_DIR) + "/Resources");
-        files.setWritablePath(m_writable.string() + "/");
-        engine::Director& d = engine::Director::getInstance();
-        d.setFrameSize(engine::Size(640, 960));
-        d.setDesignResolutionSize(640, 960, engine::ResolutionPolicy::NoBorder);
-        d.setGlobalSceneSize(engine::Size(640, 960));
-        d.setContentScaleFactor(1);
-        engine::Scene* scene = engine::Scene::create();
-        d.runWithScene(scene);
-        d.mainLoop(0);
+        engine::Scene* scene = testsupport::runEmptyScene(m_writable.path());
         CLChangeString::sharedChangeString()->loadDefault();
-        CLRealGameLayer* game = CLRealGameLayer::create(640, 960);
-        scene->addChild(game, 1, CLRealGameLayer::kTag);
-        CLSceneManager::sharedSceneManager()->setpParentNode(game);
+        testsupport::addGameLayer(scene);
         m_ok = CLNetWorkManager::shardNetWorkManager()->Connect("127.0.0.1", m_peer.port()) && m_peer.accept();
     }
     ~Game()
@@ -111,8 +78,6 @@ public:
         CLNetWorkManager::shardNetWorkManager()->resetForTests();
         engine::Director::getInstance().reset();
         CLSceneManager::sharedSceneManager()->resetForTests();
-        std::error_code ec;
-        std::filesystem::remove_all(m_writable, ec);
     }
     bool ok() const { return m_ok; }
 
@@ -122,7 +87,7 @@ public:
         engine::Director::getInstance().advance(1.5f);
         std::string bytes;
         for (int i = 0; i < kBatch; ++i)
-            bytes += frame(body);
+            bytes += testsupport::frame(body);
         m_peer.send(bytes);
         CClientSocket* socket = CLNetWorkManager::shardNetWorkManager()->getpClientSocket();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -135,7 +100,7 @@ public:
     }
 
 private:
-    std::filesystem::path m_writable;
+    testsupport::TempFolder m_writable{"session-bench"};
     Peer m_peer;
     bool m_ok = false;
 };

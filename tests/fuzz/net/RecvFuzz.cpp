@@ -8,8 +8,8 @@
 #include "engine/MainThreadQueue.h"
 #include "engine/Ref.h"
 #include "engine/RefPtr.h"
+#include "support/Loopback.h"
 
-#include <arpa/inet.h>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -27,15 +27,7 @@ int g_port = 0;
 
 void listenOnce()
 {
-    g_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(g_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    ::listen(g_listener, 16);
-    socklen_t length = sizeof(address);
-    ::getsockname(g_listener, reinterpret_cast<sockaddr*>(&address), &length);
-    g_port = ntohs(address.sin_port);
+    g_listener = testsupport::listenOnLoopback(g_port);
     engine::Log::setStderrEnabled(false);
 }
 

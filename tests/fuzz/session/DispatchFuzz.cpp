@@ -13,12 +13,11 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
-
-#include <unistd.h>
+#include "support/GameStage.h"
+#include "support/TempFolder.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -31,24 +30,10 @@ void setUpOnce()
     done = true;
     engine::Log::setLevel(engine::LogLevel::Error);
     engine::Log::setStderrEnabled(false);
-    const std::filesystem::path writable =
-        std::filesystem::temp_directory_path() / ("shelvio-dispatch-fuzz-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(writable);
-    engine::FileUtils& files = engine::FileUtils::getInstance();
-    files.setResourceRoot(std::string(SHELVIO_BINARY_DIR) + "/Resources");
-    files.setWritablePath(writable.string() + "/");
-    engine::Director& d = engine::Director::getInstance();
-    d.setFrameSize(engine::Size(640, 960));
-    d.setDesignResolutionSize(640, 960, engine::ResolutionPolicy::NoBorder);
-    d.setGlobalSceneSize(engine::Size(640, 960));
-    d.setContentScaleFactor(1);
-    engine::Scene* scene = engine::Scene::create();
-    d.runWithScene(scene);
-    d.mainLoop(0);
+    static const testsupport::TempFolder writable("dispatch-fuzz");
+    engine::Scene* scene = testsupport::runEmptyScene(writable.path());
     CLChangeString::sharedChangeString()->loadDefault();
-    CLRealGameLayer* game = CLRealGameLayer::create(640, 960);
-    scene->addChild(game, 1, CLRealGameLayer::kTag);
-    CLSceneManager::sharedSceneManager()->setpParentNode(game);
+    testsupport::addGameLayer(scene);
 }
 
 } // namespace

@@ -21,66 +21,28 @@
 #include "engine/MainThreadQueue.h"
 #include "engine/Scene.h"
 #include "engine/TextureCache.h"
+#include "support/GameStage.h"
+#include "support/Loopback.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace sessiontest {
 
-// A folder removed with everything in it at the end of the test.
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "shelvio-session-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            m_path = pattern;
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ec;
-        if (!m_path.empty())
-            std::filesystem::remove_all(m_path, ec);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    std::string path() const { return m_path + "/"; }
-
-private:
-    std::string m_path;
-};
-
 // One listening socket on 127.0.0.1 (port picked by the OS) and the one connection it accepts.
 class LoopbackPeer {
 public:
-    LoopbackPeer()
-    {
-        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = 0;
-        if (::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(m_listen, 4) != 0)
-            return;
-        socklen_t len = sizeof addr;
-        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len);
-        m_port = ntohs(addr.sin_port);
-    }
+    LoopbackPeer() { m_listen = testsupport::listenOnLoopback(m_port, 4); }
     ~LoopbackPeer()
     {
         closeClient();
@@ -118,12 +80,7 @@ public:
         m_listen = -1;
     }
 
-    static std::string frame(const std::string& body)
-    {
-        char header[8];
-        std::snprintf(header, sizeof header, "%04zu", body.size());
-        return header + body;
-    }
+    static std::string frame(const std::string& body) { return testsupport::frame(body); }
     // Writes the bytes as they are (several frames go in one write when joined).
     bool sendRaw(const std::string& bytes)
     {
@@ -202,21 +159,9 @@ protected:
     void SetUp() override
     {
         resetAll();
-        engine::FileUtils& files = engine::FileUtils::getInstance();
-        files.setResourceRoot(std::string(SHELVIO_BINARY_DIR) + "/Resources");
-        files.setWritablePath(writable.path());
-        engine::Director& d = director();
-        d.setFrameSize(engine::Size(640, 960));
-        d.setDesignResolutionSize(640, 960, engine::ResolutionPolicy::NoBorder);
-        d.setGlobalSceneSize(engine::Size(640, 960));
-        d.setContentScaleFactor(1);
-        m_scene = engine::Scene::create();
-        d.runWithScene(m_scene);
-        d.mainLoop(0);
+        m_scene = testsupport::runEmptyScene(writable.path());
         CLChangeString::sharedChangeString()->loadDefault();
-        m_game = CLRealGameLayer::create(640, 960);
-        m_scene->addChild(m_game, 1, CLRealGameLayer::kTag);
-        manager()->setpParentNode(m_game);
+        m_game = testsupport::addGameLayer(m_scene);
         CLNetWorkManager::InstallLinks();
         JsonDataManager::shardJDManager()->setsLoginUrl("127.0.0.1");
         JsonDataManager::shardJDManager()->setnLoginPort(peer.port());
@@ -237,10 +182,7 @@ protected:
         data->setsPlayerPasswoed("");
         data->setnPlatformId(1);
         engine::MainThreadQueue::getInstance().drain();
-        engine::AudioEngine::getInstance().reset();
-        engine::TextureCache::getInstance().removeAllTextures();
-        engine::AutoreleasePool::getInstance().drain();
-        engine::FileUtils::getInstance().reset();
+        testsupport::resetEngineCaches();
     }
 
     engine::Director& director() { return engine::Director::getInstance(); }
@@ -298,7 +240,7 @@ protected:
         return n;
     }
 
-    ScratchFolder writable;
+    testsupport::TempFolder writable{"session"};
     LoopbackPeer peer;
     engine::Scene* m_scene = nullptr;   // owned by the director
     CLRealGameLayer* m_game = nullptr;  // owned by the scene

@@ -19,47 +19,15 @@
 #include "engine/TextureCache.h"
 #include "engine/TouchDispatcher.h"
 #include "null/RecordingAudioBackend.h"
+#include "support/GameStage.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace apptest {
-
-// A folder removed with everything in it at the end of the test.
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "shelvio-app-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            m_path = pattern;
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ec;
-        if (!m_path.empty())
-            std::filesystem::remove_all(m_path, ec);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    std::string path() const { return m_path + "/"; }
-    void write(const std::string& relative, const std::string& bytes) const
-    {
-        const std::filesystem::path full = std::filesystem::path(m_path) / relative;
-        std::filesystem::create_directories(full.parent_path());
-        std::ofstream out(full, std::ios::binary | std::ios::trunc);
-        out << bytes;
-    }
-
-private:
-    std::string m_path;
-};
 
 // A touch handler below everything the shell registers, to see which touches get through.
 struct TouchProbe : engine::TouchDelegate {
@@ -77,17 +45,7 @@ protected:
     {
         resetAll();
         CLUIHostApp::install();
-        engine::FileUtils& files = engine::FileUtils::getInstance();
-        files.setResourceRoot(std::string(SHELVIO_BINARY_DIR) + "/Resources");
-        files.setWritablePath(writable.path());
-        engine::Director& d = director();
-        d.setFrameSize(engine::Size(640, 960));
-        d.setDesignResolutionSize(640, 960, engine::ResolutionPolicy::NoBorder);
-        d.setGlobalSceneSize(engine::Size(640, 960));
-        d.setContentScaleFactor(1);
-        m_scene = engine::Scene::create();
-        d.runWithScene(m_scene);
-        d.mainLoop(0);
+        m_scene = testsupport::runEmptyScene(writable.path());
     }
     void TearDown() override
     {
@@ -103,12 +61,8 @@ protected:
         AppDelegate::setLoginSceneFactory(nullptr);
         AppDelegate::setStaticDataLoadedHook(nullptr);
         CLUIHost::setSharedUIHost(nullptr);
-        engine::AudioEngine::getInstance().reset();
         engine::ArmatureDataManager::getInstance().reset();
-        engine::SpriteFrameCache::getInstance().removeSpriteFrames();
-        engine::TextureCache::getInstance().removeAllTextures();
-        engine::AutoreleasePool::getInstance().drain();
-        engine::FileUtils::getInstance().reset();
+        testsupport::resetEngineCaches();
     }
 
     engine::Director& director() { return engine::Director::getInstance(); }
@@ -127,15 +81,9 @@ protected:
     }
 
     // A persistent game layer on the test scene, registered as the scene manager's parent node.
-    CLRealGameLayer* addGameLayer()
-    {
-        CLRealGameLayer* game = CLRealGameLayer::create(640, 960);
-        scene()->addChild(game, 1, CLRealGameLayer::kTag);
-        manager()->setpParentNode(game);
-        return game;
-    }
+    CLRealGameLayer* addGameLayer() { return testsupport::addGameLayer(scene()); }
 
-    ScratchFolder writable;
+    testsupport::TempFolder writable{"app"};
     engine::Scene* m_scene = nullptr; // owned by the director
 };
 

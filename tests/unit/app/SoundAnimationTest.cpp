@@ -147,7 +147,7 @@ TEST_F(AnimationTest, AnUnconfiguredNameYieldsNullAndALogLine)
 
 TEST_F(AnimationTest, ConfigurationEdgeCases)
 {
-    ScratchFolder pack;
+    testsupport::TempFolder pack{"app"};
     pack.write("Data/JsonData/Animation.json",
                R"({"data":[{"name":"loading","frameCnt":0},{"frameCnt":3},{"name":"many","frameCnt":"4"},7]})");
     engine::FileUtils::getInstance().addSearchPath(pack.path(), true);

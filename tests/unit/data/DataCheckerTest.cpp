@@ -1,6 +1,6 @@
 #include "DataChecker.h"
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -49,7 +49,7 @@ protected:
         return text.empty() ? "(no problems)" : text;
     }
 
-    TempFolder m_folder;
+    testsupport::TempFolder m_folder{"data"};
     std::vector<std::string> m_notes;
 };
 
@@ -175,7 +175,7 @@ TEST(DataCheckerHelpers, TemplateSlots)
 
 TEST(DataCheckerHelpers, ManifestNumberedSeries)
 {
-    TempFolder folder;
+    testsupport::TempFolder folder{"data"};
     folder.write("m/a.json", R"({"pictures":[{"path":"Image/a.png"}],"sheets":[{"texture":"Image/s.png"}],)"
                              R"("numbered":[{"pattern":"Image/b%04d.png","from":1,"to":2},{"pattern":"bad%s","from":1,"to":2}]})");
     folder.write("m/broken.json", "{");

@@ -3,7 +3,7 @@
 // and downloaded copies.
 #pragma once
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 #include "data/JsonDataManager.h"
 
@@ -43,5 +43,5 @@ protected:
     bool hasLocal(const std::string& name) const { return m_folder.exists("w/" + name); }
     std::string writablePath() const { return m_folder.path() + "w/"; }
 
-    TempFolder m_folder;
+    testsupport::TempFolder m_folder{"data"};
 };

@@ -89,7 +89,7 @@ TEST_F(HttpClientTest, SendsMethodHeadersAndBody)
 
 TEST_F(HttpClientTest, RefusedConnectionIsAFailureWithoutStatus)
 {
-    const Outcome outcome = fetch("http://127.0.0.1:" + std::to_string(restest::LoopbackHttpServer::closedPort()) + "/ok");
+    const Outcome outcome = fetch("http://127.0.0.1:" + std::to_string(testsupport::closedLoopbackPort()) + "/ok");
     EXPECT_FALSE(outcome.succeeded);
     EXPECT_EQ(outcome.code, 0);
     EXPECT_FALSE(outcome.error.empty());

@@ -1,5 +1,7 @@
 #include "net/FrameSplitter.h"
 
+#include "support/Loopback.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,12 +9,7 @@
 
 namespace {
 
-std::string frame(const std::string& body)
-{
-    char header[8];
-    std::snprintf(header, sizeof(header), "%04zu", body.size());
-    return header + body;
-}
+using testsupport::frame;
 
 // Feeds the pieces in order and returns every body produced.
 std::vector<std::string> split(const std::vector<std::string>& pieces, FrameSplitter* keep = nullptr)

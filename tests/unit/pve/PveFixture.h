@@ -27,11 +27,11 @@
 #include "engine/Scene.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
+#include "support/GameStage.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,20 +48,7 @@ protected:
     void SetUp() override
     {
         resetAll();
-        std::string pattern = (std::filesystem::temp_directory_path() / "shelvio-pve-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            m_writable = pattern;
-        engine::FileUtils& files = engine::FileUtils::getInstance();
-        files.setResourceRoot(std::string(SHELVIO_BINARY_DIR) + "/Resources");
-        files.setWritablePath(m_writable + "/");
-        engine::Director& d = director();
-        d.setFrameSize(engine::Size(640, 960));
-        d.setDesignResolutionSize(640, 960, engine::ResolutionPolicy::NoBorder);
-        d.setGlobalSceneSize(engine::Size(640, 960));
-        d.setContentScaleFactor(1);
-        m_scene = engine::Scene::create();
-        d.runWithScene(m_scene);
-        d.mainLoop(0);
+        m_scene = testsupport::runEmptyScene(writable.path());
         CLUIHostApp::install();
         CLChangeString::sharedChangeString()->loadDefault();
         CLAnimationManager::sharedAnimationManager()->init();
@@ -70,21 +57,13 @@ protected:
             JsonDataManager::shardJDManager()->init();
             dataLoaded() = true;
         }
-        m_game = CLRealGameLayer::create(640, 960);
-        m_scene->addChild(m_game, 1, CLRealGameLayer::kTag);
-        manager()->setpParentNode(m_game);
+        m_game = testsupport::addGameLayer(m_scene);
         CLPveNet::setSink([this](int msgid, const Json::Value& body) { sent.push_back({msgid, body}); });
         CLPveGuide::setHooks([this](engine::Node* target, float, const std::string& key) { guides.emplace_back(target, key); },
                              nullptr);
         makePlayer(50);
     }
-    void TearDown() override
-    {
-        resetAll();
-        std::error_code ec;
-        if (!m_writable.empty())
-            std::filesystem::remove_all(m_writable, ec);
-    }
+    void TearDown() override { resetAll(); }
 
     static bool& dataLoaded()
     {
@@ -102,11 +81,7 @@ protected:
         engine::Director::getInstance().reset();
         CLSceneManager::sharedSceneManager()->resetForTests();
         CLPlayerManager::shardPlayerManager()->setpUserInfo(nullptr);
-        engine::AudioEngine::getInstance().reset();
-        engine::SpriteFrameCache::getInstance().removeSpriteFrames();
-        engine::TextureCache::getInstance().removeAllTextures();
-        engine::AutoreleasePool::getInstance().drain();
-        engine::FileUtils::getInstance().reset();
+        testsupport::resetEngineCaches();
     }
 
     // A player with `jetton` of the card currency, 500 money, store 1 and props 46 (x3) and 47 (x1).
@@ -180,7 +155,7 @@ protected:
 
     std::vector<Sent> sent;
     std::vector<std::pair<engine::Node*, std::string>> guides;
-    std::string m_writable;
+    testsupport::TempFolder writable{"pve"};
     engine::Scene* m_scene = nullptr;  // owned by the director
     CLRealGameLayer* m_game = nullptr; // child of the scene
 };

@@ -21,12 +21,13 @@
 #include "engine/Scene.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
+#include "support/GameStage.h"
+#include "support/Loopback.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <minizip/zip.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -48,30 +49,6 @@
 namespace updatetest {
 
 namespace fs = std::filesystem;
-
-// A folder removed with everything in it at the end of the test.
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "shelvio-update-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            m_path = pattern;
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ec;
-        if (!m_path.empty())
-            fs::remove_all(m_path, ec);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    std::string path() const { return m_path + "/"; }
-
-private:
-    std::string m_path;
-};
 
 inline std::string readAll(const std::string& path)
 {
@@ -142,17 +119,7 @@ public:
 
     PackageServer()
     {
-        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        int yes = 1;
-        ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(m_listener, 16);
-        socklen_t length = sizeof address;
-        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
+        m_listener = testsupport::listenOnLoopback(m_port);
         m_thread = std::thread([this] { run(); });
     }
     ~PackageServer()
@@ -275,20 +242,8 @@ protected:
     void SetUp() override
     {
         resetAll();
-        engine::FileUtils& files = engine::FileUtils::getInstance();
-        files.setResourceRoot(std::string(SHELVIO_BINARY_DIR) + "/Resources");
-        files.setWritablePath(writable.path());
-        engine::Director& d = engine::Director::getInstance();
-        d.setFrameSize(engine::Size(640, 960));
-        d.setDesignResolutionSize(640, 960, engine::ResolutionPolicy::NoBorder);
-        d.setGlobalSceneSize(engine::Size(640, 960));
-        d.setContentScaleFactor(1);
-        m_scene = engine::Scene::create();
-        d.runWithScene(m_scene);
-        d.mainLoop(0);
-        m_game = CLRealGameLayer::create(640, 960);
-        m_scene->addChild(m_game, 1, CLRealGameLayer::kTag);
-        CLSceneManager::sharedSceneManager()->setpParentNode(m_game);
+        m_scene = testsupport::runEmptyScene(writable.path());
+        m_game = testsupport::addGameLayer(m_scene);
         CLAnimationManager::sharedAnimationManager()->init();
         CLChangeString* strings = CLChangeString::sharedChangeString();
         strings->SetChangeString("RESOURCE_URL", server.url("/resource/version/"));
@@ -317,11 +272,7 @@ protected:
         engine::Director::getInstance().reset();
         CLSceneManager::sharedSceneManager()->resetForTests();
         CLAnimationManager::sharedAnimationManager()->resetForTests();
-        engine::AudioEngine::getInstance().reset();
-        engine::SpriteFrameCache::getInstance().removeSpriteFrames();
-        engine::TextureCache::getInstance().removeAllTextures();
-        engine::AutoreleasePool::getInstance().drain();
-        engine::FileUtils::getInstance().reset();
+        testsupport::resetEngineCaches();
     }
 
     void step(float dt = 1.0f / 60.0f) { engine::Director::getInstance().mainLoop(dt); }
@@ -392,8 +343,8 @@ protected:
     }
     std::string versionRecord() const { return readAll(writable.path() + JsonDataManager::kVersionsFile); }
 
-    ScratchFolder writable;
-    ScratchFolder staging;
+    testsupport::TempFolder writable{"update"};
+    testsupport::TempFolder staging{"update"};
     PackageServer server;
     RecordingHost host;
     engine::Scene* m_scene = nullptr;   // owned by the director

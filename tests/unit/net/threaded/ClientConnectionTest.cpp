@@ -67,7 +67,7 @@ protected:
 TEST_F(ClientConnection, RefusedConnectFailsWithCode14)
 {
     CClientSocket* connection = make();
-    EXPECT_FALSE(connection->Connect("127.0.0.1", nettest::closedPort()));
+    EXPECT_FALSE(connection->Connect("127.0.0.1", testsupport::closedLoopbackPort()));
     EXPECT_EQ(connection->getLastErrorCode(), SocketException::errConnectionRefused);
     EXPECT_TRUE(connection->IsDisconnecting());
 }

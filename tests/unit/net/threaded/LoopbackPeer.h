@@ -3,8 +3,8 @@
 #pragma once
 
 #include "engine/MainThreadQueue.h"
+#include "support/Loopback.h"
 
-#include <arpa/inet.h>
 #include <chrono>
 #include <functional>
 #include <netinet/in.h>
@@ -19,19 +19,7 @@ namespace nettest {
 
 class LoopbackPeer {
 public:
-    explicit LoopbackPeer(int backlog = 8)
-    {
-        m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = 0;
-        ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-        ::listen(m_listen, backlog);
-        socklen_t length = sizeof(address);
-        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-    }
+    explicit LoopbackPeer(int backlog = 8) { m_listen = testsupport::listenOnLoopback(m_port, backlog); }
     ~LoopbackPeer()
     {
         closeClient();
@@ -124,13 +112,6 @@ private:
     int m_client = -1;
 };
 
-// A port on 127.0.0.1 where nothing listens: bound by the system, then closed.
-inline int closedPort()
-{
-    LoopbackPeer peer;
-    return peer.port();
-}
-
 // Polls pred, draining the frame-loop queue in between, until it holds or 5 s pass.
 inline bool waitFor(const std::function<bool()>& pred,
                     std::chrono::milliseconds limit = std::chrono::milliseconds(5000))
@@ -146,11 +127,6 @@ inline bool waitFor(const std::function<bool()>& pred,
     return pred();
 }
 
-inline std::string frame(const std::string& body)
-{
-    char header[8];
-    std::snprintf(header, sizeof(header), "%04zu", body.size());
-    return header + body;
-}
+using testsupport::frame;
 
 } // namespace nettest

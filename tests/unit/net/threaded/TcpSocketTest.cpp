@@ -20,7 +20,7 @@ IPAddress loopback()
 
 TEST(TCPClientSocket, RefusedConnectReportsCode14)
 {
-    const int port = nettest::closedPort();
+    const int port = testsupport::closedLoopbackPort();
     TCPClientSocket socket(loopback(), port);
     const SocketException error = socket.GetLastError();
     EXPECT_EQ(error.GetErrorCode(), SocketException::errConnectionRefused);
@@ -83,7 +83,7 @@ TEST(TCPClientSocket, CloseWakesABlockedReceiveWithoutASignal)
 
 TEST(TCPClientSocket, ReceiveWhenNotConnectedReportsCode29)
 {
-    TCPClientSocket socket(loopback(), nettest::closedPort());
+    TCPClientSocket socket(loopback(), testsupport::closedLoopbackPort());
     char buffer[4];
     EXPECT_EQ(socket.RecvData(buffer, sizeof(buffer)), -1);
     EXPECT_EQ(socket.GetLastError().GetErrorCode(), SocketException::errNotConnected);
