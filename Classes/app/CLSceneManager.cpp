@@ -546,6 +546,25 @@ void CLSceneManager::SetGoodsList(const std::vector<int>& goods)
         nGoodsList[i] = goods[i];
 }
 
+engine::Node* CLSceneManager::SetNoviceGuidelines(engine::Node* target, float handScale, const std::string& key,
+                                                 bool onWidget)
+{
+    if (!m_guideMakers.setNoviceGuidelines) {
+        engine::logWarning("scene manager: no guidance layer is installed; \"%s\" is not shown", key.c_str());
+        return nullptr;
+    }
+    return m_guideMakers.setNoviceGuidelines(target, handScale, key, onWidget);
+}
+
+engine::Node* CLSceneManager::SetJustGuideGirl(const std::string& key)
+{
+    if (!m_guideMakers.setJustGuideGirl) {
+        engine::logWarning("scene manager: no guidance layer is installed; \"%s\" is not shown", key.c_str());
+        return nullptr;
+    }
+    return m_guideMakers.setJustGuideGirl(key);
+}
+
 void CLSceneManager::resetForTests()
 {
     pParentNode = nullptr;
@@ -583,6 +602,7 @@ void CLSceneManager::resetForTests()
     pBuyLayerParent = nullptr;
     mBuyGoodsMap.clear();
     m_advImageLoader = AdvImageLoader();
+    m_guideMakers = GuideMakers();
     // The lists, the achievement and shelf-star maps and the flags the data layer keeps.
     resetDataForTests();
 }

@@ -155,6 +155,22 @@ public:
     // A sprite of a base64-encoded picture (format detected from the bytes); null when it does not decode.
     engine::Sprite* Showbase64Image(const std::string& text);
 
+    // ---- novice guidance ----
+    // The guidance layers belong to the city's screens, above this layer: they hand their makers in
+    // at start (NoviceGuide::InstallGuideMakers). Without makers these calls log and show nothing.
+    struct GuideMakers {
+        std::function<engine::Node*(engine::Node* target, float handScale, const std::string& key, bool onWidget)>
+            setNoviceGuidelines;
+        std::function<engine::Node*(const std::string& key)> setJustGuideGirl;
+    };
+    void setGuideMakers(GuideMakers makers) { m_guideMakers = std::move(makers); }
+    // The hand on `target` (with the hostess and the key's text when a key is given); a hand scale of
+    // 100 points at the remembered UI widget. Returns the guidance layer, or null.
+    engine::Node* SetNoviceGuidelines(engine::Node* target, float handScale, const std::string& key,
+                                      bool onWidget = false);
+    // The hostess with the key's text alone, dismissed by any tap. Returns her layer, or null.
+    engine::Node* SetJustGuideGirl(const std::string& key);
+
     // ---- random numbers ----
     // a ... b inclusive; a when b < a.
     static int rand_C(int a, int b);
@@ -309,6 +325,7 @@ private:
     std::function<void()> pCallFun;
 
     AdvImageLoader m_advImageLoader;
+    GuideMakers m_guideMakers;
 
     std::map<int, std::unique_ptr<Json::Value>> mJsonDataList;
 

@@ -203,6 +203,8 @@ void CLMainSceneLayer::InstallSceneHooks()
             city->OnPanelReply(body);
     };
     session->setSceneHooks(std::move(hooks));
+    // The scene manager's guidance calls reach the guidance layers.
+    NoviceGuide::InstallGuideMakers();
 }
 
 // ---------------------------------------------------------------- building the scene
@@ -784,6 +786,7 @@ void CLMainSceneLayer::herebackCall(engine::Node* sender)
         return;
     }
     if (sender == pAwardBtn) {
+        manager->SetWaitNetLayer(true);
         sendEmpty(81);
         return;
     }

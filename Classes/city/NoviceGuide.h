@@ -61,6 +61,10 @@ public:
     // The hostess alone (dismissed by any tap).
     static GirlGuidelinesLayer* showGirl(const std::string& textKey);
 
+    // Hands the guidance layers to the scene manager, so its SetNoviceGuidelines and SetJustGuideGirl
+    // reach them (screens below the city's folder call those).
+    static void InstallGuideMakers();
+
     // Sets the rookie step and saves it to the rookie file ({"rookieLevel": step}).
     static void advanceTo(int step);
     // advanceTo(to) only while the step is `from`; true when it moved.

@@ -112,13 +112,15 @@ void UserInfoSprite::addBadges()
             break;
         const AchievementBean* record = data->GetAchievementFromNo(achNo);
         if (!record) {
-            engine::logWarning("info panel: achievement %d is not in the achievement table", achNo);
-            break;
+            engine::logWarning("info panel: achievement %d is not in the achievement table; no badge", achNo);
+            continue;
         }
         const std::string picture = "Image/BackPack/AchiIcon_" + record->getsACH_Class() + ".png";
         engine::Sprite* badge = engine::Sprite::create(picture);
-        if (!badge)
-            break;
+        if (!badge) {
+            engine::logWarning("info panel: %s is missing; no badge for achievement %d", picture.c_str(), achNo);
+            continue;
+        }
         badge->setScale(0.5f);
         badge->setPosition(refUnits(150 + 53.0f * nBadgeCount), refUnits(38));
         char star[64];

@@ -1,6 +1,7 @@
 // UserInfoSprite: the player's own info panel, shown on the city, the shelves, the stage and the PvP
-// screens: the head button with the player's head picture, the name plate and up to three
-// achievement badges. It reads the profile and the scene manager's shown achievements when it is
+// screens: the head button with the player's head picture, the name plate and a badge for each of
+// the scene manager's shown achievements (at most four, in list order; a 0 ends the row, a number
+// missing from the achievement table is logged and skipped). It reads the profile and the scene manager's shown achievements when it is
 // built; a changed profile needs a new panel (the city rebuilds it in reflashHeadInfo).
 //
 // Owns its child nodes only. Frame-loop only. The head button's menu has touch priority -10002, so
@@ -23,7 +24,7 @@ public:
     static constexpr int kHeadMenuPriority = -10002;
     static constexpr int kPersonalInfoTag = 2003;
     static constexpr int kFirstBadgeTag = 300; // badge k has tag 300 + k
-    static constexpr int kMaxBadges = 3;
+    static constexpr int kMaxBadges = 4; // the shown list's own bound
 
     // Null when the background picture is missing.
     static UserInfoSprite* create();

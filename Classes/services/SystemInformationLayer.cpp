@@ -63,11 +63,11 @@ float SystemInformationLayer::screenEdgeX(bool right) const
     return convertToNodeSpace(engine::Vec2(x, 0)).x;
 }
 
-float SystemInformationLayer::NewsPassSeconds(float textWidth, float screenWidth)
+float SystemInformationLayer::NewsPassSeconds(float textWidth, float screenWidth, bool afterBroadcast)
 {
-    if (textWidth < screenWidth)
+    if (textWidth < screenWidth && !afterBroadcast)
         return kNarrowPassSeconds;
-    return textWidth / kUnitsPerSecond;
+    return textWidth / refUnits(kUnitsPerSecond);
 }
 
 void SystemInformationLayer::startNewsPass()
@@ -87,7 +87,8 @@ void SystemInformationLayer::startNewsPass()
     addChild(pNewsLabel, 1, kNewsTag);
     // Without news yet, a short empty pass: the news that arrives meanwhile shows a second later.
     const float seconds =
-        sTTFStr.empty() ? kEmptyPassSeconds : NewsPassSeconds(width, engine::Director::getInstance().getWinSize().width);
+        sTTFStr.empty() ? kEmptyPassSeconds
+                        : NewsPassSeconds(width, engine::Director::getInstance().getWinSize().width, m_afterBroadcast);
     pNewsLabel->runAction(engine::Sequence::create(engine::MoveTo::create(seconds, engine::Vec2(endX, 0)),
                                                    engine::CallFunc::create(this, &SystemInformationLayer::realTimeInfo)));
 }
@@ -128,6 +129,7 @@ void SystemInformationLayer::textVisible()
         pBroadcastLabel = nullptr;
     }
     CLSceneManager::sharedSceneManager()->DeleteMeaasgeInfoFromIndex(0);
+    m_afterBroadcast = true;
     startNewsPass();
 }
 

@@ -5,7 +5,9 @@
 //
 // Owns its bar and its labels only; the broadcast records stay the scene manager's. Frame-loop only.
 // The positions are worked out from where the layer stands when a pass starts, so the creator may
-// place it anywhere before it enters the stage.
+// place it anywhere before it enters the stage. A news pass takes 25 s for a line narrower than the
+// screen and (text width / 35) s otherwise; once a broadcast has shown, every later news pass takes
+// (text width / 35) s whatever its width.
 #pragma once
 
 #include "engine/Layer.h"
@@ -45,8 +47,8 @@ public:
     static std::string BuildBroadcastText(const MessageInfo& record);
     // `text` with each "%s" replaced by the next of `values` (left as it is when they run out).
     static std::string FillTemplate(const std::string& text, const std::vector<std::string>& values);
-    // How long a news pass of a line this wide takes.
-    static float NewsPassSeconds(float textWidth, float screenWidth);
+    // How long a news pass of a line this wide takes (before any broadcast, or after one).
+    static float NewsPassSeconds(float textWidth, float screenWidth, bool afterBroadcast = false);
 
     // The text of the label now crossing the bar.
     const std::string& getSTTFStr() const { return sTTFStr; }
@@ -68,4 +70,5 @@ private:
     engine::LabelTTF* pBroadcastLabel = nullptr; // not owned: a child while a broadcast pass runs
     std::string sTTFStr;
     bool m_started = false;
+    bool m_afterBroadcast = false; // a broadcast pass has ended: news passes go by their width
 };

@@ -4,6 +4,7 @@
 
 #include "app/CLSoundManager.h"
 #include "app/GameVolumeSet.h"
+#include "app/CLWaitNetLayer.h"
 #include "city/NoviceGuidelinesLayer.h"
 #include "Common/Button.h"
 #include "engine/AudioEngine.h"
@@ -62,11 +63,17 @@ TEST_F(Menu, FunctionButtonsSendTheirRequests)
     };
     const Case cases[] = {{CLMainSceneLayer::kShop, 105}, {CLMainSceneLayer::kBackpack, 101},
                           {CLMainSceneLayer::kMessages, 505}, {CLMainSceneLayer::kAchievements, 92}};
+    // Each request shows the wait overlay.
+    auto waitShown = [this]() {
+        return manager()->getpWaitNetLayer() && manager()->getpWaitNetLayer()->isVisible();
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE("button " + std::to_string(c.tag));
+        manager()->SetWaitNetLayer(false);
         scene->herebackCall(scene->getpFunctionBtn(c.tag));
         const Json::Value request = readRequest(c.msgid);
         ASSERT_TRUE(request.isObject());
+        EXPECT_TRUE(waitShown());
         if (c.msgid == 505) {
             EXPECT_EQ(request["mtype"].asInt(), 1);
             EXPECT_EQ(request["pretype"].asInt(), 0);
@@ -75,8 +82,10 @@ TEST_F(Menu, FunctionButtonsSendTheirRequests)
     }
     EXPECT_EQ(manager()->getnSelectShop(), 1);
     EXPECT_TRUE(manager()->getbOPenBack());
+    manager()->SetWaitNetLayer(false);
     scene->herebackCall(scene->getpAwardBtn());
     EXPECT_TRUE(readRequest(81).isObject());
+    EXPECT_TRUE(waitShown());
 }
 
 TEST_F(Menu, AnAddButtonOpensTheShopUnlessOneIsOpen)

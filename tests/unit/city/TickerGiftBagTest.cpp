@@ -104,8 +104,18 @@ TEST_F(Ticker, NewsAndBroadcastsTakeTurns)
     EXPECT_FALSE(ticker->isShowingBroadcast());
     EXPECT_EQ(manager()->GetMessageNum(), 1);
     EXPECT_EQ(ticker->getSTTFStr(), "News of the day");
-    // The next news pass, then the broadcast of an unknown kind: an empty pass, still removed.
-    advance(25.1f);
+    // After a broadcast the news goes by its width: (text width / 35) s, narrow as it is. (The news
+    // began up to 0.65 s ago: the broadcast started half a second before the steps above assumed.)
+    ASSERT_NE(ticker->getpNewsLabel(), nullptr);
+    const float newsPass = ticker->getpNewsLabel()->getContentSize().width / 35;
+    ASSERT_GT(newsPass, 1.5f);
+    EXPECT_FLOAT_EQ(SystemInformationLayer::NewsPassSeconds(100, 640), 25);
+    EXPECT_FLOAT_EQ(SystemInformationLayer::NewsPassSeconds(100, 640, true), 100 / 35.0f);
+    EXPECT_FLOAT_EQ(SystemInformationLayer::NewsPassSeconds(700, 640), 20);
+    advance(newsPass - 1.0f);
+    EXPECT_FALSE(ticker->isShowingBroadcast()) << "news pass " << newsPass << " s";
+    // Then the broadcast of an unknown kind: an empty pass, still removed.
+    advance(1.0f);
     EXPECT_TRUE(ticker->isShowingBroadcast());
     EXPECT_EQ(ticker->getSTTFStr(), "");
     advance(640 / 35.0f + 0.2f);

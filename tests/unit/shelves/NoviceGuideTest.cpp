@@ -255,3 +255,30 @@ TEST_F(NoviceGuideTest, TheHostessAloneSwallowsTheFirstTapAndCloses)
 }
 
 } // namespace
+
+namespace {
+
+// The scene manager's guidance calls, used by the screens below the city's folder.
+TEST_F(NoviceGuideTest, TheSceneManagerReachesTheGuidanceLayersOnceTheyAreInstalled)
+{
+    engine::MenuItemSprite* item = addShelfLikeItem();
+    const size_t pictures = item->getChildrenCount();
+    // Not installed: nothing shows.
+    EXPECT_EQ(manager()->SetNoviceGuidelines(item, 1.5f, "Rookie002"), nullptr);
+    EXPECT_EQ(manager()->SetJustGuideGirl("Rookie008"), nullptr);
+    EXPECT_EQ(item->getChildrenCount(), pictures);
+
+    NoviceGuide::InstallGuideMakers();
+    auto* guide = dynamic_cast<NoviceGuidelinesLayer*>(manager()->SetNoviceGuidelines(item, 1.5f, "Rookie002"));
+    ASSERT_NE(guide, nullptr);
+    EXPECT_EQ(guide->getParent(), item);
+    EXPECT_EQ(guide->getLocalZOrder(), NoviceGuidelinesLayer::kZOrder);
+    EXPECT_FLOAT_EQ(guide->getHandScale(), 1.5f);
+    EXPECT_EQ(guide->getTextKey(), "Rookie002");
+    auto* girl = dynamic_cast<GirlGuidelinesLayer*>(manager()->SetJustGuideGirl("Rookie008"));
+    ASSERT_NE(girl, nullptr);
+    EXPECT_EQ(girl->getParent(), manager()->getpParentNode() ? manager()->getpParentNode()
+                                                             : director().getRunningScene());
+}
+
+} // namespace
