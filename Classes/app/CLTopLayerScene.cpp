@@ -5,6 +5,7 @@
 #include "app/CLSoundManager.h"
 #include "Common/CLChangeString.h"
 #include "Common/DlgLayerBtnA.h"
+#include "Common/RefUnits.h"
 #include "data/JsonDataManager.h"
 #include "net/CLHostBridge.h"
 #include "net/CLNetWorkManager.h"
@@ -18,16 +19,6 @@
 #include "update/CLNetResource.h"
 #define SHELVIO_HAS_NET_RESOURCE 1
 #endif
-
-namespace {
-
-float refUnits(float value)
-{
-    const float csf = engine::Director::getInstance().getContentScaleFactor();
-    return csf > 0 ? value / csf : value;
-}
-
-} // namespace
 
 CLTopLayerScene* CLTopLayerScene::create()
 {

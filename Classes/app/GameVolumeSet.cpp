@@ -3,6 +3,7 @@
 #include "app/CLSoundManager.h"
 #include "Common/Button.h"
 #include "Common/CLChangeString.h"
+#include "Common/RefUnits.h"
 #include "data/JsonDataManager.h"
 #include "data/JsonModeStyle.h"
 #include "net/CLHostBridge.h"
@@ -34,12 +35,6 @@ constexpr const char* kCancel = "Image/PublicUI/CommonIcon_Cancel.png";
 constexpr const char* kOk = "Image/PublicUI/CommonIcon_Ok.png";
 constexpr const char* kHelp = "Image/PublicUI/help-vector.png";
 constexpr const char* kAbout = "Image/PublicUI/group-vector.png";
-
-float refUnits(float value)
-{
-    const float csf = engine::Director::getInstance().getContentScaleFactor();
-    return csf > 0 ? value / csf : value;
-}
 
 int percentOf(const Json::Value& saved, const char* key)
 {

@@ -1,6 +1,7 @@
 #include "pvp/UserInfoSprite.h"
 
 #include "app/CLSceneManager.h"
+#include "Common/RefUnits.h"
 #include "data/CLPlayerManager.h"
 #include "data/JsonDataManager.h"
 
@@ -16,16 +17,6 @@
 #endif
 
 #include <cstdio>
-
-namespace {
-
-float refUnits(float value)
-{
-    const float csf = engine::Director::getInstance().getContentScaleFactor();
-    return csf > 0 ? value / csf : value;
-}
-
-} // namespace
 
 UserInfoSprite* UserInfoSprite::create()
 {

@@ -4,6 +4,7 @@
 #include "app/CLSceneManager.h"
 #include "Common/Button.h"
 #include "Common/CardSprite.h"
+#include "Common/RefUnits.h"
 #include "data/JsonModeStyle.h"
 #include "net/CLNetWorkManager.h"
 
@@ -27,12 +28,6 @@ constexpr const char* kTitle = "Image/PublicUI/GiftBag.png";
 constexpr const char* kOk = "Image/PublicUI/CommonIcon_Ok.png";
 constexpr const char* kAllGet = "Image/PublicUI/allget.png";
 constexpr const char* kNotMainScene = "Error: The cur scene is not the main scene!!!";
-
-float refUnits(float value)
-{
-    const float csf = engine::Director::getInstance().getContentScaleFactor();
-    return csf > 0 ? value / csf : value;
-}
 
 bool cityIsRunning()
 {

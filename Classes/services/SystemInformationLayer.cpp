@@ -1,6 +1,7 @@
 #include "services/SystemInformationLayer.h"
 
 #include "app/CLSceneManager.h"
+#include "Common/RefUnits.h"
 #include "data/JsonDataManager.h"
 #include "data/MessageInfo.h"
 
@@ -13,16 +14,6 @@
 #include "engine/Sprite.h"
 
 #include <algorithm>
-
-namespace {
-
-float refUnits(float value)
-{
-    const float csf = engine::Director::getInstance().getContentScaleFactor();
-    return csf > 0 ? value / csf : value;
-}
-
-} // namespace
 
 SystemInformationLayer* SystemInformationLayer::create()
 {

@@ -2,22 +2,13 @@
 
 #include "app/CLAnimationManager.h"
 #include "Common/CLStrokeLabelTTF.h"
+#include "Common/RefUnits.h"
 
 #include "engine/Animate.h"
 #include "engine/ActionsComposite.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
-
-namespace {
-
-float refUnits(float value)
-{
-    const float csf = engine::Director::getInstance().getContentScaleFactor();
-    return csf > 0 ? value / csf : value;
-}
-
-} // namespace
 
 VersionLayer* VersionLayer::create()
 {
