@@ -29,6 +29,8 @@ public:
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
+    // False when the folder could not be made.
+    bool made() const { return !m_path.empty(); }
     // The folder with a final '/'.
     std::string path() const { return m_path + "/"; }
 

@@ -256,12 +256,7 @@ TEST_F(SessionTest, StoreListCountsTheLeadingUnlockedStoresAndAsksForTheCity)
 {
     connect();
     int cities = 0;
-    CLNetWorkManager::SceneHooks hooks;
-    hooks.createMainScene = [&cities]() -> CLSceneLayer* {
-        ++cities;
-        return KindLayer::create(3);
-    };
-    session()->setSceneHooks(hooks);
+    countCityBuilds(cities);
     const struct {
         const char* locks; // one character per store: 'u' unlocked, 'l' locked
         int shopLock;

@@ -224,6 +224,18 @@ protected:
     void deliver(const char* body) { deliver(std::string(body)); }
     void deliver(const Json::Value& body) { deliver(writeWireJson(body)); }
 
+    // The session builds a stand-in city (a scene layer of kind 3) wherever it would build the
+    // city, counting the builds in `cities`, which must outlive the session's use of it.
+    void countCityBuilds(int& cities)
+    {
+        CLNetWorkManager::SceneHooks hooks;
+        hooks.createMainScene = [&cities]() -> CLSceneLayer* {
+            ++cities;
+            return KindLayer::create(3);
+        };
+        session()->setSceneHooks(hooks);
+    }
+
     // A running scene layer of the kind (the stand-in for a later screen).
     void runSceneOfKind(int kind)
     {

@@ -231,12 +231,7 @@ TEST_F(SessionTest, ReconnectLogsInAgainAndRebuildsTheCity)
     connect();
     session()->setbGatewayAnswered(true);
     int cities = 0;
-    CLNetWorkManager::SceneHooks hooks;
-    hooks.createMainScene = [&cities]() -> CLSceneLayer* {
-        ++cities;
-        return KindLayer::create(3);
-    };
-    session()->setSceneHooks(hooks);
+    countCityBuilds(cities);
     peer.closeClient();
     session()->ReConnectNoti();
     session()->reconnectOk(nullptr);

@@ -1,9 +1,8 @@
 // The engine's armature and layout readers take the generated files: every armature loads under its
 // name with all its images, and every layout builds with each widget the game looks up by name.
-#include "Manifest.h"
+#include "GeneratedArtFixture.h"
 
 #include "engine/ArmatureDataManager.h"
-#include "engine/FileUtils.h"
 #include "engine/GUIReader.h"
 #include "engine/RefPtr.h"
 #include "engine/UIWidget.h"
@@ -12,16 +11,7 @@
 
 namespace {
 
-class EngineLoadsArmaturesAndLayouts : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_manifest.loadFolder(std::string(SHELVIO_SOURCE_DIR) + "/tools/artgen/manifest"));
-        engine::FileUtils::getInstance().setResourceRoot(std::string(SHELVIO_BINARY_DIR) + "/Resources");
-    }
-
-    artgen::Manifest m_manifest;
-};
+class EngineLoadsArmaturesAndLayouts : public arttest::GeneratedArtTest {};
 
 } // namespace
 

@@ -1,10 +1,9 @@
 // The engine's own loaders read the generated art: every frame sheet adds all its frames with the
 // texture beside it, every picture decodes to its declared size, and the bitmap font parses with a
 // glyph for each of its characters.
-#include "Manifest.h"
+#include "GeneratedArtFixture.h"
 
 #include "engine/BMFont.h"
-#include "engine/FileUtils.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 
@@ -12,16 +11,7 @@
 
 namespace {
 
-class EngineLoadsArt : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_manifest.loadFolder(std::string(SHELVIO_SOURCE_DIR) + "/tools/artgen/manifest"));
-        engine::FileUtils::getInstance().setResourceRoot(std::string(SHELVIO_BINARY_DIR) + "/Resources");
-    }
-
-    artgen::Manifest m_manifest;
-};
+class EngineLoadsArt : public arttest::GeneratedArtTest {};
 
 } // namespace
 

@@ -13,12 +13,9 @@ TEST_F(UpdateTest, APackageUnpacksIntoTheWritableFolderAndTheLoaderThenPrefersIt
 {
     const double size = servePackage("data-11.zip", {{"Data/CardData/", ""}, {"Data/CardData/ShelfData.json", kShelfJson}});
     server.set("/resource/version/10", 200, replyFor({{"data-11.zip", "Resources", size}}, 11));
-    std::vector<int> messages;
-    startCheck();
-    ASSERT_TRUE(runUntil([&] { return m_checker->getResourceManager() != nullptr; }));
-    m_checker->getResourceManager()->setListener(
-        [&](const ResourceManager2::Message& m) { messages.push_back(m.nWhat); });
-    ASSERT_TRUE(finishCheck());
+    std::vector<ResourceManager2::Message> heard;
+    ASSERT_TRUE(runInstall(heard));
+    const std::vector<int> messages = kindsOf(heard);
 
     const std::string installed = writable.path() + "Data/CardData/ShelfData.json";
     EXPECT_EQ(readAll(installed), kShelfJson);
@@ -99,15 +96,9 @@ TEST_F(UpdateTest, AFailedDownloadLeavesNoPackageAndNoNewVersionAndTheNextRunIns
         SCOPED_TRACE(c.name);
         server.set("/packages/get?file=data-11.zip", c.route);
         server.set("/resource/version/10", 200, replyFor({{"data-11.zip", "Resources", c.listedSize}}, 11));
-        std::vector<int> errors;
-        startCheck();
-        ASSERT_TRUE(runUntil([&] { return m_checker->getResourceManager() != nullptr; }));
-        m_checker->getResourceManager()->setListener([&](const ResourceManager2::Message& m) {
-            if (m.nWhat == ResourceManager2::kMsgError)
-                errors.push_back(m.nCode);
-        });
-        ASSERT_TRUE(finishCheck());
-        EXPECT_EQ(errors, std::vector<int>{ResourceManager2::kErrorDownload});
+        std::vector<ResourceManager2::Message> heard;
+        ASSERT_TRUE(runInstall(heard));
+        EXPECT_EQ(errorCodesOf(heard), std::vector<int>{ResourceManager2::kErrorDownload});
         EXPECT_EQ(filesBelow(writable.path()), std::vector<std::string>{});
         EXPECT_FALSE(ResourceManager2::isFileExsit(writable.path() + "data-11.zip", 0));
     }
@@ -127,15 +118,9 @@ TEST_F(UpdateTest, AHostilePackageFailsWithErrorTwoKeepsTheVersionAndIsDropped)
 {
     const double size = servePackage("evil.zip", {{"ok.txt", "fine"}, {"../escaped.txt", "out"}});
     server.set("/resource/version/10", 200, replyFor({{"evil.zip", "Resources", size}}, 11));
-    std::vector<int> errors;
-    startCheck();
-    ASSERT_TRUE(runUntil([&] { return m_checker->getResourceManager() != nullptr; }));
-    m_checker->getResourceManager()->setListener([&](const ResourceManager2::Message& m) {
-        if (m.nWhat == ResourceManager2::kMsgError)
-            errors.push_back(m.nCode);
-    });
-    ASSERT_TRUE(finishCheck());
-    EXPECT_EQ(errors, std::vector<int>{ResourceManager2::kErrorUnzip});
+    std::vector<ResourceManager2::Message> heard;
+    ASSERT_TRUE(runInstall(heard));
+    EXPECT_EQ(errorCodesOf(heard), std::vector<int>{ResourceManager2::kErrorUnzip});
     EXPECT_EQ(filesBelow(writable.path()), std::vector<std::string>{});
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(writable.path()).parent_path().parent_path() / "escaped.txt"));
 }

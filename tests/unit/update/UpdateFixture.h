@@ -76,6 +76,25 @@ inline std::vector<std::string> filesBelow(const std::string& folder)
     return found;
 }
 
+// The kinds (nWhat) of the messages, in order.
+inline std::vector<int> kindsOf(const std::vector<ResourceManager2::Message>& heard)
+{
+    std::vector<int> kinds;
+    for (const ResourceManager2::Message& m : heard)
+        kinds.push_back(m.nWhat);
+    return kinds;
+}
+
+// The codes of the error messages, in order.
+inline std::vector<int> errorCodesOf(const std::vector<ResourceManager2::Message>& heard)
+{
+    std::vector<int> codes;
+    for (const ResourceManager2::Message& m : heard)
+        if (m.nWhat == ResourceManager2::kMsgError)
+            codes.push_back(m.nCode);
+    return codes;
+}
+
 // One entry of a zip written by writeZip.
 struct ZipEntry {
     std::string name;
@@ -309,6 +328,18 @@ protected:
         if (!manager)
             return true;
         return runUntil([&] { return !manager->isWorking() && manager->getHelper()->pending() == 0; });
+    }
+
+    // Runs a whole check whose reply starts an install, hearing every message of the install in
+    // `heard`. False when the install did not start or did not finish in time.
+    bool runInstall(std::vector<ResourceManager2::Message>& heard)
+    {
+        startCheck();
+        if (!runUntil([&] { return m_checker->getResourceManager() != nullptr; }))
+            return false;
+        m_checker->getResourceManager()->setListener(
+            [&heard](const ResourceManager2::Message& m) { heard.push_back(m); });
+        return finishCheck();
     }
 
     // A check reply for the listed packages, each {file, localUrl, size}.

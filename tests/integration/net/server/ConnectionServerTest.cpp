@@ -8,20 +8,17 @@
 #include "engine/MainThreadQueue.h"
 #include "engine/Ref.h"
 #include "engine/RefPtr.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <json/reader.h>
 #include <json/writer.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -29,15 +26,13 @@ class ConnectionServer : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "shelvio-net-server-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
+        ASSERT_TRUE(m_folder.made());
         server::ServerOptions options;
         options.gatewayPort = 0;
         options.gamePort = 0;
         options.httpPort = 0;
         options.dataDir = std::string(SHELVIO_SOURCE_DIR) + "/Resources";
-        options.dbPath = m_folder + "/test.db";
+        options.dbPath = m_folder.path() + "test.db";
         options.hashIterations = 10;
         options.fullSync = false;
         options.workerThreads = 1;
@@ -59,8 +54,6 @@ protected:
                 m_loop.join();
         }
         m_server.reset();
-        std::error_code ec;
-        fs::remove_all(m_folder, ec);
     }
 
     static bool waitFor(const std::function<bool()>& pred)
@@ -108,7 +101,7 @@ protected:
         return Json::writeString(builder, body) + "\n";
     }
 
-    std::string m_folder;
+    testsupport::TempFolder m_folder{"net-server"};
     std::unique_ptr<server::Server> m_server;
     std::thread m_loop;
     std::vector<engine::RefPtr<CClientSocket>> m_connections;
