@@ -1,5 +1,8 @@
 #include "CommandLine.h"
 
+#include "DesktopSettings.h"
+#include "SettingsFile.h"
+
 #include <json/json.h>
 
 #include <cerrno>
@@ -113,15 +116,6 @@ const Option* findOption(const std::string& name)
     return nullptr;
 }
 
-std::string readFile(const std::string& path, bool& ok)
-{
-    std::ifstream in(path, std::ios::binary);
-    ok = static_cast<bool>(in);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 } // namespace
 
 CommandLine CommandLine::parse(int argc, char** argv)
@@ -143,9 +137,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args)
             line.error = "--settings needs a file";
             return line;
         }
-        bool ok = false;
-        const std::string text = readFile(args[i + 1], ok);
-        if (!ok) {
+        std::string text;
+        if (!SettingsFile::readFile(args[i + 1], text)) {
             line.error = "cannot read the setting file " + args[i + 1];
             return line;
         }
@@ -186,42 +179,50 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args)
 
 bool CommandLine::applySettings(CommandLine& line, const std::string& text, const std::string& origin)
 {
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value root;
-    std::string problem;
-    if (!reader->parse(text.data(), text.data() + text.size(), &root, &problem) || !root.isObject()) {
-        line.error = origin + ": not a JSON object" + (problem.empty() ? "" : ": " + problem);
+    // Host settings are checked against a scratch copy and kept for the host, which reads its own
+    // stored file first.
+    DesktopSettings scratch;
+    Json::Value hostMembers(Json::objectValue);
+    if (!SettingsFile::apply(text, origin, SettingsFile::Mode::Strict, &line, &scratch, line.error, &hostMembers))
+        return false;
+    for (const std::string& name : hostMembers.getMemberNames())
+        line.hostSettings[name] = hostMembers[name];
+    return true;
+}
+
+bool CommandLine::isOption(const std::string& name)
+{
+    return findOption(name) != nullptr;
+}
+
+bool CommandLine::applyOption(CommandLine& line, const std::string& name, const Json::Value& value,
+                              std::string& problem)
+{
+    const Option* option = findOption(name);
+    if (!option) {
+        problem = "unknown setting \"" + name + "\"";
         return false;
     }
-    for (const std::string& name : root.getMemberNames()) {
-        const Option* option = findOption(name);
-        if (!option) {
-            line.error = origin + ": unknown setting \"" + name + "\"";
+    std::string asText;
+    if (!option->takesValue) {
+        if (!value.isBool()) {
+            problem = "\"" + name + "\" must be true or false";
             return false;
         }
-        const Json::Value& value = root[name];
-        std::string asText;
-        if (!option->takesValue) {
-            if (!value.isBool()) {
-                line.error = origin + ": \"" + name + "\" must be true or false";
-                return false;
-            }
-            if (!value.asBool())
-                continue;
-        } else if (value.isString()) {
-            asText = value.asString();
-        } else if (value.isNumeric()) {
-            Json::StreamWriterBuilder writer;
-            asText = Json::writeString(writer, value);
-        } else {
-            line.error = origin + ": \"" + name + "\" must be a text or a number";
-            return false;
-        }
-        if (!option->apply(line, asText)) {
-            line.error = origin + ": " + option->problem;
-            return false;
-        }
+        if (!value.asBool())
+            return true;
+    } else if (value.isString()) {
+        asText = value.asString();
+    } else if (value.isNumeric()) {
+        Json::StreamWriterBuilder writer;
+        asText = Json::writeString(writer, value);
+    } else {
+        problem = "\"" + name + "\" must be a text or a number";
+        return false;
+    }
+    if (!option->apply(line, asText)) {
+        problem = option->problem;
+        return false;
     }
     return true;
 }

@@ -2,10 +2,14 @@
 //
 // Every flag has a setting-file equivalent: `--settings FILE` reads a JSON object whose members are
 // the flag names without the dashes ({"resources": "...", "window": "480x720", "headless": true,
-// "frames": 60, ...}); flags given on the command line win over the file. Values are checked
-// (sizes, counts, ports); the first problem is reported in `error` and stops the run with a usage
-// line. Plain data; any thread.
+// "frames": 60, ...}); flags given on the command line win over the file. The same file may hold
+// the host's settings too (DesktopSettings keys, read by the one SettingsFile reader); those are
+// checked here and kept in `hostSettings`, to be applied over the stored desktop_settings.json.
+// Values are checked (sizes, counts, ports); the first problem is reported in `error` and stops the
+// run with a usage line. Plain data; any thread.
 #pragma once
+
+#include <json/value.h>
 
 #include <string>
 #include <vector>
@@ -25,6 +29,7 @@ struct CommandLine {
     std::string log;          // also write the debug log to this file
     int platform = 1;         // the store channel the app shell uses
     std::string settings;     // the setting file that was read, if any
+    Json::Value hostSettings; // the host settings of that file (an object; empty without any)
     bool help = false;
     std::string error;        // empty when the line parsed
 
@@ -33,6 +38,11 @@ struct CommandLine {
     // Applies a setting file's text (the JSON object described above) to `line`; false with
     // `line.error` set when it does not parse or holds a bad value.
     static bool applySettings(CommandLine& line, const std::string& text, const std::string& origin);
+    // Whether `name` is an option (a flag name without its dashes).
+    static bool isOption(const std::string& name);
+    // One option from a setting file's value: true/false for a flag, a text or a number otherwise.
+    // False with `problem` set when the value is refused.
+    static bool applyOption(CommandLine& line, const std::string& name, const Json::Value& value, std::string& problem);
     static const char* usage();
 
     // The gateway split into host and port; false when it is not HOST:PORT with a port of 1-65535.

@@ -25,6 +25,20 @@ CommandLine& current()
     return line;
 }
 
+const DesktopSettings*& currentHostSettings()
+{
+    static const DesktopSettings* settings = nullptr;
+    return settings;
+}
+
+// Points currentHostSettings at the run's host settings while the run lasts.
+struct HostSettingsScope {
+    explicit HostSettingsScope(const DesktopSettings& settings) { currentHostSettings() = &settings; }
+    ~HostSettingsScope() { currentHostSettings() = nullptr; }
+    HostSettingsScope(const HostSettingsScope&) = delete;
+    HostSettingsScope& operator=(const HostSettingsScope&) = delete;
+};
+
 engine::TextInputSink& textSink()
 {
     static engine::TextInputSink sink;
@@ -70,6 +84,11 @@ bool setUpFolders(const CommandLine& line)
 
 } // namespace
 
+const DesktopSettings* DesktopRun::hostSettings()
+{
+    return currentHostSettings();
+}
+
 const CommandLine& DesktopRun::options()
 {
     return current();
@@ -112,9 +131,14 @@ int DesktopRun::run(const CommandLine& line, const std::function<void()>& startG
         return 4;
     // The host side (channel login, web pages, camera, payments) and the analytics writer.
     DesktopPlatform host(engine::FileUtils::getInstance().getWritablePath());
+    // The stored host settings, then those of the --settings file over them; the run's own
+    // headless choice wins over both.
     if (!host.loadSettingsFile())
         engine::logWarning("shelvio: %s is not a JSON object; the host keeps its defaults", host.settingsFilePath().c_str());
+    if (!host.settings().setAll(line.hostSettings))
+        engine::logWarning("shelvio: some host settings of %s were refused", line.settings.c_str());
     host.settings().setHeadless(line.headless);
+    const HostSettingsScope hostSettingsScope(host.settings());
     host.start();
 
     // 2. The platform, the geometry and the game.

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "CommandLine.h"
+#include "DesktopSettings.h"
 
 #include "sdl/SdlPlatform.h"
 
@@ -23,6 +24,9 @@ public:
 
     // The options of the current run (defaults before run() starts).
     static const CommandLine& options();
+    // The host settings of the current run: the stored desktop_settings.json, then the host members
+    // of the --settings file over it. Null outside run().
+    static const DesktopSettings* hostSettings();
     // Where typed text goes while a text field is attached; by default the engine's IMEDispatcher.
     static void setTextInputSink(engine::TextInputSink sink);
 

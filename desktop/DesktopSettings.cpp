@@ -1,5 +1,7 @@
 #include "DesktopSettings.h"
 
+#include "SettingsFile.h"
+
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 
@@ -11,8 +13,6 @@
 #include <memory>
 
 namespace {
-
-constexpr size_t kMaxSettingsBytes = 1024 * 1024;
 
 bool parseBool(const std::string& text, bool& out)
 {
@@ -99,27 +99,37 @@ bool DesktopSettings::loadFile(const std::string& path)
 {
     if (!engine::FileUtils::fileExists(path))
         return true;
-    const auto text = engine::FileUtils::readFile(path, kMaxSettingsBytes);
-    if (!text) {
+    std::string text;
+    if (!SettingsFile::readFile(path, text)) {
         engine::logError("settings: cannot read %s", path.c_str());
         return false;
     }
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value root;
-    std::string errors;
-    if (!reader->parse(text->data(), text->data() + text->size(), &root, &errors) || !root.isObject()) {
-        engine::logError("settings: %s is not a JSON object: %s", path.c_str(), errors.c_str());
-        return false;
-    }
     DesktopSettings updated = *this;
-    for (const std::string& key : root.getMemberNames()) {
-        if (!updated.apply(key, root[key]))
-            engine::logWarning("settings: %s: \"%s\" is unknown or of the wrong type; ignored", path.c_str(),
-                               key.c_str());
-    }
+    std::string error;
+    if (!SettingsFile::apply(text, path, SettingsFile::Mode::Lenient, nullptr, &updated, error))
+        return false;
     *this = updated;
     return true;
+}
+
+bool DesktopSettings::setAll(const Json::Value& members)
+{
+    if (!members.isObject())
+        return members.isNull();
+    bool all = true;
+    for (const std::string& key : members.getMemberNames()) {
+        if (!apply(key, members[key])) {
+            engine::logWarning("settings: \"%s\" is unknown or of the wrong type; ignored", key.c_str());
+            all = false;
+        }
+    }
+    return all;
+}
+
+bool DesktopSettings::isSetting(const std::string& key)
+{
+    static const Json::Value keys = DesktopSettings().toJson();
+    return keys.isMember(key);
 }
 
 Json::Value DesktopSettings::toJson() const

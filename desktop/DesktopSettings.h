@@ -1,10 +1,12 @@
 // DesktopSettings: the desktop host's settings: what the stand-in for the app's host side answers
 // (network facts, the channel login, the camera picture, payments), how it opens web pages, and the
-// analytics kit's key and log. Filled from a JSON file in the writable folder and/or by the command
-// line (setFromText takes the same keys as the file). Plain value type; frame loop only.
+// analytics kit's key and log. Filled from desktop_settings.json in the writable folder, then from
+// the host members of the `--settings` file (both read by SettingsFile), and by setFromText (the
+// same keys as the files). Plain value type; frame loop only.
 //
 // File: one JSON object, e.g. {"channelUserId":"u1","channelSession":"","headless":true}. Unknown
-// keys and values of the wrong type are logged and ignored; a missing file leaves the defaults.
+// keys, run options and values of the wrong type are logged and ignored; a missing file leaves the
+// defaults.
 #pragma once
 
 #include <json/value.h>
@@ -23,6 +25,11 @@ public:
     // One setting from text; false for an unknown key or a value that does not fit its type.
     [[nodiscard]] bool setFromText(const std::string& key, const std::string& value);
     Json::Value toJson() const;
+    // One setting from a file's value; false (unchanged) for an unknown key or a value of the wrong type.
+    [[nodiscard]] bool set(const std::string& key, const Json::Value& value) { return apply(key, value); }
+    // Applies each member of an object; false when one was refused (the others still apply).
+    [[nodiscard]] bool setAll(const Json::Value& members);
+    static bool isSetting(const std::string& key);
 
     int getNetworkType() const { return m_networkType; }
     void setNetworkType(int value) { m_networkType = value; }

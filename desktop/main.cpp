@@ -29,11 +29,9 @@ struct DesktopGame {
 
     void start(const CommandLine& line)
     {
-        // The analytics application key is a setting of the desktop host, never part of the program.
-        DesktopSettings settings;
-        const std::string writable = engine::FileUtils::getInstance().getWritablePath();
-        if (!settings.loadFile(writable + DesktopSettings::kFileName))
-            engine::logWarning("shelvio: the settings file cannot be read; no analytics key");
+        // The analytics application key is a setting of the desktop host, never part of the program;
+        // the run has read the setting files once already.
+        const DesktopSettings* settings = DesktopRun::hostSettings();
         if (!line.headless)
             engine::AudioEngine::getInstance().setBackend(std::make_unique<engine::SdlMixerAudioBackend>());
 
@@ -52,7 +50,7 @@ struct DesktopGame {
         CLMainSceneLayer::InstallSceneHooks();
         // The shelves' balances and their way back to the city.
         CLShelfsSceneLayer::InstallSceneHooks();
-        app.setAnalyticsAppKey(settings.getAnalyticsAppKey());
+        app.setAnalyticsAppKey(settings ? settings->getAnalyticsAppKey() : std::string());
         app.setPlatformId(line.platform);
         // The stage's rows of the dispatcher.
         CLPveSceneLayer::InstallNetHooks();

@@ -1,5 +1,8 @@
-// Setting files are outside input: any bytes give a parsed command line or an error, never a crash.
+// Setting files are outside input: any bytes give a parsed command line or an error, and a usable
+// set of host settings, never a crash.
 #include "CommandLine.h"
+#include "DesktopSettings.h"
+#include "SettingsFile.h"
 
 #include <cstdint>
 #include <string>
@@ -11,6 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!CommandLine::applySettings(line, text, "fuzz") && line.error.empty())
         __builtin_trap();
     if (line.windowWidth < 1 || line.windowHeight < 1 || line.windowWidth > 8192 || line.windowHeight > 8192)
+        __builtin_trap();
+    // The stored file's lenient reading: any bytes leave a usable host setting set.
+    DesktopSettings host;
+    std::string error;
+    (void)SettingsFile::apply(text, "fuzz", SettingsFile::Mode::Lenient, nullptr, &host, error);
+    if (!host.toJson().isObject())
         __builtin_trap();
     return 0;
 }
