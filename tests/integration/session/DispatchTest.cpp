@@ -197,8 +197,8 @@ TEST_F(SessionTest, AGatewayBodyGoesOnThroughTheErrorHandling)
 TEST_F(SessionTest, TwoMessagesInOneWriteAreDispatchedInTwoSteps)
 {
     connect();
-    ASSERT_TRUE(peer.sendRaw(LoopbackPeer::frame("{\"msgid\":501,\"news\":[{\"text\":\"a\"}]}") +
-                             LoopbackPeer::frame("{\"msgid\":501,\"news\":[{\"text\":\"b\"}]}")));
+    ASSERT_TRUE(peer.write(testsupport::frame("{\"msgid\":501,\"news\":[{\"text\":\"a\"}]}") +
+                           testsupport::frame("{\"msgid\":501,\"news\":[{\"text\":\"b\"}]}")));
     ASSERT_TRUE(waitQueued(2));
     session()->RecvNetMessage();
     EXPECT_EQ(manager()->getsNormalNews(), "a");
@@ -214,8 +214,8 @@ TEST_F(SessionTest, ThePumpTakesOneMessagePerFrame)
     game()->StartLoadingNetWork();
     std::string burst;
     for (int i = 0; i < 3; ++i)
-        burst += LoopbackPeer::frame("{\"msgid\":30008}");
-    ASSERT_TRUE(peer.sendRaw(burst));
+        burst += testsupport::frame("{\"msgid\":30008}");
+    ASSERT_TRUE(peer.write(burst));
     ASSERT_TRUE(waitQueued(3));
     for (size_t left : {2u, 1u, 0u}) {
         step();
@@ -235,7 +235,7 @@ TEST_F(SessionTest, EmptyMalformedAndUnknownBodiesAreDroppedWithoutEffect)
         EXPECT_EQ(manager()->GetJsonDataCount(), 0u);
     }
     // A header that is not four digits yields an empty command, which goes too.
-    ASSERT_TRUE(peer.sendRaw("abcd"));
+    ASSERT_TRUE(peer.write("abcd"));
     ASSERT_TRUE(waitQueued(1));
     session()->RecvNetMessage();
     EXPECT_EQ(queued(), 0u);

@@ -142,7 +142,7 @@ TEST_F(LoginSceneTest, WithoutAChannelTheTouchGoesToTheGatewayOnce)
     JsonDataManager::shardJDManager()->setnPlatformId(0);
     touch();
     ASSERT_TRUE(peer.accept());
-    EXPECT_EQ(peer.readBytes(11), "0007access\n");
+    EXPECT_EQ(peer.read(11), "0007access\n");
     CClientSocket* gateway = session()->getpClientSocket();
     touch();
     EXPECT_EQ(session()->getpClientSocket(), gateway);
@@ -155,7 +155,7 @@ TEST_F(LoginSceneTest, ChannelSuccessContactsTheGatewayAndItsAnswerLogsIn)
     CLTopLayerScene* login = showLogin();
     touch();
     ASSERT_TRUE(peer.accept());
-    EXPECT_EQ(peer.readBytes(11), "0007access\n");
+    EXPECT_EQ(peer.read(11), "0007access\n");
 
     // The gateway names the game server: a second peer of ours.
     LoopbackPeer gameServer;

@@ -22,121 +22,20 @@
 #include "engine/Scene.h"
 #include "engine/TextureCache.h"
 #include "support/GameStage.h"
-#include "support/Loopback.h"
+#include "support/LoopbackPeer.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace sessiontest {
 
-// One listening socket on 127.0.0.1 (port picked by the OS) and the one connection it accepts.
-class LoopbackPeer {
-public:
-    LoopbackPeer() { m_listen = testsupport::listenOnLoopback(m_port, 4); }
-    ~LoopbackPeer()
-    {
-        closeClient();
-        if (m_listen >= 0)
-            ::close(m_listen);
-    }
-    LoopbackPeer(const LoopbackPeer&) = delete;
-    LoopbackPeer& operator=(const LoopbackPeer&) = delete;
-
-    int port() const { return m_port; }
-
-    // Waits (up to a few seconds) for the session's connection.
-    bool accept()
-    {
-        pollfd p{m_listen, POLLIN, 0};
-        if (::poll(&p, 1, 5000) != 1)
-            return false;
-        closeClient();
-        m_client = ::accept(m_listen, nullptr, nullptr);
-        return m_client >= 0;
-    }
-    void closeClient()
-    {
-        if (m_client >= 0)
-            ::close(m_client);
-        m_client = -1;
-        m_received.clear();
-    }
-    // Stops listening too: the port refuses connections from now on.
-    void shutDown()
-    {
-        closeClient();
-        if (m_listen >= 0)
-            ::close(m_listen);
-        m_listen = -1;
-    }
-
-    static std::string frame(const std::string& body) { return testsupport::frame(body); }
-    // Writes the bytes as they are (several frames go in one write when joined).
-    bool sendRaw(const std::string& bytes)
-    {
-        return m_client >= 0 && ::send(m_client, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
-    }
-    bool sendFrame(const std::string& body) { return sendRaw(frame(body)); }
-
-    // Reads one frame the session sent (up to a few seconds); "" when none came.
-    std::string readFrame()
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (m_received.size() >= 4) {
-                const size_t length = std::strtoul(m_received.substr(0, 4).c_str(), nullptr, 10);
-                if (m_received.size() >= 4 + length) {
-                    std::string body = m_received.substr(4, length);
-                    m_received.erase(0, 4 + length);
-                    return body;
-                }
-            }
-            pollfd p{m_client, POLLIN, 0};
-            if (::poll(&p, 1, 100) == 1) {
-                char buffer[4096];
-                const ssize_t n = ::recv(m_client, buffer, sizeof buffer, 0);
-                if (n <= 0)
-                    return "";
-                m_received.append(buffer, size_t(n));
-            }
-        }
-        return "";
-    }
-    // Reads raw bytes until `count` have come (the gateway request has no frame).
-    std::string readBytes(size_t count)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (m_received.size() < count && std::chrono::steady_clock::now() < deadline) {
-            pollfd p{m_client, POLLIN, 0};
-            if (::poll(&p, 1, 100) == 1) {
-                char buffer[4096];
-                const ssize_t n = ::recv(m_client, buffer, sizeof buffer, 0);
-                if (n <= 0)
-                    break;
-                m_received.append(buffer, size_t(n));
-            }
-        }
-        std::string out = m_received.substr(0, count);
-        m_received.erase(0, out.size());
-        return out;
-    }
-
-private:
-    int m_listen = -1;
-    int m_client = -1;
-    int m_port = 0;
-    std::string m_received;
-};
+// The tiny peer the session connects to (port picked by the OS), one connection at a time.
+using testsupport::LoopbackPeer;
 
 // A scene layer of a given kind, standing in for the screens of later issues.
 class KindLayer : public CLSceneLayer {
@@ -217,7 +116,7 @@ protected:
     // Sends one body from the peer and runs one dispatch step once it has arrived.
     void deliver(const std::string& body)
     {
-        ASSERT_TRUE(peer.sendFrame(body));
+        ASSERT_TRUE(peer.writeFrame(body));
         ASSERT_TRUE(waitQueued(1)) << body;
         session()->RecvNetMessage();
     }

@@ -30,14 +30,14 @@ TEST_F(SessionTest, GatewayRequestIsTheBareAccessLine)
 {
     connect();
     session()->SendGatWayMessage();
-    EXPECT_EQ(peer.readBytes(11), "0007access\n");
+    EXPECT_EQ(peer.read(11), "0007access\n");
 }
 
 TEST_F(SessionTest, KeepAliveSendsTwoBracesWithoutALineFeed)
 {
     connect();
     session()->JumpSendMessage();
-    EXPECT_EQ(peer.readBytes(6), "0002{}");
+    EXPECT_EQ(peer.read(6), "0002{}");
 }
 
 TEST_F(SessionTest, SendNetMessageOverwritesMsgidAndSendsTheWireForm)
@@ -251,7 +251,7 @@ TEST_F(SessionTest, ReconnectBeforeTheGatewayAnsweredAsksTheGatewayAgain)
     ASSERT_EQ(dialogCount(), 1);
     session()->reconnectOk(nullptr);
     ASSERT_TRUE(peer.accept());
-    EXPECT_EQ(peer.readBytes(11), "0007access\n");
+    EXPECT_EQ(peer.read(11), "0007access\n");
     EXPECT_FALSE(session()->getbReconnect());
 }
 
