@@ -382,7 +382,7 @@ void CLMainSceneLayer::AddMainMenu()
         pMainBtn->setPosition(size.width / 2, size.height / 2);
         pMainBtn->nPriority = kButtonPriority;
         pMainBtn->setClickHandler(this, &CLMainSceneLayer::herebackCall);
-        addChild(pMainBtn, 1000, kMainBtnTag);
+        addChild(pMainBtn, kMenuZOrder, kMainBtnTag);
         for (int i = 0; i < kFunctionCount; ++i) {
             Button* fun = Button::createBtn(kFunctionPictures[i]);
             if (!fun)
@@ -402,7 +402,7 @@ void CLMainSceneLayer::AddMainMenu()
         pAwardBtn->setPosition(window.width - size.width / 2, size.height / 2);
         pAwardBtn->nPriority = kButtonPriority;
         pAwardBtn->setClickHandler(this, &CLMainSceneLayer::herebackCall);
-        addChild(pAwardBtn, 1000, kAwardBtnTag);
+        addChild(pAwardBtn, kMenuZOrder, kAwardBtnTag);
     }
     // The unclaimed-achievement badge, on the main button's upper-left corner.
     if (pMainBtn && (pAchiNumBg = engine::Sprite::create(kNewMsg))) {

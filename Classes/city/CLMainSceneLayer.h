@@ -60,6 +60,9 @@ public:
     static constexpr int kBlockerTag = 1321; // a child of the scene's parent that freezes the map
     static constexpr int kCloudTagBase = 4600;
     static constexpr int kTickerTag = 4520;
+    // The main and award buttons: above the map, clouds (4) and sky building (5), below the panels
+    // the menu opens (10), so an open panel covers the fanned-out menu.
+    static constexpr int kMenuZOrder = 9;
     static constexpr float kMenuLockSeconds = 0.8f;
     static constexpr float kFlingStepSeconds = 0.3f;
     static constexpr float kClampInterval = 0.02f;

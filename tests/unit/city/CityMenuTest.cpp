@@ -184,6 +184,9 @@ TEST_F(Settings, WithoutASavedFileBothSlidersStartAt50)
     EXPECT_EQ(popup->getfMusic(), 50);
     EXPECT_EQ(popup->getfSoundEffect(), 50);
     EXPECT_FLOAT_EQ(popup->getPositionY(), 0); // slid in
+    // It covers the corner menu that opened it.
+    EXPECT_GT(popup->getLocalZOrder(), city()->getpMainBtn()->getLocalZOrder());
+    EXPECT_GT(popup->getLocalZOrder(), city()->getpAwardBtn()->getLocalZOrder());
 }
 
 TEST_F(Settings, TheIndicatorShowsMutedOrOneToThreeBars)
