@@ -9,6 +9,7 @@
 #include "Common/TiShiLayer.h"
 #include "city/CLShelfsSceneLayer.h"
 #include "city/NoviceGuide.h"
+#include "city/WealthBar.h"
 #include "data/CLPlayerManager.h"
 #include "net/CLNetWorkManager.h"
 #include "pvp/UserInfoSprite.h"
@@ -39,11 +40,6 @@
 
 namespace {
 
-constexpr const char* kMoneyBar = "Image/LoginLayer/ML_MoneyBG.png";
-constexpr const char* kMoneyIcon = "Image/LoginLayer/ML_MoneyIcon.png";
-constexpr const char* kCardIcon = "Image/LoginLayer/ML_CardIcon.png";
-constexpr const char* kAddIcon = "Image/LoginLayer/ML_AddIcon_N.png";
-constexpr const char* kNumberFont = "Data/strings/shuzu3.fnt";
 constexpr const char* kMap0 = "Image/PublicUI/map0.jpg";
 constexpr const char* kMap1 = "Image/PublicUI/map1.jpg";
 constexpr const char* kSkyBuild = "Image/PublicUI/skyBuild4.png";
@@ -227,37 +223,22 @@ void CLMainSceneLayer::addWealthBars()
     const UserInfo* user = CLPlayerManager::shardPlayerManager()->getpUserInfo();
     const int moneys = user ? user->getMoneys() : 0;
     const int jetton = user ? user->getJetton() : 0;
-    pMoneyFont = addWealthBar(83.5f, 96.3f, kMoneyIcon, engine::Vec2(-25, 34), kMoneyAddTag, moneys);
-    pCardFont = addWealthBar(83.5f, 89.3f, kCardIcon, engine::Vec2(-25, 32), kCardAddTag, jetton);
+    pMoneyFont = addWealthBar(96.3f, WealthBar::kMoney, moneys);
+    pCardFont = addWealthBar(89.3f, WealthBar::kCard, jetton);
 }
 
-engine::LabelBMFont* CLMainSceneLayer::addWealthBar(float xPercent, float yPercent, const char* icon,
-                                                    const engine::Vec2& iconAt, int addTag, int balance)
+engine::LabelBMFont* CLMainSceneLayer::addWealthBar(float yPercent, WealthBar::Kind kind, int balance)
 {
-    engine::Sprite* bar = engine::Sprite::create(kMoneyBar);
+    WealthBar* bar = WealthBar::create(kind, balance, true);
     if (!bar)
         return nullptr;
-    bar->setPosition(CLSceneManager::GetProportionPon2(winSize(), xPercent, yPercent));
-    bar->setOpacity(155);
-    pHeadLayer->addChild(bar, 1);
-    const engine::Size size = bar->getContentSize();
-    engine::LabelBMFont* label = engine::LabelBMFont::create(numberText(balance), kNumberFont);
-    if (label) {
-        label->setPosition(size.width / 2, size.height / 2);
-        bar->addChild(label, 2);
-    }
-    if (engine::Sprite* picture = engine::Sprite::create(icon)) {
-        // Measured from the bar's lower-left corner, as every child of a sprite is.
-        picture->setPosition(refUnits(iconAt.x), refUnits(iconAt.y));
-        bar->addChild(picture, 2);
-    }
-    if (Button* add = Button::createBtn(kAddIcon)) {
-        add->setPosition(CLSceneManager::GetProportionPon2(size, 86, 50));
+    bar->setPosition(CLSceneManager::GetProportionPon2(winSize(), 83.5f, yPercent));
+    if (Button* add = bar->getpAddBtn()) {
         add->nPriority = kButtonPriority;
         add->setClickHandler(this, &CLMainSceneLayer::onAddPress);
-        bar->addChild(add, 2, addTag);
     }
-    return label;
+    pHeadLayer->addChild(bar, 1);
+    return bar->getpBalanceFont();
 }
 
 void CLMainSceneLayer::addTicker()

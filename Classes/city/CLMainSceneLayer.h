@@ -16,6 +16,7 @@
 #pragma once
 
 #include "app/CLSceneLayer.h"
+#include "city/WealthBar.h"
 
 #include <array>
 #include <functional>
@@ -136,8 +137,7 @@ protected:
 
 private:
     void addWealthBars();
-    engine::LabelBMFont* addWealthBar(float xPercent, float yPercent, const char* icon, const engine::Vec2& iconAt,
-                                      int addTag, int balance);
+    engine::LabelBMFont* addWealthBar(float yPercent, WealthBar::Kind kind, int balance);
     void addTicker();
     void addMap();
     void Setbuild();

@@ -7,12 +7,13 @@
 #include "pve/CLPveNet.h"
 #include "pve/CLPveResultLayer.h"
 #include "pve/CLPveSMangerLayer.h"
-#include "pve/CLWinLostUI.h"
 
 #include "app/CLAnimationManager.h"
 #include "app/CLSceneManager.h"
 #include "app/CLSoundManager.h"
 #include "city/CLShelfsSceneLayer.h"
+#include "city/WealthBar.h"
+#include "pvp/UserInfoSprite.h"
 #include "Common/Button.h"
 #include "Common/CLChangeString.h"
 #include "Common/RefUnits.h"
@@ -24,6 +25,8 @@
 #include "data/playerCardJueseInfo.h"
 
 #include "engine/ActionEase.h"
+#include "engine/Armature.h"
+#include "engine/ArmatureDataManager.h"
 #include "engine/ActionProgress.h"
 #include "engine/ActionSpline.h"
 #include "engine/ActionsComposite.h"
@@ -36,6 +39,9 @@
 #include "engine/Log.h"
 #include "engine/ProgressTimer.h"
 #include "engine/SpriteFrameCache.h"
+#include "engine/GUIReader.h"
+#include "engine/UILayer.h"
+#include "engine/UIWidgets.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -49,6 +55,8 @@ constexpr const char* kArial = "Arial";
 constexpr const char* kTimerFont = "Data/strings/shuzu3.fnt";
 constexpr int kCountDownTag = 2525;
 constexpr int kLifeBarZ = 10;
+constexpr float kLifeBarHeightPercent = 91; // of the question board
+constexpr float kBossBarHeightPercent = 80;  // of the window
 
 // Life bar segments as percentages of the bar.
 constexpr Vec2 kLifeSegments[10] = {{4.395605f, 25},      {14.468864f, 26.5625f}, {24.725275f, 28.125f},
@@ -250,8 +258,13 @@ void CLPveSceneLayer::buildCommon()
         pBackground->setPosition(win.width / 2, win.height / 2);
         addChild(pBackground, 0, kBackgroundTag);
     }
-    // FIXME: the player info panel (UserInfoSprite) and the money and card bars join with the city's
-    // panels; until then the stage shows none.
+    //    The player info panel, a little smaller on screens of 3:2 or wider.
+    if (UserInfoSprite* panel = UserInfoSprite::create()) {
+        const bool wide = scenes()->getdAspectRatio() <= 1.5;
+        panel->setScale(wide ? 0.85f : 1.0f);
+        panel->setPosition(CLSceneManager::GetProportionPon2(win, wide ? 20.6f : 24.1f, wide ? 94.0f : 93.5f));
+        addChild(panel, 0, kPlayerPanelTag);
+    }
 
     // 2. The give-up button, hidden until the first question.
     engine::MenuItemSprite* giveUp = scenes()->AddMenuButton(
@@ -267,6 +280,21 @@ void CLPveSceneLayer::buildCommon()
 void CLPveSceneLayer::buildNormal(const Json::Value& join)
 {
     const engine::Size win = windowSize();
+    // 3. The city's money and card bars, with plain add icons; they go with the countdown.
+    const UserInfo* user = profile();
+    const struct {
+        WealthBar::Kind kind;
+        float y;
+        int tag;
+        int balance;
+    } bars[2] = {{WealthBar::kMoney, 96.3f, kMoneyBarTag, user ? user->getMoneys() : 0},
+                 {WealthBar::kCard, 89.3f, kCardBarTag, user ? user->getJetton() : 0}};
+    for (const auto& b : bars) {
+        if (WealthBar* bar = WealthBar::create(b.kind, b.balance, false)) {
+            bar->setPosition(CLSceneManager::GetProportionPon2(win, 83.5f, b.y));
+            addChild(bar, 1, b.tag);
+        }
+    }
     // 4. Topic icons of the shelf class.
     const auto icons = TopicIconsForClass(nClassNo);
     if (!icons.first.empty()) {
@@ -398,7 +426,8 @@ void CLPveSceneLayer::buildShopManager()
     CLChangeString* strings = CLChangeString::sharedChangeString();
     pSMNameBG = engine::Sprite::create("Image/PveLayer/CP_BossNameBG.png");
     if (pSMNameBG) {
-        pSMNameBG->setPosition(win.width / 2, win.height - pSMNameBG->getContentSize().height);
+        // Below the player panel, above the figure.
+        pSMNameBG->setPosition(CLSceneManager::GetProportionPon2(win, 50, kBossBarHeightPercent));
         addChild(pSMNameBG, 3);
         engine::LabelTTF* name = engine::LabelTTF::create(strings->GetChangeString("ShopManager"), kArial, refUnits(28));
         name->setAnchorPoint(Vec2(0, 0.5f));
@@ -484,8 +513,16 @@ void CLPveSceneLayer::createTopicLayer(const Json::Value& reply)
             pSMNameBG->setVisible(false);
         if (pSMMenu)
             pSMMenu->setVisible(false);
-        if (pSMForm)
+        if (pSMForm) {
+            // The smaller figure stands on the lowered board instead of covering its text.
             pSMForm->setScale(0.6f);
+            if (engine::Sprite* board = pTopicLayer->getBoard()) {
+                const float boardTop = pTopicLayer->getPosition().y + board->getPosition().y +
+                                       board->getContentSize().height / 2;
+                pSMForm->setPosition(pSMForm->getPosition().x,
+                                     boardTop + pSMForm->getContentSize().height * 0.6f / 2);
+            }
+        }
     }
     // The timer digits on the board.
     engine::Sprite* board = pTopicLayer->getBoard();
@@ -503,7 +540,13 @@ void CLPveSceneLayer::createTopicLayer(const Json::Value& reply)
     engine::Sprite* bar = engine::Sprite::create("Image/PveLayer/farme_boold.png");
     if (!bar)
         return;
-    bar->setPosition(CLSceneManager::GetProportionPon2(win, 50, 8));
+    // In the board's header row, between the question number and the clock.
+    if (board) {
+        const engine::Size b = board->getContentSize();
+        bar->setPosition(board->getPosition() + Vec2(0, b.height * (kLifeBarHeightPercent / 100.0f - 0.5f)));
+    } else {
+        bar->setPosition(CLSceneManager::GetProportionPon2(win, 50, 80));
+    }
     pTopicLayer->addChild(bar, kLifeBarZ);
     const engine::Size barSize = bar->getContentSize();
     for (int i = 1; i <= 10; ++i) {
@@ -924,6 +967,16 @@ void CLPveSceneLayer::ChangeToShelvesScene()
     scenes()->ChangeScene(shelves);
 }
 
+void CLPveSceneLayer::removeGiveupLayers()
+{
+    std::vector<engine::Node*> open;
+    for (engine::Node* child : getChildren())
+        if (dynamic_cast<CLPveGiveupLayer*>(child))
+            open.push_back(child);
+    for (engine::Node* layer : open)
+        layer->removeFromParent();
+}
+
 void CLPveSceneLayer::onGiveupMenuPress(engine::Ref* /*item*/)
 {
     if (CLPveGiveupLayer* layer = CLPveGiveupLayer::create())
@@ -948,8 +1001,10 @@ void CLPveSceneLayer::ShowPveResultLayer(const Json::Value& push)
     }
     unschedule(&CLPveSceneLayer::onTimeFrame);
     bTicking = false;
+    // An offer or a give-up question still open has nothing left to decide.
     if (getChildByTag(kOfferTag))
         removeChildByTag(kOfferTag, true);
+    removeGiveupLayers();
 
     const Json::Value& rightsValue = member(push, "rights");
     const int rights = rightsValue.isInt() ? rightsValue.asInt() : asIntModestyle(rightsValue);
@@ -996,60 +1051,62 @@ void CLPveSceneLayer::InitWinLayer(const Json::Value& push)
     const engine::Size win = windowSize();
     CLSceneManager* manager = scenes();
 
-    // 1. The screen layer over the background, with the layout.
-    engine::Layer* layer = engine::Layer::create();
+    // 1. The UI layer: the background at the window centre, the layout over it.
+    engine::ui::UILayer* layer = engine::ui::UILayer::create();
     layer->setContentSize(win);
-    layer->setTouchPriority(-10001);
-    layer->setSwallowsTouches(true);
-    layer->setTouchEnabled(true);
-    addChild(layer, 0 + 20, kResultTag);
+    layer->setTouchPriority(kResultTouchPriority);
+    addChild(layer, kResultZ, kResultTag);
     if (engine::Sprite* bg = engine::Sprite::create("Image/PveLayer/C_PveWinBg.png")) {
         bg->setPosition(win.width / 2, win.height / 2);
         layer->addChild(bg, 0);
     }
-    engine::Node* ui = CLWinLostUI::widgetFromJsonFile(kWinLayout);
-    if (!ui)
+    engine::ui::Widget* ui = engine::ui::GUIReader::getInstance().widgetFromJsonFile(kWinLayout);
+    if (!ui) {
+        engine::logError("stage: the pass screen's layout %s cannot be read", kWinLayout);
         return;
+    }
     layer->addChild(ui, 10);
+    auto seek = [ui](const std::string& name) { return engine::ui::Helper::seekWidgetByName(ui, name); };
 
     // 2. The four buttons; a won stamp; "Next" off on the store's last shelf.
     const char* names[4] = {"viewItem_but", "return", "reset", "Next"};
     for (int i = 0; i < 4; ++i) {
-        engine::Node* widget = CLWinLostUI::seekWidgetByName(ui, names[i]);
-        if (!widget)
+        engine::ui::Widget* widget = seek(names[i]);
+        if (!widget) {
+            engine::logWarning("stage: the pass screen has no widget \"%s\"", names[i]);
             continue;
-        widget->setTag(1000 + i);
-        if (auto* button = dynamic_cast<Button*>(widget)) {
-            button->nPriority = -10002;
-            button->setClickHandler<CLPveSceneLayer>(this, &CLPveSceneLayer::WinUiCallBack);
         }
+        widget->setTag(1000 + i);
+        widget->addTouchEventListener([this](engine::Ref* sender, engine::ui::TouchEventType type) {
+            if (type == engine::ui::TouchEventType::Ended)
+                WinUiCallBack(dynamic_cast<engine::Node*>(sender));
+        });
     }
     nWonStamp = 0;
     if (push.isMember("gdsno")) {
         nWonStamp = asIntModestyle(push["gdsno"]);
         if (const YinHuaInfo* stamp = JsonDataManager::shardJDManager()->GetYinHuaFromNo(nWonStamp)) {
             if (Button* button = Button::createBtn("Image/GoodIcon/" + stamp->getsSYS_ID() + ".png")) {
-                button->nPriority = -10002;
+                button->nPriority = kResultTouchPriority - 1;
                 button->setClickHandler<CLPveSceneLayer>(this, &CLPveSceneLayer::examineStamp);
                 button->setPosition(win.width / 2, win.height * 0.22f);
                 layer->addChild(button, 20);
             }
+        } else {
+            engine::logWarning("stage: the won stamp %d has no record", nWonStamp);
         }
-        if (engine::Node* view = CLWinLostUI::seekWidgetByName(ui, "viewItem_but"))
+        if (engine::ui::Widget* view = seek("viewItem_but"))
             view->setVisible(false);
     }
     if (nShelfNo % 6 == 0) {
-        if (engine::Node* next = CLWinLostUI::seekWidgetByName(ui, "Next")) {
+        if (engine::ui::Widget* next = seek("Next")) {
             next->setName("ddd");
             next->setColor(engine::Color3B(100, 100, 100));
-            if (auto* button = dynamic_cast<Button*>(next))
-                if (button->getBaseSprite())
-                    button->getBaseSprite()->setColor(engine::Color3B(100, 100, 100));
         }
     }
 
     // 3. Correct answers and money on the plate.
-    if (engine::Node* plate = CLWinLostUI::seekWidgetByName(ui, "ImageView_25")) {
+    if (engine::ui::Widget* plate = seek("ImageView_25")) {
         plate->setScale(1.0f);
         const engine::Size size = plate->getContentSize();
         const engine::Color3B yellow(250, 230, 5);
@@ -1069,7 +1126,7 @@ void CLPveSceneLayer::InitWinLayer(const Json::Value& push)
 
     // 4. Stars.
     for (const std::string& name : StarWidgetNames(asIntModestyle(member(push, "stars")))) {
-        if (engine::Node* star = CLWinLostUI::seekWidgetByName(ui, name))
+        if (engine::ui::Widget* star = seek(name))
             star->setVisible(true);
     }
 
@@ -1080,7 +1137,7 @@ void CLPveSceneLayer::InitWinLayer(const Json::Value& push)
     for (const auto& [cardNo, count] : cards) {
         if (w >= widgets.size())
             break;
-        engine::Node* widget = CLWinLostUI::seekWidgetByName(ui, widgets[w++]);
+        engine::ui::Widget* widget = seek(widgets[w++]);
         if (!widget)
             continue;
         widget->setVisible(true);
@@ -1094,6 +1151,8 @@ void CLPveSceneLayer::InitWinLayer(const Json::Value& push)
                 picture->setPosition(size.width / 2, size.height / 2);
                 widget->addChild(picture, 1);
             }
+        } else {
+            engine::logWarning("stage: the won card %d has no record", cardNo);
         }
         engine::LabelTTF* label = engine::LabelTTF::create("x" + std::to_string(count), kArial, refUnits(34));
         label->setName("countLabel");
@@ -1109,7 +1168,7 @@ void CLPveSceneLayer::InitWinLayer(const Json::Value& push)
 
     // 6. A new player is pointed at "return".
     if (manager->getisRookiePlayer() == 2) {
-        if (engine::Node* back = CLWinLostUI::seekWidgetByName(ui, "return"))
+        if (engine::ui::Widget* back = seek("return"))
             CLPveGuide::Show(back, 100, "");
     }
 }
@@ -1167,10 +1226,10 @@ void CLPveSceneLayer::InitLostLayer(const Json::Value& /*push*/)
     const engine::Size win = windowSize();
     engine::Layer* layer = engine::Layer::create();
     layer->setContentSize(win);
-    layer->setTouchPriority(-10001);
+    layer->setTouchPriority(kResultTouchPriority);
     layer->setSwallowsTouches(true);
     layer->setTouchEnabled(true);
-    addChild(layer, 20, kResultTag);
+    addChild(layer, kResultZ, kResultTag);
     CLSceneManager* manager = scenes();
     PlaceSprite("Image/PveLayer/C_PveFailBg.png", layer, Vec2(50, 50), 0);
     engine::Sprite* plate = PlaceSprite("Image/PveLayer/C_BgWinLab.png", layer, Vec2(50, 35), 1);
@@ -1194,7 +1253,28 @@ void CLPveSceneLayer::InitLostLayer(const Json::Value& /*push*/)
             layer->addChild(shop, 11, 2001);
         }
     }
-    // FIXME: the "lostAnima" armature plays here once the engine reads armatures (z 2, tag 5554).
+    playLostArmature(layer);
+}
+
+void CLPveSceneLayer::playLostArmature(engine::Layer* layer)
+{
+    // The file is read in the background; the screen may be gone by the time it is in.
+    engine::RefPtr<engine::Layer> screen(layer);
+    engine::ArmatureDataManager::getInstance().addArmatureFileInfoAsync(kLostArmatureFile, [screen](bool ok) {
+        if (!ok) {
+            engine::logWarning("stage: %s did not load; the fail screen has no animation", kLostArmatureFile);
+            return;
+        }
+        if (!screen->getParent() || screen->getChildByTag(kLostArmatureTag))
+            return;
+        engine::Armature* armature = engine::Armature::create(kLostArmature);
+        if (!armature)
+            return;
+        armature->getAnimation()->playWithIndex(0);
+        const engine::Size size = screen->getContentSize();
+        armature->setPosition(size.width / 2, size.height / 2);
+        screen->addChild(armature, 2, kLostArmatureTag);
+    });
 }
 
 void CLPveSceneLayer::LostUiCallBack(engine::Node* button)

@@ -35,11 +35,14 @@ class CLFightPropItem;
 class CLPveSceneLayer : public CLSceneLayer, public CLPveTopicOwner {
 public:
     static constexpr int kBackgroundTag = 10086;
+    static constexpr int kPlayerPanelTag = 6100;
     static constexpr int kMoneyBarTag = -12;
     static constexpr int kCardBarTag = -13;
     static constexpr int kSecondIconTag = -14;
     static constexpr int kFirstIconTag = -15;
     static constexpr int kResultTag = 131;
+    static constexpr int kResultZ = 0;
+    static constexpr int kResultTouchPriority = -10001;
     static constexpr int kLostArmatureTag = 5554;
     static constexpr int kPropAnimationTag = 11111;
     static constexpr int kOfferTag = 100;
@@ -47,6 +50,8 @@ public:
     static constexpr int kPassRights = 5; // more than this passes
     static constexpr const char* kCountDownSound = "Sound/Sl_CountDown.wav";
     static constexpr const char* kWinLayout = "Image/Animation/WIN_LOST_UI_1.ExportJson";
+    static constexpr const char* kLostArmatureFile = "Image/Animation/lostAnima.ExportJson";
+    static constexpr const char* kLostArmature = "lostAnima";
 
     // Builds the stage from the stored join reply (reply 10), which it then removes.
     static CLPveSceneLayer* create(bool smStyle);
@@ -147,6 +152,9 @@ private:
     void setTimerDigits(int seconds);
     void blastEnd();
     void jolt();
+    void removeGiveupLayers();
+    // The fail screen's armature, once its file has been read in the background.
+    static void playLostArmature(engine::Layer* layer);
     void randomAction(engine::MenuItemSprite* icon);
     int nextRandom();
     engine::Size windowSize() const;

@@ -123,9 +123,9 @@ bool ArtGenerator::saveText(const std::string& path, const std::string& text)
 }
 
 void ArtGenerator::writePicture(const std::string& path, int width, int height, const std::string& shape,
-                                const std::string& label)
+                                const std::string& label, const std::string& labelAt)
 {
-    SurfacePtr surface(m_painter.paint(width, height, shape, label, path), SDL_FreeSurface);
+    SurfacePtr surface(m_painter.paint(width, height, shape, label, path, labelAt), SDL_FreeSurface);
     if (!surface) {
         std::fprintf(stderr, "artgen: cannot make a %dx%d surface for %s\n", width, height, path.c_str());
         ++m_failures;
@@ -137,7 +137,7 @@ void ArtGenerator::writePicture(const std::string& path, int width, int height, 
 void ArtGenerator::writePictures()
 {
     for (const PictureEntry& p : m_manifest.pictures())
-        writePicture(p.path, p.width, p.height, p.shape, p.label);
+        writePicture(p.path, p.width, p.height, p.shape, p.label, p.labelAt);
 }
 
 void ArtGenerator::writeNumbered()
@@ -145,7 +145,7 @@ void ArtGenerator::writeNumbered()
     for (const NumberedEntry& n : m_manifest.numbered()) {
         for (int i = n.from; i <= n.to; ++i) {
             const std::string path = Manifest::expandPattern(n.pattern, i);
-            writePicture(path, n.width, n.height, n.shape, stem(path));
+            writePicture(path, n.width, n.height, n.shape, stem(path), Manifest::defaultLabelAt(n.shape));
         }
     }
 }
@@ -234,7 +234,7 @@ void ArtGenerator::writeLayouts()
 {
     for (const LayoutEntry& l : m_manifest.layouts()) {
         for (const PictureEntry& p : l.pictures)
-            writePicture(p.path, p.width, p.height, p.shape, p.label);
+            writePicture(p.path, p.width, p.height, p.shape, p.label, p.labelAt);
         Json::Value doc(Json::objectValue);
         doc["kind"] = "layout";
         doc["designWidth"] = l.designWidth;

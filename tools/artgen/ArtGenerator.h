@@ -32,7 +32,7 @@ private:
     void writeSounds();
     void writeFontFiles();
     void writePicture(const std::string& path, int width, int height, const std::string& shape,
-                      const std::string& label);
+                      const std::string& label, const std::string& labelAt);
     bool saveSurface(SDL_Surface* surface, const std::string& path);
     bool saveText(const std::string& path, const std::string& text);
     std::string fullPath(const std::string& path) const;

@@ -196,6 +196,11 @@ void Manifest::readList(const Json::Value& list, const std::string& origin, Item
         (this->*readItem)(list[i], origin + "[" + std::to_string(i) + "]");
 }
 
+std::string Manifest::defaultLabelAt(const std::string& shape)
+{
+    return shape == "button" || shape == "panel" ? "corner" : "centre";
+}
+
 bool Manifest::readPicture(const Json::Value& item, const std::string& where, PictureEntry& out)
 {
     if (!item.isObject() || !item["path"].isString()) {
@@ -219,6 +224,14 @@ bool Manifest::readPicture(const Json::Value& item, const std::string& where, Pi
     } else {
         const std::string file = out.path.substr(out.path.rfind('/') + 1);
         out.label = file.substr(0, file.rfind('.'));
+    }
+    out.labelAt = defaultLabelAt(out.shape);
+    if (item.isMember("labelAt")) {
+        const Json::Value& at = item["labelAt"];
+        if (at.isString() && (at.asString() == "centre" || at.asString() == "corner" || at.asString() == "none"))
+            out.labelAt = at.asString();
+        else
+            fail(where, "\"" + out.path + "\": \"labelAt\" is centre, corner or none; " + out.labelAt + " is used");
     }
     return true;
 }

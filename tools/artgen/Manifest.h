@@ -20,6 +20,10 @@ struct PictureEntry {
     int height = 0;
     std::string shape;  // button | background | icon | panel | building | map | round | bar | picture
     std::string label;  // short name written on the picture
+    // Where the label goes: "centre" (large, in the middle), "corner" (small, at the lower right, so
+    // that the text a screen puts on the picture stays readable) or "none". Buttons and panels
+    // default to "corner", every other shape to "centre".
+    std::string labelAt;
 };
 
 struct SheetEntry {
@@ -110,6 +114,8 @@ public:
     // The name one numbered index gives ("Image/x%02d.png", 3 -> "Image/x03.png"); empty when the
     // pattern does not hold exactly one integer conversion.
     static std::string expandPattern(const std::string& pattern, int index);
+    // Where a picture of a shape puts its label unless the manifest says otherwise.
+    static std::string defaultLabelAt(const std::string& shape);
 
 private:
     // Reads one entry of a list; `where` names it in error messages ("a.json: fonts[2]").

@@ -157,7 +157,7 @@ Rgb Painter::familyOf(const std::string& path)
 }
 
 SDL_Surface* Painter::paint(int width, int height, const std::string& shape, const std::string& label,
-                            const std::string& path) const
+                            const std::string& path, const std::string& labelAt) const
 {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface)
@@ -165,12 +165,12 @@ SDL_Surface* Painter::paint(int width, int height, const std::string& shape, con
     SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 0, 0, 0, 0));
     // Vary the shade a little per picture so that neighbours of one folder stay distinguishable.
     const double shade = 0.85 + (hashOf(path) % 31) / 100.0;
-    paintInto(surface, SDL_Rect{0, 0, width, height}, shape, label, scaled(familyOf(path), shade));
+    paintInto(surface, SDL_Rect{0, 0, width, height}, shape, label, scaled(familyOf(path), shade), 0, 0, labelAt);
     return surface;
 }
 
 void Painter::paintInto(SDL_Surface* s, const SDL_Rect& a, const std::string& shape, const std::string& label,
-                        Rgb base, int frame, int frames) const
+                        Rgb base, int frame, int frames, const std::string& labelAt) const
 {
     const Rgb light = mixed(base, Rgb{255, 255, 255}, 0.45);
     const Rgb dark = scaled(base, 0.45);
@@ -187,7 +187,7 @@ void Painter::paintInto(SDL_Surface* s, const SDL_Rect& a, const std::string& sh
                    a.y + int(a.h / 2.0 + std::sin(angle) * (a.h / 2.0 - dot)) - dot / 2, dot, dot};
         fillShape(s, d, ellipse(d), [&](int, int) { return Rgb{255, 255, 255}; }, dark, 1.0, 1.0);
         labelArea = SDL_Rect{a.x + a.w / 6, a.y + a.h / 4, a.w * 2 / 3, a.h / 2};
-        drawLabel(s, labelArea, label, 96);
+        placeLabel(s, a, labelArea, label, 96, labelAt);
         return;
     }
 
@@ -205,12 +205,14 @@ void Painter::paintInto(SDL_Surface* s, const SDL_Rect& a, const std::string& sh
                     blendPixel(s, a.x + x + t, a.y + y, light, 0.6);
         if (shape == "map") {
             // The label again every 320 units, with its height, so any part of a tall map can be read.
+            if (labelAt == "none")
+                return;
             for (int y = 0; y + 80 <= a.h; y += 320)
                 drawLabel(s, SDL_Rect{a.x + 20, a.y + y + 20, a.w - 40, 60}, label + " y" + std::to_string(a.h - y), 40);
             return;
         }
         labelArea = SDL_Rect{a.x + a.w / 10, a.y + a.h / 3, a.w * 8 / 10, std::min(a.h / 3, 120)};
-        drawLabel(s, labelArea, label, 72);
+        placeLabel(s, a, labelArea, label, 72, labelAt);
         return;
     }
     if (shape == "button") {
@@ -255,7 +257,27 @@ void Painter::paintInto(SDL_Surface* s, const SDL_Rect& a, const std::string& sh
         fillShape(s, a, roundedBox(a, minSide / 5.0), verticalGradient(light, base, a.h), dark, border * 1.5, 1.0);
         labelArea = SDL_Rect{a.x + a.w / 10, a.y + a.h / 4, a.w * 8 / 10, a.h / 2};
     }
-    drawLabel(s, labelArea, label, 64);
+    placeLabel(s, a, labelArea, label, 64, labelAt);
+}
+
+SDL_Rect Painter::cornerLabelArea(const SDL_Rect& a)
+{
+    const int inset = std::max(3, std::min(a.w, a.h) / 12);
+    const int h = std::clamp(a.h / 5, 12, 18);
+    const int w = std::max(4, a.w * 7 / 10 - inset);
+    return SDL_Rect{a.x + a.w - inset - w, a.y + a.h - inset - h, w, h};
+}
+
+void Painter::placeLabel(SDL_Surface* s, const SDL_Rect& whole, const SDL_Rect& centred, const std::string& text,
+                         int maxSize, const std::string& labelAt) const
+{
+    if (labelAt == "none")
+        return;
+    if (labelAt == "corner") {
+        drawLabel(s, cornerLabelArea(whole), text, 16);
+        return;
+    }
+    drawLabel(s, centred, text, maxSize);
 }
 
 void Painter::drawLabel(SDL_Surface* target, const SDL_Rect& area, const std::string& text, int maxSize) const

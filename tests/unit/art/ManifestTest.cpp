@@ -103,3 +103,21 @@ TEST(ArtManifest, ProvidesFilesFramesAndPatterns)
     }
     EXPECT_TRUE(sawTexture);
 }
+
+TEST(ArtManifest, LabelPlaceByShapeUnlessGiven)
+{
+    Manifest manifest;
+    manifest.loadText(R"({"pictures":[
+        {"path":"Image/a.png","width":10,"height":10,"shape":"button"},
+        {"path":"Image/b.png","width":10,"height":10,"shape":"panel"},
+        {"path":"Image/c.png","width":10,"height":10,"shape":"icon"},
+        {"path":"Image/d.png","width":10,"height":10,"shape":"button","labelAt":"centre"},
+        {"path":"Image/e.png","width":10,"height":10,"labelAt":"none"},
+        {"path":"Image/f.png","width":10,"height":10,"shape":"button","labelAt":"middle"},
+        {"path":"Image/g.png","width":10,"height":10,"labelAt":3}]})", "test.json");
+    const char* expected[] = {"corner", "corner", "centre", "centre", "none", "corner", "centre"};
+    ASSERT_EQ(manifest.pictures().size(), 7u); // a bad place is reported, the picture kept
+    for (size_t i = 0; i < 7; ++i)
+        EXPECT_EQ(manifest.pictures()[i].labelAt, expected[i]) << manifest.pictures()[i].path;
+    EXPECT_EQ(manifest.errors().size(), 2u);
+}

@@ -9,7 +9,6 @@
 #include "pve/CLPveNet.h"
 #include "pve/CLPveSceneLayer.h"
 #include "pve/CLPveTopicLayer.h"
-#include "pve/CLWinLostUI.h"
 
 #include "app/CLAnimationManager.h"
 #include "app/CLRealGameLayer.h"
@@ -20,6 +19,7 @@
 #include "data/JsonDataManager.h"
 #include "data/UserInfo.h"
 
+#include "engine/ArmatureDataManager.h"
 #include "engine/AudioEngine.h"
 #include "engine/Ref.h"
 #include "engine/Director.h"
@@ -27,6 +27,8 @@
 #include "engine/Scene.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
+#include "engine/TouchDispatcher.h"
+#include "engine/UILayer.h"
 #include "support/GameStage.h"
 #include "support/TempFolder.h"
 
@@ -73,6 +75,8 @@ protected:
 
     static void resetAll()
     {
+        // Armature files still being read finish first, so that the reset drops their callbacks.
+        engine::ArmatureDataManager::getInstance().waitForLoads();
         CLPveNet::setSink(nullptr);
         CLPveGuide::setHooks(nullptr, nullptr);
         CLPveSceneLayer::setShelvesSceneFactory(nullptr);
@@ -82,6 +86,7 @@ protected:
         CLSceneManager::sharedSceneManager()->resetForTests();
         CLPlayerManager::shardPlayerManager()->setpUserInfo(nullptr);
         testsupport::resetEngineCaches();
+        engine::ArmatureDataManager::getInstance().reset();
     }
 
     // A player with `jetton` of the card currency, 500 money, store 1 and props 46 (x3) and 47 (x1).
@@ -145,6 +150,21 @@ protected:
     CLSceneManager* manager() { return CLSceneManager::sharedSceneManager(); }
     UserInfo* user() { return CLPlayerManager::shardPlayerManager()->getpUserInfo(); }
     void step(float dt = 1.0f / 60.0f) { director().mainLoop(dt); }
+    // A finger down and up at a point of the window, then one frame.
+    void tap(const engine::Vec2& at)
+    {
+        engine::TouchDispatcher& touches = director().getTouchDispatcher();
+        touches.touchBegan(1, at);
+        touches.touchEnded(1, at);
+        step();
+    }
+    // A tap on the centre of a node.
+    void tapNode(engine::Node* node)
+    {
+        ASSERT_NE(node, nullptr);
+        const engine::Size size = node->getContentSize();
+        tap(node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)));
+    }
     // Whole seconds of virtual time in fixed steps.
     void advance(float seconds)
     {

@@ -67,3 +67,43 @@ TEST_F(StageScreenshotTest, QuestionPassAndFailScreens)
     advance(0.5f);
     EXPECT_TRUE(shoot("pve_fail.png"));
 }
+
+TEST_F(StageScreenshotTest, ShopManagerGiveUpAndOfferScreens)
+{
+    CLPveSceneLayer* boss = makeStage(6, true);
+    step();
+    EXPECT_TRUE(shoot("pve_boss.png"));
+
+    boss->BeginToPve();
+    boss->UpdateTopicLayer(question(1));
+    advance(1.0f);
+    EXPECT_TRUE(shoot("pve_boss_question.png"));
+
+    Json::Value beaten;
+    beaten["rights"] = 1;
+    boss->ShowPveResultLayer(beaten);
+    advance(1.5f);
+    EXPECT_TRUE(shoot("pve_boss_win.png"));
+
+    CLPveSceneLayer* again = makeStage(6, true);
+    again->BeginToPve();
+    again->UpdateTopicLayer(question(1));
+    Json::Value lost;
+    lost["rights"] = 0;
+    again->ShowPveResultLayer(lost);
+    advance(1.5f);
+    EXPECT_TRUE(shoot("pve_boss_fail.png"));
+
+    CLPveSceneLayer* stage = makeStage(1);
+    advance(3.7f);
+    stage->UpdateTopicLayer(question(2));
+    stage->onGiveupMenuPress(nullptr);
+    step();
+    EXPECT_TRUE(shoot("pve_giveup.png"));
+
+    CLPveSceneLayer* offer = makeStage(6, true);
+    manager()->setiCleanNeedNum(20);
+    offer->onBossMenuClicked(offer->getpSMMenu()->getChildByTag(0));
+    step();
+    EXPECT_TRUE(shoot("pve_offer.png"));
+}

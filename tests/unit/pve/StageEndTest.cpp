@@ -10,15 +10,18 @@
 #include "Common/TiShiLayer.h"
 #include "data/CLStoreData.h"
 
+#include "engine/Armature.h"
 #include "engine/LabelTTF.h"
 
 using namespace pvetest;
 
 namespace {
 
-engine::Node* widget(engine::Node* screen, const std::string& name)
+// A widget of the pass screen's layout by name; null on any other screen.
+engine::ui::Widget* widget(engine::Node* screen, const std::string& name)
 {
-    return CLWinLostUI::seekWidgetByName(screen, name);
+    auto* layer = dynamic_cast<engine::ui::UILayer*>(screen);
+    return layer ? layer->getWidgetByName(name) : nullptr;
 }
 
 std::string labelOn(engine::Node* node, const std::string& name)
@@ -169,6 +172,71 @@ TEST_F(StageEndTest, ResetPlaysTheShelfAgainAndReturnAsksForTheShelves)
     other->WinUiCallBack(widget(other->getResultLayer(), "return"));
     ASSERT_EQ(sentOf(7).size(), 1u);
     EXPECT_TRUE(manager()->hasSceneChangeFun());
+}
+
+TEST_F(StageEndTest, PassScreenWidgetsTakeTaps)
+{
+    struct Case {
+        const char* button;
+        int shelfNo;
+        int request; // 0: nothing is sent
+    };
+    const Case cases[] = {{"return", 1, 7}, {"reset", 1, 11}, {"Next", 1, 9}, {"ddd", 6, 0}};
+    for (const Case& c : cases) {
+        CLPveSceneLayer* stage = endedStage(roundEnd(8), c.shelfNo);
+        auto* screen = dynamic_cast<engine::ui::UILayer*>(stage->getResultLayer());
+        ASSERT_NE(screen, nullptr) << c.button;
+        EXPECT_EQ(screen->getTouchPriority(), CLPveSceneLayer::kResultTouchPriority);
+        engine::ui::Widget* button = widget(screen, c.button);
+        ASSERT_NE(button, nullptr) << c.button;
+        manager()->SetWaitNetLayer(false); // the dispatcher hid it with the stage end
+        step();
+        tapNode(button);
+        if (c.request == 0) {
+            EXPECT_TRUE(sent.empty()) << c.button;
+            EXPECT_EQ(stage->getnShelfNo(), c.shelfNo);
+        } else {
+            ASSERT_EQ(sent.size(), 1u) << c.button;
+            EXPECT_EQ(sent[0].msgid, c.request) << c.button;
+        }
+    }
+}
+
+TEST_F(StageEndTest, FailScreenPlaysTheLostArmatureAtTheCentre)
+{
+    CLPveSceneLayer* stage = endedStage(roundEnd(2));
+    engine::Node* screen = stage->getResultLayer();
+    ASSERT_NE(screen, nullptr);
+    engine::ArmatureDataManager::getInstance().waitForLoads();
+    step();
+    auto* armature = dynamic_cast<engine::Armature*>(screen->getChildByTag(CLPveSceneLayer::kLostArmatureTag));
+    ASSERT_NE(armature, nullptr);
+    EXPECT_EQ(armature->getLocalZOrder(), 2);
+    EXPECT_FLOAT_EQ(armature->getPosition().x, 320);
+    EXPECT_FLOAT_EQ(armature->getPosition().y, 480);
+    EXPECT_TRUE(armature->getAnimation()->isPlaying());
+
+    // A screen gone before its file is in gets no armature, and nothing breaks.
+    CLPveSceneLayer* other = endedStage(roundEnd(1));
+    engine::RefPtr<engine::Node> gone(other->getResultLayer());
+    other->removeChildByTag(CLPveSceneLayer::kResultTag, true);
+    engine::ArmatureDataManager::getInstance().waitForLoads();
+    step();
+    EXPECT_EQ(gone->getChildByTag(CLPveSceneLayer::kLostArmatureTag), nullptr);
+}
+
+TEST_F(StageEndTest, StageEndClosesAnOpenGiveUpQuestion)
+{
+    CLPveSceneLayer* stage = makeStage(1);
+    advance(3.7f);
+    stage->UpdateTopicLayer(question(10));
+    stage->onGiveupMenuPress(nullptr);
+    step(0);
+    stage->ShowPveResultLayer(roundEnd(9));
+    step(0);
+    for (engine::Node* child : stage->getChildren())
+        EXPECT_EQ(dynamic_cast<CLPveGiveupLayer*>(child), nullptr);
+    ASSERT_NE(widget(stage->getResultLayer(), "return"), nullptr);
 }
 
 TEST_F(StageEndTest, WonStampReplacesTheViewButtonAndAsksForItsInfo)

@@ -5,6 +5,9 @@
 
 #include "pve/CLPveSMangerLayer.h"
 
+#include "city/WealthBar.h"
+#include "pvp/UserInfoSprite.h"
+
 #include "engine/LabelBMFont.h"
 #include "engine/ProgressTimer.h"
 #include "null/RecordingAudioBackend.h"
@@ -106,6 +109,52 @@ TEST_F(StageTest, CountdownThenTheFirstRequestAndThePropBar)
     EXPECT_EQ(stage->getChildByTag(CLPveSceneLayer::kFirstIconTag), nullptr);
     EXPECT_TRUE(stage->getpPorpMenu()->isVisible());
     EXPECT_EQ(countSounds(CLPveSceneLayer::kCountDownSound), 3);
+}
+
+TEST_F(StageTest, PlayerPanelAlwaysAndBalanceBarsUntilTheCountdownEnds)
+{
+    struct Case {
+        bool smStyle;
+        double aspect; // height / width
+        float scale;
+        engine::Vec2 at; // percent of the window
+    };
+    const Case cases[] = {{false, 1.5, 0.85f, {20.6f, 94}},
+                          {false, 1.78, 1.0f, {24.1f, 93.5f}},
+                          {true, 1.78, 1.0f, {24.1f, 93.5f}}};
+    for (const Case& c : cases) {
+        manager()->setdAspectRatio(c.aspect);
+        CLPveSceneLayer* stage = makeStage(c.smStyle ? 6 : 1, c.smStyle);
+        auto* panel = dynamic_cast<UserInfoSprite*>(stage->getChildByTag(CLPveSceneLayer::kPlayerPanelTag));
+        ASSERT_NE(panel, nullptr) << c.aspect;
+        EXPECT_FLOAT_EQ(panel->getScale(), c.scale) << c.aspect;
+        const engine::Vec2 at = CLSceneManager::GetProportionPon2(engine::Size(640, 960), c.at.x, c.at.y);
+        EXPECT_FLOAT_EQ(panel->getPosition().x, at.x) << c.aspect;
+        EXPECT_FLOAT_EQ(panel->getPosition().y, at.y) << c.aspect;
+
+        auto* money = dynamic_cast<WealthBar*>(stage->getChildByTag(CLPveSceneLayer::kMoneyBarTag));
+        auto* cards = dynamic_cast<WealthBar*>(stage->getChildByTag(CLPveSceneLayer::kCardBarTag));
+        if (c.smStyle) {
+            EXPECT_EQ(money, nullptr);
+            EXPECT_EQ(cards, nullptr);
+            continue;
+        }
+        ASSERT_NE(money, nullptr);
+        ASSERT_NE(cards, nullptr);
+        EXPECT_EQ(money->getpBalanceFont()->getString(), "500"); // Moneys
+        EXPECT_EQ(cards->getpBalanceFont()->getString(), "50");  // Jetton
+        EXPECT_FLOAT_EQ(money->getPosition().y, 960 * 0.963f);
+        EXPECT_FLOAT_EQ(cards->getPosition().y, 960 * 0.893f);
+        for (WealthBar* bar : {money, cards}) {
+            // Plain add icons: a picture, no button to press.
+            EXPECT_EQ(bar->getpAddBtn(), nullptr);
+            EXPECT_NE(bar->getChildByTag(WealthBar::kAddIconTag), nullptr);
+        }
+        advance(3.7f);
+        EXPECT_EQ(stage->getChildByTag(CLPveSceneLayer::kMoneyBarTag), nullptr);
+        EXPECT_EQ(stage->getChildByTag(CLPveSceneLayer::kCardBarTag), nullptr);
+        EXPECT_EQ(stage->getChildByTag(CLPveSceneLayer::kPlayerPanelTag), panel);
+    }
 }
 
 TEST_F(StageTest, OnlyTheFirstTwoEligiblePropsAreOnTheBar)

@@ -1,0 +1,72 @@
+#include "city/WealthBar.h"
+
+#include "app/CLSceneManager.h"
+#include "Common/Button.h"
+#include "Common/RefUnits.h"
+
+#include "engine/LabelBMFont.h"
+#include "engine/Log.h"
+
+#include <cstdio>
+
+namespace {
+
+std::string numberText(int value)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "%d", value);
+    return text;
+}
+
+} // namespace
+
+WealthBar* WealthBar::create(Kind kind, int balance, bool addButton)
+{
+    auto* bar = new WealthBar();
+    if (!bar->init(kind, balance, addButton)) {
+        bar->release();
+        return nullptr;
+    }
+    bar->autorelease();
+    return bar;
+}
+
+bool WealthBar::init(Kind kind, int balance, bool addButton)
+{
+    if (!initWithFile(kBarPicture)) {
+        engine::logWarning("balance bar: %s is missing", kBarPicture);
+        return false;
+    }
+    nKind = kind;
+    setOpacity(kOpacity);
+    const engine::Size size = getContentSize();
+    pBalanceFont = engine::LabelBMFont::create(numberText(balance), kDigitFont);
+    if (pBalanceFont) {
+        pBalanceFont->setPosition(size.width / 2, size.height / 2);
+        addChild(pBalanceFont, 2);
+    }
+    // Measured from the bar's lower-left corner, as every child of a sprite is.
+    const bool money = kind == kMoney;
+    if (engine::Sprite* icon = engine::Sprite::create(money ? kMoneyIcon : kCardIcon)) {
+        icon->setPosition(refUnits(-25), refUnits(money ? 34 : 32));
+        addChild(icon, 2);
+    }
+    const engine::Vec2 addAt = CLSceneManager::GetProportionPon2(size, 86, 50);
+    if (addButton) {
+        pAddBtn = Button::createBtn(kAddIcon);
+        if (pAddBtn) {
+            pAddBtn->setPosition(addAt);
+            addChild(pAddBtn, 2, kind);
+        }
+    } else if (engine::Sprite* add = engine::Sprite::create(kAddIcon)) {
+        add->setPosition(addAt);
+        addChild(add, 2, kAddIconTag);
+    }
+    return true;
+}
+
+void WealthBar::setBalance(int balance)
+{
+    if (pBalanceFont)
+        pBalanceFont->setString(numberText(balance));
+}
