@@ -7,6 +7,8 @@
 #include "city/CLShelfsSceneLayer.h"
 #include "city/NoviceGuidelinesLayer.h"
 
+#include "Common/CLChangeString.h"
+
 #include "data/CLPlayerManager.h"
 #include "data/JsonModeStyle.h"
 #include "net/AnalyticsSink.h"
@@ -15,6 +17,7 @@
 #include "pve/CLPveGuide.h"
 #include "pve/CLPveSceneLayer.h"
 
+#include "engine/LabelTTF.h"
 #include "engine/MenuItemSprite.h"
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
@@ -446,6 +449,88 @@ TEST_F(ShelvesSceneTest, InstalledHooksClearTheCoolDownAndCarryTheStagesGuidance
     EXPECT_EQ(target->getChildrenCount(), 0u);
     CLPveSceneLayer::setShelvesSceneFactory(nullptr);
     CLNetWorkManager::shardNetWorkManager()->resetForTests();
+}
+
+} // namespace
+
+namespace {
+
+int timesPlayed(const std::vector<std::string>& played, const std::string& sound)
+{
+    int n = 0;
+    for (const std::string& path : played)
+        n += endsWith(path, sound) ? 1 : 0;
+    return n;
+}
+
+// The shop manager squashes after 5 s and then speaks, only in the newest store; the bubble goes
+// at the next 2 s clean-up.
+TEST_F(ShelvesSceneTest, TheShopManagerOfTheNewestStoreSpeaksAfterHisSquash)
+{
+    const struct {
+        const char* name;
+        int store, shopLock;
+        bool speaks;
+    } cases[] = {
+        {"the newest store", 2, 2, true},
+        {"beyond the newest", 3, 2, true},
+        {"an older store", 1, 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager()->setnShopLock(c.shopLock);
+        CLShelfsSceneLayer* shelves = build(shelvesReply(c.store, {0, 0, 0, 0, 0, 0}, 9, 0));
+        ASSERT_NE(shelves, nullptr);
+        const int before = timesPlayed(audio().playedEffects(), CLShelfsSceneLayer::kComeFightSound);
+        advance(5.3f);
+        EXPECT_EQ(shelves->getpShopManStrTTF(), nullptr) << "not before the squash has ended";
+        advance(0.2f); // 5.5 s
+        EXPECT_EQ(timesPlayed(audio().playedEffects(), CLShelfsSceneLayer::kComeFightSound) - before,
+                  c.speaks ? 1 : 0);
+        engine::LabelTTF* talk = shelves->getpShopManStrTTF();
+        EXPECT_EQ(talk != nullptr, c.speaks);
+        if (talk) {
+            EXPECT_EQ(talk->getString(), CLChangeString::sharedChangeString()->GetChangeString("ShopManTalk"));
+            EXPECT_EQ(talk->getColor(), engine::Color3B(255, 0, 0));
+            engine::Node* bubble = shelves->getChildByTag(CLShelfsSceneLayer::kBubbleTag);
+            ASSERT_NE(bubble, nullptr);
+            EXPECT_EQ(bubble->getContentSize(), engine::Size(200, 70));
+            EXPECT_EQ(bubble->getPosition(),
+                      CLSceneManager::GetProportionPon2(shelves->getContentSize(), 31.25f, 80.2f));
+        }
+        advance(0.6f); // 6.1 s: the clean-up at 6 s took it away
+        EXPECT_EQ(shelves->getpShopManStrTTF(), nullptr);
+        EXPECT_EQ(shelves->getChildByTag(CLShelfsSceneLayer::kBubbleTag), nullptr);
+    }
+}
+
+// 5 s after the scene is built the first shelf hops up 30 and down again in 0.2 s; 3 s later the
+// next one does, and so on around the six.
+TEST_F(ShelvesSceneTest, ShelvesJumpOneAfterAnotherEveryThreeSeconds)
+{
+    CLShelfsSceneLayer* shelves = build(shelvesReply(1, {0, 0, 0, 0, 0, 0}, 9, 0));
+    ASSERT_NE(shelves, nullptr);
+    const std::vector<CLShelfPanel*>& panels = shelves->getShelfPanels();
+    ASSERT_EQ(panels.size(), 6u);
+    std::vector<float> rest;
+    for (CLShelfPanel* panel : panels)
+        rest.push_back(panel->getPositionY());
+    auto lifted = [&](size_t k) { return panels[k]->getPositionY() - rest[k]; };
+
+    advance(4.9f);
+    for (size_t k = 0; k < panels.size(); ++k)
+        EXPECT_FLOAT_EQ(lifted(k), 0) << "shelf " << k << " before the first jump";
+    advance(0.2f); // 5.1 s: shelf 0 near the top of its hop
+    EXPECT_GT(lifted(0), 15);
+    EXPECT_FLOAT_EQ(lifted(1), 0);
+    advance(0.2f); // 5.3 s: back down
+    EXPECT_NEAR(lifted(0), 0, 1e-3);
+    advance(3.0f); // 8.3 s: shelf 1 is in the air
+    EXPECT_GT(lifted(1), 0);
+    EXPECT_NEAR(lifted(0), 0, 1e-3);
+    // After all six, the first again.
+    advance(5 * 3.2f);
+    EXPECT_GT(lifted(0), 0);
 }
 
 } // namespace
