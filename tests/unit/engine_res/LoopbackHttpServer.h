@@ -4,67 +4,35 @@
 // open until the server stops).
 #pragma once
 
-#include "support/Loopback.h"
+#include "support/LoopbackAcceptLoop.h"
 
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <cstring>
+#include <cctype>
 #include <string>
-#include <thread>
 #include <vector>
-#include <poll.h>
 
 namespace restest {
 
 class LoopbackHttpServer {
 public:
-    LoopbackHttpServer()
-    {
-        m_listener = testsupport::listenOnLoopback(m_port);
-        m_thread = std::thread([this] { run(); });
-    }
+    LoopbackHttpServer() = default;
     ~LoopbackHttpServer()
     {
-        m_stop = true;
-        m_thread.join();
+        m_loop.stop();
         for (int fd : m_held)
             ::close(fd);
-        ::close(m_listener);
     }
-    int port() const { return m_port; }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
-
+    int port() const { return m_loop.port(); }
+    std::string url(const std::string& path) const { return m_loop.url(path); }
 
 private:
-    void run()
-    {
-        while (!m_stop) {
-            pollfd waiting{m_listener, POLLIN, 0};
-            if (::poll(&waiting, 1, 20) <= 0)
-                continue;
-            int fd = ::accept(m_listener, nullptr, nullptr);
-            if (fd >= 0)
-                answer(fd);
-        }
-    }
-
     void answer(int fd)
     {
         std::string request;
         char buffer[4096];
-        size_t headerEnd = std::string::npos;
-        while (headerEnd == std::string::npos) {
-            pollfd readable{fd, POLLIN, 0};
-            if (::poll(&readable, 1, 2000) <= 0)
-                break;
-            ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
-            if (got <= 0)
-                break;
-            request.append(buffer, size_t(got));
-            headerEnd = request.find("\r\n\r\n");
-        }
+        const size_t headerEnd = testsupport::readRequestHead(fd, request);
         if (headerEnd == std::string::npos) {
             ::close(fd);
             return;
@@ -79,8 +47,7 @@ private:
             request.append(buffer, size_t(got));
         }
         const std::string method = request.substr(0, request.find(' '));
-        const size_t pathStart = request.find(' ') + 1;
-        const std::string path = request.substr(pathStart, request.find(' ', pathStart) - pathStart);
+        const std::string path = testsupport::requestPath(request);
         const std::string body = request.substr(headerEnd + 4);
         if (path == "/silent") {
             m_held.push_back(fd);
@@ -114,11 +81,9 @@ private:
         return lower.find(lowerName);
     }
 
-    int m_listener = -1;
-    int m_port = 0;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-    std::vector<int> m_held;
+    std::vector<int> m_held; // "/silent" connections, closed when the server goes
+    // Last, so that it stops before the held connections go.
+    testsupport::LoopbackAcceptLoop m_loop{[this](int fd) { answer(fd); }};
 };
 
 } // namespace restest

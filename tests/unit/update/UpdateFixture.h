@@ -22,18 +22,15 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "support/GameStage.h"
-#include "support/Loopback.h"
+#include "support/LoopbackAcceptLoop.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <minizip/zip.h>
 
-#include <poll.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -136,21 +133,11 @@ public:
         size_t cutAfter = std::string::npos;
     };
 
-    PackageServer()
-    {
-        m_listener = testsupport::listenOnLoopback(m_port);
-        m_thread = std::thread([this] { run(); });
-    }
-    ~PackageServer()
-    {
-        m_stop = true;
-        m_thread.join();
-        ::close(m_listener);
-    }
+    PackageServer() = default;
     PackageServer(const PackageServer&) = delete;
     PackageServer& operator=(const PackageServer&) = delete;
 
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
+    std::string url(const std::string& path) const { return m_loop.url(path); }
     void set(const std::string& path, Route route)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -178,35 +165,12 @@ public:
     }
 
 private:
-    void run()
-    {
-        while (!m_stop) {
-            pollfd waiting{m_listener, POLLIN, 0};
-            if (::poll(&waiting, 1, 20) <= 0)
-                continue;
-            const int fd = ::accept(m_listener, nullptr, nullptr);
-            if (fd >= 0) {
-                answer(fd);
-                ::close(fd);
-            }
-        }
-    }
-
     void answer(int fd)
     {
         std::string request;
-        char buffer[4096];
-        while (request.find("\r\n\r\n") == std::string::npos) {
-            pollfd readable{fd, POLLIN, 0};
-            if (::poll(&readable, 1, 2000) <= 0)
-                return;
-            const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
-            if (got <= 0)
-                return;
-            request.append(buffer, static_cast<size_t>(got));
-        }
-        const size_t start = request.find(' ') + 1;
-        const std::string path = request.substr(start, request.find(' ', start) - start);
+        if (testsupport::readRequestHead(fd, request) == std::string::npos)
+            return;
+        const std::string path = testsupport::requestPath(request);
         Route route;
         route.status = 404;
         route.body = "no such page";
@@ -219,28 +183,18 @@ private:
         std::string head = "HTTP/1.0 " + std::to_string(route.status) + " X\r\nContent-Length: " +
                            std::to_string(route.body.size()) + "\r\nConnection: close\r\n\r\n";
         const size_t bodyBytes = std::min(route.cutAfter, route.body.size());
-        sendAll(fd, head.data(), head.size());
-        sendAll(fd, route.body.data(), bodyBytes);
+        testsupport::sendAll(fd, head.data(), head.size());
+        testsupport::sendAll(fd, route.body.data(), bodyBytes);
     }
 
-    static void sendAll(int fd, const char* data, size_t size)
-    {
-        while (size > 0) {
-            const ssize_t sent = ::send(fd, data, size, MSG_NOSIGNAL);
-            if (sent <= 0)
-                return;
-            data += sent;
-            size -= static_cast<size_t>(sent);
-        }
-    }
-
-    int m_listener = -1;
-    int m_port = 0;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
     mutable std::mutex m_mutex;
     std::map<std::string, Route> m_routes;
     std::vector<std::string> m_log;
+    // Last, so that it stops before the routes and the log go.
+    testsupport::LoopbackAcceptLoop m_loop{[this](int fd) {
+        answer(fd);
+        ::close(fd);
+    }};
 };
 
 // Records the host calls; every method exists.
