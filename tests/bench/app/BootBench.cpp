@@ -19,20 +19,13 @@
 #include "engine/Log.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
+#include "support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace {
-
-std::string scratchFolder()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "shelvio-bench-app-XXXXXX").string();
-    return ::mkdtemp(pattern.data()) ? pattern + "/" : std::string();
-}
 
 void setUpEngine(const std::string& writable)
 {
@@ -63,7 +56,8 @@ void tearDown()
 
 void BootToLogin(benchmark::State& state)
 {
-    const std::string writable = scratchFolder();
+    const testsupport::TempFolder scratch("bench-app");
+    const std::string writable = scratch.path();
     long frames = 0;
     long boots = 0;
     for (auto _ : state) {
@@ -90,18 +84,16 @@ void BootToLogin(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["frames"] = boots ? static_cast<double>(frames) / boots : 0;
-    std::filesystem::remove_all(writable);
 }
 BENCHMARK(BootToLogin)->Unit(benchmark::kMillisecond);
 
 void StaticDataOnly(benchmark::State& state)
 {
-    const std::string writable = scratchFolder();
-    setUpEngine(writable);
+    const testsupport::TempFolder scratch("bench-app");
+    setUpEngine(scratch.path());
     for (auto _ : state)
         JsonDataManager::shardJDManager()->init();
     tearDown();
-    std::filesystem::remove_all(writable);
 }
 BENCHMARK(StaticDataOnly)->Unit(benchmark::kMillisecond);
 

@@ -16,14 +16,10 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "support/GameStage.h"
-#include "support/Loopback.h"
+#include "support/LoopbackPeer.h"
 #include "support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
-
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -32,33 +28,6 @@
 namespace {
 
 constexpr int kBatch = 256;
-
-// A listening socket on 127.0.0.1 (port from the OS) and the one connection it accepts.
-class Peer {
-public:
-    Peer() { m_listen = testsupport::listenOnLoopback(m_port, 1); }
-    ~Peer()
-    {
-        if (m_client >= 0)
-            ::close(m_client);
-        ::close(m_listen);
-    }
-    int port() const { return m_port; }
-    bool accept()
-    {
-        pollfd p{m_listen, POLLIN, 0};
-        if (::poll(&p, 1, 5000) != 1)
-            return false;
-        m_client = ::accept(m_listen, nullptr, nullptr);
-        return m_client >= 0;
-    }
-    void send(const std::string& bytes) { ::send(m_client, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
-
-private:
-    int m_listen = -1;
-    int m_client = -1;
-    int m_port = 0;
-};
 
 // The game as far as the dispatcher needs it: a director with a scene, the persistent game layer,
 // the string table, a scratch writable folder and a connected session.
@@ -88,7 +57,7 @@ public:
         std::string bytes;
         for (int i = 0; i < kBatch; ++i)
             bytes += testsupport::frame(body);
-        m_peer.send(bytes);
+        m_peer.write(bytes);
         CClientSocket* socket = CLNetWorkManager::shardNetWorkManager()->getpClientSocket();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (socket->getRecvQueueSize() < size_t(kBatch)) {
@@ -101,7 +70,7 @@ public:
 
 private:
     testsupport::TempFolder m_writable{"session-bench"};
-    Peer m_peer;
+    testsupport::LoopbackPeer m_peer{1};
     bool m_ok = false;
 };
 

@@ -5,6 +5,7 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "support/TempFolder.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -14,21 +15,20 @@
 
 namespace {
 
+// The run's scratch folder (the resource root), removed when the process exits.
 const std::string& root()
 {
-    // Kept on the heap and never destroyed, so the exit handler that removes it can still read it.
-    static const std::string* folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "shelvio-fuzz-data-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
+    static const testsupport::TempFolder folder("fuzz-data");
+    static const std::string path = [] {
+        if (!folder.made())
             std::abort();
         engine::Log::setLevel(engine::LogLevel::Error);
         engine::Log::setStderrEnabled(false);
-        engine::FileUtils::getInstance().setResourceRoot(pattern);
-        JsonDataManager::shardJDManager()->setDownloadDir(pattern + "/none/");
-        std::atexit([] { std::filesystem::remove_all(root()); });
-        return new std::string(pattern + "/");
+        engine::FileUtils::getInstance().setResourceRoot(folder.path());
+        JsonDataManager::shardJDManager()->setDownloadDir(folder.path() + "none/");
+        return folder.path();
     }();
-    return *folder;
+    return path;
 }
 
 void put(const std::string& name, const std::string& bytes)

@@ -6,6 +6,7 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "support/TempFolder.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -14,19 +15,19 @@
 
 namespace {
 
+// The run's writable folder as the file utilities hold it, removed when the process exits.
 const std::string& writable()
 {
-    static const std::string* folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "shelvio-fuzz-reply-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
+    static const testsupport::TempFolder folder("fuzz-reply");
+    static const std::string path = [] {
+        if (!folder.made())
             std::abort();
         engine::Log::setLevel(engine::LogLevel::Error);
         engine::Log::setStderrEnabled(false);
-        engine::FileUtils::getInstance().setWritablePath(pattern);
-        std::atexit([] { std::filesystem::remove_all(writable()); });
-        return new std::string(engine::FileUtils::getInstance().getWritablePath());
+        engine::FileUtils::getInstance().setWritablePath(folder.path());
+        return engine::FileUtils::getInstance().getWritablePath();
     }();
-    return *folder;
+    return path;
 }
 
 } // namespace

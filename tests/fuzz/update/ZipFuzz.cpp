@@ -3,6 +3,7 @@
 #include "update/ResourceManager2.h"
 
 #include "engine/Log.h"
+#include "support/TempFolder.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -14,19 +15,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The run's scratch folder, removed when the process exits.
 const std::string& root()
 {
-    // Kept on the heap and never destroyed, so the exit handler that removes it can still read it.
-    static const std::string* folder = [] {
-        std::string pattern = (fs::temp_directory_path() / "shelvio-fuzz-zip-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
+    static const testsupport::TempFolder folder("fuzz-zip");
+    static const std::string path = [] {
+        if (!folder.made())
             std::abort();
         engine::Log::setLevel(engine::LogLevel::Error);
         engine::Log::setStderrEnabled(false);
-        std::atexit([] { fs::remove_all(root()); });
-        return new std::string(pattern + "/");
+        return folder.path();
     }();
-    return *folder;
+    return path;
 }
 
 } // namespace
