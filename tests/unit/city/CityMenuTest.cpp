@@ -8,6 +8,7 @@
 #include "city/NoviceGuidelinesLayer.h"
 #include "Common/Button.h"
 #include "engine/AudioEngine.h"
+#include "null/RecordingAudioBackend.h"
 #include "engine/LabelBMFont.h"
 #include "engine/LabelTTF.h"
 
@@ -261,6 +262,42 @@ TEST_F(Settings, ConfirmSavesTheNewVolumes)
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->getfMusic(), 100);
     EXPECT_EQ(again->getfSoundEffect(), 25);
+}
+
+TEST_F(Settings, OpeningAndClosingPlayTheWindowSound)
+{
+    auto* audio = dynamic_cast<engine::RecordingAudioBackend*>(&engine::AudioEngine::getInstance().getBackend());
+    ASSERT_NE(audio, nullptr);
+    auto played = [audio]() {
+        int n = 0;
+        for (const std::string& path : audio->playedEffects())
+            n += path.find(GameVolumeSet::kWinClose) != std::string::npos ? 1 : 0;
+        return n;
+    };
+    CLMainSceneLayer* scene = buildCity(1);
+    ASSERT_NE(scene, nullptr);
+    // Opening: the popup's own sound and the slide's; cancel: the slide's and its own; confirm: the slide's.
+    const struct {
+        const char* name;
+        bool confirm;
+        int onOpen, onClose;
+    } cases[] = {{"cancel", false, 2, 2}, {"confirm", true, 2, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = played();
+        scene->herebackCall(scene->getpFunctionBtn(CLMainSceneLayer::kSettings));
+        auto* popup = dynamic_cast<GameVolumeSet*>(scene->getChildByTag(CLMainSceneLayer::kPopupTag));
+        ASSERT_NE(popup, nullptr);
+        advance(0.5f);
+        EXPECT_EQ(played() - before, c.onOpen);
+        if (c.confirm)
+            popup->AffirmBtn(nullptr);
+        else
+            popup->CanceBtn(nullptr);
+        advance(0.5f);
+        EXPECT_EQ(played() - before, c.onOpen + c.onClose);
+        EXPECT_EQ(scene->getChildByTag(CLMainSceneLayer::kPopupTag), nullptr);
+    }
 }
 
 TEST_F(Settings, ASavedFileOutOfRangeIsHeldToWholePercentages)
