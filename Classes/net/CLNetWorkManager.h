@@ -76,6 +76,9 @@ public:
         SceneBody directPassReply; // 28 on a stage: _GiftBossResultLayer
         // 22 on the shelves scene: the shop manager's stage opens at once (_CanceSmCool).
         std::function<void(CLSceneLayer* scene)> cancelSmCool;
+        // 22 on a stage (the offer opened there after a lost shop-manager fight): the same, from the
+        // stage (CLPveSceneLayer::_CanceSmCool).
+        std::function<void(CLSceneLayer* scene)> cancelSmCoolOnStage;
         // 30 on the shelves scene or a stage: the cool-down offer layer (auto-released), or null.
         std::function<engine::Node*(int shelfNo)> createCoolDownOffer;
     };

@@ -510,6 +510,8 @@ void CLNetWorkManager::OnRemoveTimeReply(const Json::Value& /*body*/)
 {
     if (RunningSceneIs(4) && m_pveHooks.cancelSmCool)
         m_pveHooks.cancelSmCool(scenes()->getpRunningScene());
+    else if (RunningSceneIs(5) && m_pveHooks.cancelSmCoolOnStage)
+        m_pveHooks.cancelSmCoolOnStage(scenes()->getpRunningScene());
     scenes()->SetWaitNetLayer(false);
 }
 

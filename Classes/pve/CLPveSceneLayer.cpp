@@ -678,6 +678,10 @@ void CLPveSceneLayer::blastEnd()
             clock->setScale(1.22f);
         }
     }
+    // An answer tapped while the clock blasted has gone already; a second request would answer
+    // the next question too.
+    if (pTopicLayer && pTopicLayer->getbHasAnswer())
+        return;
     EndSchTime(-1);
 }
 
@@ -1035,8 +1039,10 @@ void CLPveSceneLayer::ShowPveResultLayer(const Json::Value& push)
         scenes()->setisRookiePlayer(2);
         JsonDataManager::shardJDManager()->ModifyRookieStepLevel(2);
     }
-    if (UserInfo* user = profile())
-        user->setMoneys(asIntModestyle(member(push, "jetton")));
+    // A stage end without the new total leaves the money as it was rather than at 0.
+    UserInfo* user = profile();
+    if (user && push.isObject() && push.isMember("jetton"))
+        user->setMoneys(asIntModestyle(push["jetton"]));
     if (rights > kPassRights)
         InitWinLayer(push);
     else
@@ -1132,7 +1138,8 @@ void CLPveSceneLayer::InitWinLayer(const Json::Value& push)
 
     // 5. Cards won, one widget per distinct card.
     const std::map<int, int> cards = CountCards(member(push, "cards"));
-    const std::vector<std::string> widgets = CardWidgetNames(static_cast<int>(cards.size()));
+    // The layout holds three card places; more distinct cards show the first three.
+    const std::vector<std::string> widgets = CardWidgetNames(std::min(3, static_cast<int>(cards.size())));
     size_t w = 0;
     for (const auto& [cardNo, count] : cards) {
         if (w >= widgets.size())
@@ -1292,6 +1299,29 @@ void CLPveSceneLayer::LostUiCallBack(engine::Node* button)
     }
 }
 
+void CLPveSceneLayer::_CanceSmCool()
+{
+    // The shelves scene set the shop manager being looked at; the stage's own shelf stands in
+    // when it did not.
+    CLSceneManager* manager = scenes();
+    Json::Value request(Json::objectValue);
+    request["storeNo"] = manager->getnCheckShopNo() != 0 ? manager->getnCheckShopNo() : nStoreNo;
+    request["shelfNo"] = manager->getnCheckShelf() != 0 ? manager->getnCheckShelf() : iBossShelfNo;
+    request["mode"] = 1;
+    manager->BeginNetToChangeScene(this, &CLPveSceneLayer::OpenShopManagerStage);
+    CLPveNet::Send(9, request);
+}
+
+void CLPveSceneLayer::OpenShopManagerStage()
+{
+    CLPveSceneLayer* stage = create(true);
+    if (!stage)
+        return;
+    stage->setAnchorPoint(Vec2(0, 0));
+    stage->setPosition(0, 0);
+    scenes()->ChangeScene(stage);
+}
+
 void CLPveSceneLayer::_GiftBossResultLayer(const Json::Value& reply)
 {
     bSMStyle = true;
@@ -1302,8 +1332,9 @@ void CLPveSceneLayer::_GiftBossResultLayer(const Json::Value& reply)
         pSMMenu->setVisible(false);
     if (pSMForm)
         pSMForm->setVisible(false);
-    if (UserInfo* user = profile())
-        user->setJetton(asIntModestyle(member(reply, "moneys")));
+    UserInfo* user = profile();
+    if (user && reply.isObject() && reply.isMember("moneys"))
+        user->setJetton(asIntModestyle(reply["moneys"]));
     if (reply.isMember("newlevel"))
         scenes()->UpdateNewStoreLevel(asIntModestyle(reply["newlevel"]));
     CLPveResultLayer* result = CLPveResultLayer::create();
@@ -1336,6 +1367,10 @@ void CLPveSceneLayer::InstallNetHooks()
     hooks.directPassReply = [stage](CLSceneLayer* scene, const Json::Value& body) {
         if (CLPveSceneLayer* s = stage(scene))
             s->_GiftBossResultLayer(body);
+    };
+    hooks.cancelSmCoolOnStage = [stage](CLSceneLayer* scene) {
+        if (CLPveSceneLayer* s = stage(scene))
+            s->_CanceSmCool();
     };
     // The shelves scene fills cancelSmCool; keep what it installed.
     CLNetWorkManager* session = CLNetWorkManager::shardNetWorkManager();

@@ -81,6 +81,10 @@ public:
     void UsePropSucces(const Json::Value& reply);
     void ShowPveResultLayer(const Json::Value& push);
     void _GiftBossResultLayer(const Json::Value& reply);
+    // Reply 22 while a stage runs: the shop manager's cool-down is over, so its stage opens anew
+    // (request 9, then a shop-manager stage once the join reply's pictures are loaded).
+    void _CanceSmCool();
+    void OpenShopManagerStage();
 
     // ---- question flow ----
     void EndSchTime(int answer) override;

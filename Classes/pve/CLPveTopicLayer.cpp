@@ -335,7 +335,8 @@ void CLPveTopicLayer::SetImageRubricFontandImage(engine::Node* board, const std:
         engine::logWarning("question board: picture %s is missing", file.c_str());
         return;
     }
-    picture->setPosition(CLSceneManager::GetProportionPon2(size, 64.7f, tall() ? 43.0f : 41.5f));
+    const bool taller = CLSceneManager::sharedSceneManager()->getdAspectRatio() > 1.55;
+    picture->setPosition(CLSceneManager::GetProportionPon2(size, 64.7f, taller ? 43.0f : 41.5f));
     board->addChild(picture, 3, kPictureTag);
 }
 

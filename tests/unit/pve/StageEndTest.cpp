@@ -129,6 +129,50 @@ TEST_F(StageEndTest, CardsFiveFiveSevenShowTwoWidgets)
     EXPECT_TRUE(CLPveSceneLayer::CardStarPercents(0).empty());
 }
 
+TEST_F(StageEndTest, FourDistinctCardsShowTheFirstThree)
+{
+    Json::Value push = roundEnd(9);
+    for (int no : {9, 5, 7, 6, 5})
+        push["cards"].append(no);
+    CLPveSceneLayer* stage = endedStage(push);
+    engine::Node* screen = stage->getResultLayer();
+    const char* shown[] = {"card3_0", "card3_1", "card3_2"};
+    const char* counts[] = {"x2", "x1", "x1"}; // cards 5, 6 and 7 by item number
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(widget(screen, shown[i]), nullptr);
+        EXPECT_TRUE(widget(screen, shown[i])->isVisible()) << shown[i];
+        EXPECT_EQ(labelOn(widget(screen, shown[i]), "countLabel"), counts[i]) << shown[i];
+    }
+    for (const char* unused : {"card2_0", "card2_1"})
+        EXPECT_FALSE(widget(screen, unused)->isVisible()) << unused;
+}
+
+TEST_F(StageEndTest, ResultsWithoutTheNewTotalsKeepTheOldOnes)
+{
+    struct Case {
+        bool withTotal;
+        int moneys; // expected afterwards
+    };
+    for (const Case c : {Case{true, 777}, Case{false, 500}}) {
+        makePlayer(50);
+        Json::Value push = roundEnd(8);
+        if (!c.withTotal)
+            push.removeMember("jetton");
+        endedStage(push);
+        EXPECT_EQ(user()->getMoneys(), c.moneys) << c.withTotal;
+    }
+    for (const Case c : {Case{true, 7}, Case{false, 50}}) {
+        makePlayer(50);
+        CLPveSceneLayer* boss = makeStage(6, true);
+        Json::Value reply;
+        reply["msgid"] = 28;
+        if (c.withTotal)
+            reply["moneys"] = 7;
+        boss->_GiftBossResultLayer(reply);
+        EXPECT_EQ(user()->getJetton(), c.moneys) << c.withTotal;
+    }
+}
+
 TEST_F(StageEndTest, NextIsOffOnTheLastShelfOfAStore)
 {
     struct Case {

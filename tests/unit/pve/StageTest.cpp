@@ -267,6 +267,21 @@ TEST_F(StageTest, LastSecondsPulseJoltAndTimeOutWithoutSubmit)
     EXPECT_FALSE(stage->isTicking());
 }
 
+TEST_F(StageTest, AnswerTappedWhileTheClockBlastsIsTheOnlyRequest)
+{
+    CLPveSceneLayer* stage = stageWithQuestion(1, 1);
+    advance(1.0f); // the last second is gone: the clock blasts
+    ASSERT_EQ(stage->getnSchTime(), 0);
+    ASSERT_TRUE(sentOf(11).empty()) << "the time-out waits for the blast";
+    CLPveTopicLayer* board = stage->getpTopicLayer();
+    board->onAnswerMenuClicked(board->getAnswerItem(board->RightAnswerPlace()));
+    advance(2.0f);
+    const auto answers = sentOf(11);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0]["submit"].asInt(), 1);
+    EXPECT_NE(board->getBoard()->getChildByTag(CLPveTopicLayer::kClockTag), nullptr);
+}
+
 TEST_F(StageTest, NoJoltAfterAProp)
 {
     CLPveSceneLayer* stage = stageWithQuestion(1, 6);

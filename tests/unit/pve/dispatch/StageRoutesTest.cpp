@@ -147,3 +147,30 @@ TEST_F(StageRoutesTest, PropReplyReachesTheStage)
     deliver(R"({"msgid":24,"result":0,"prop":46,"cooling":1,"class":"D1","arg2":10})");
     EXPECT_EQ(stage->FindPropItem(46)->getnCount(), 1);
 }
+
+TEST_F(StageRoutesTest, CoolDownClearedOnAStageOpensTheShopManagerStageAnew)
+{
+    manager()->setnCheckShopNo(2);
+    manager()->setnCheckShelf(12);
+    CLPveSceneLayer* stage = runStage(12, true);
+    sentIds.clear();
+    std::vector<Json::Value> bodies;
+    CLPveNet::setSink([&](int msgid, const Json::Value& body) {
+        sentIds.push_back(msgid);
+        bodies.push_back(body);
+    });
+    deliver(R"({"msgid":22,"result":0})");
+    ASSERT_EQ(sentIds, std::vector<int>{9});
+    EXPECT_EQ(bodies[0]["storeNo"].asInt(), 2);
+    EXPECT_EQ(bodies[0]["shelfNo"].asInt(), 12);
+    EXPECT_EQ(bodies[0]["mode"].asInt(), 1);
+    EXPECT_EQ(manager()->getpRunningScene(), stage);
+
+    deliver(R"({"msgid":10,"result":0,"shelfno":12,"goods":[]})");
+    step(0);
+    auto* again = dynamic_cast<CLPveSceneLayer*>(manager()->getpRunningScene());
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, stage);
+    EXPECT_TRUE(again->getbSMStyle());
+    EXPECT_EQ(again->getiBossShelfNo(), 12);
+}
