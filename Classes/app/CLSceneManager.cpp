@@ -603,6 +603,7 @@ void CLSceneManager::resetForTests()
     mBuyGoodsMap.clear();
     m_advImageLoader = AdvImageLoader();
     m_guideMakers = GuideMakers();
+    pGuideWidget = nullptr;
     // The lists, the achievement and shelf-star maps and the flags the data layer keeps.
     resetDataForTests();
 }

@@ -170,6 +170,10 @@ public:
                                       bool onWidget = false);
     // The hostess with the key's text alone, dismissed by any tap. Returns her layer, or null.
     engine::Node* SetJustGuideGirl(const std::string& key);
+    // The UI widget a hand scale of 100 points at (the pass screen's "return" button); not owned,
+    // cleared by the screen that set it when it closes.
+    engine::Node* getpGuideWidget() const { return pGuideWidget; }
+    void setpGuideWidget(engine::Node* widget) { pGuideWidget = widget; }
 
     // ---- random numbers ----
     // a ... b inclusive; a when b < a.
@@ -326,6 +330,7 @@ private:
 
     AdvImageLoader m_advImageLoader;
     GuideMakers m_guideMakers;
+    engine::Node* pGuideWidget = nullptr; // not owned: see getpGuideWidget
 
     std::map<int, std::unique_ptr<Json::Value>> mJsonDataList;
 

@@ -16,8 +16,6 @@
 
 #include <vector>
 
-engine::Node* NoviceGuidelinesLayer::s_guideWidget = nullptr;
-
 namespace {
 
 // Where hostesses live: the running scene layer, or the engine's scene before the first one exists.
@@ -48,13 +46,23 @@ NoviceGuidelinesLayer* NoviceGuidelinesLayer::create(engine::Node* target, float
     return layer;
 }
 
+void NoviceGuidelinesLayer::setGuideWidget(engine::Node* widget)
+{
+    CLSceneManager::sharedSceneManager()->setpGuideWidget(widget);
+}
+
+engine::Node* NoviceGuidelinesLayer::getGuideWidget()
+{
+    return CLSceneManager::sharedSceneManager()->getpGuideWidget();
+}
+
 NoviceGuidelinesLayer* NoviceGuidelinesLayer::SetNoviceGuidelines(engine::Node* target, float handScale,
                                                                   const std::string& key, bool onWidget)
 {
     bool widget = onWidget;
     if (handScale == kWidgetHandScale) {
-        if (s_guideWidget)
-            target = s_guideWidget;
+        if (engine::Node* widget = getGuideWidget())
+            target = widget;
         handScale = 1;
         widget = true;
     }

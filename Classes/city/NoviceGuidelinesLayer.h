@@ -44,10 +44,10 @@ public:
     // The layer alone, not yet attached.
     static NoviceGuidelinesLayer* create(engine::Node* target, float handScale, const std::string& key);
 
-    // The UI widget a hand scale of 100 points at (the pass screen's "return" button); not owned,
-    // cleared by the screen that set it when it closes.
-    static void setGuideWidget(engine::Node* widget) { s_guideWidget = widget; }
-    static engine::Node* getGuideWidget() { return s_guideWidget; }
+    // The UI widget a hand scale of 100 points at (the pass screen's "return" button), remembered
+    // by the scene manager; not owned, cleared by the screen that set it when it closes.
+    static void setGuideWidget(engine::Node* widget);
+    static engine::Node* getGuideWidget();
 
     // Shows the hand and, with a text key, the hostess.
     void Loading();
@@ -86,6 +86,4 @@ private:
     engine::Rect rTouchZone;
     bool bDone = false;
     bool bLoaded = false;
-
-    static engine::Node* s_guideWidget; // not owned
 };

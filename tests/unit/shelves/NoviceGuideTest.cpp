@@ -175,6 +175,7 @@ TEST_F(NoviceGuideTest, HandScaleOfAHundredPointsAtTheRememberedWidget)
     widget->setContentSize(engine::Size(120, 60));
     scene()->addChild(widget, 1);
     NoviceGuidelinesLayer::setGuideWidget(widget);
+    EXPECT_EQ(manager()->getpGuideWidget(), widget); // the scene manager remembers it
     NoviceGuidelinesLayer* guide = NoviceGuidelinesLayer::SetNoviceGuidelines(nullptr, 100, "");
     NoviceGuidelinesLayer::setGuideWidget(nullptr);
     ASSERT_NE(guide, nullptr);
