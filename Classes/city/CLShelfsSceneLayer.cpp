@@ -298,9 +298,9 @@ void CLShelfsSceneLayer::addExit()
         return;
     auto* item = engine::MenuItemSprite::create(normal, selected, nullptr, this, &CLShelfsSceneLayer::onExitPress);
     item->setPosition(engine::Vec2(getContentSize().width / 2, item->getContentSize().height / 2 + refUnits(10)));
-    pExitMenu = engine::Menu::createWithItem(item);
-    pExitMenu->setPosition(engine::Vec2(0, 0));
-    addChild(pExitMenu, kTopZOrder);
+    pShelfsMenu = engine::Menu::createWithItem(item);
+    pShelfsMenu->setPosition(engine::Vec2(0, 0));
+    addChild(pShelfsMenu, kTopZOrder);
     pExitItem = item;
     NoviceGuide::show(GuidePoint::ShelvesExit, item);
 }

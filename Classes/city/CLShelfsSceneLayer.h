@@ -111,7 +111,7 @@ public:
     engine::LabelTTF* getpShopManStrTTF() const { return pShopManStrTTF; }
     CLShelfPanel* getShopManPanel() const { return pShopManPanel; }
     const std::vector<CLShelfPanel*>& getShelfPanels() const { return vShelfPanels; }
-    engine::Menu* getpExitMenu() const { return pExitMenu; }
+    engine::Menu* getpShelfsMenu() const { return pShelfsMenu; }
     engine::Node* getpExitItem() const { return pExitItem; }
 
 private:
@@ -137,7 +137,7 @@ private:
     engine::LabelBMFont* pMoneyFont = nullptr;
     engine::LabelBMFont* pCardFont = nullptr;
     engine::Menu* pSMMenu = nullptr;
-    engine::Menu* pExitMenu = nullptr;
+    engine::Menu* pShelfsMenu = nullptr; // the scene's own menu, holding the exit button
     engine::Node* pExitItem = nullptr;
     engine::LabelTTF* pShopManSchTTF = nullptr;
     engine::LabelTTF* pShopManStrTTF = nullptr;
