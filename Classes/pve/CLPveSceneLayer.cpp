@@ -81,6 +81,12 @@ UserInfo* profile()
     return CLPlayerManager::shardPlayerManager()->getpUserInfo();
 }
 
+// Whether a body holds a field; any body that is not an object holds none.
+bool has(const Json::Value& body, const char* key)
+{
+    return body.isObject() && body.isMember(key);
+}
+
 const Json::Value& member(const Json::Value& body, const char* key)
 {
     static const Json::Value null;
@@ -1023,7 +1029,7 @@ void CLPveSceneLayer::ShowPveResultLayer(const Json::Value& push)
         if (rights == 1) {
             result->SuccessBoos(push);
             const int newlevel = asIntModestyle(member(push, "newlevel"));
-            if (push.isMember("newlevel"))
+            if (has(push, "newlevel"))
                 scenes()->UpdateNewStoreLevel(newlevel);
         } else {
             result->FailBoos(push, iBossShelfNo);
@@ -1041,7 +1047,7 @@ void CLPveSceneLayer::ShowPveResultLayer(const Json::Value& push)
     }
     // A stage end without the new total leaves the money as it was rather than at 0.
     UserInfo* user = profile();
-    if (user && push.isObject() && push.isMember("jetton"))
+    if (user && has(push, "jetton"))
         user->setMoneys(asIntModestyle(push["jetton"]));
     if (rights > kPassRights)
         InitWinLayer(push);
@@ -1089,7 +1095,7 @@ void CLPveSceneLayer::InitWinLayer(const Json::Value& push)
         });
     }
     nWonStamp = 0;
-    if (push.isMember("gdsno")) {
+    if (has(push, "gdsno")) {
         nWonStamp = asIntModestyle(push["gdsno"]);
         if (const YinHuaInfo* stamp = JsonDataManager::shardJDManager()->GetYinHuaFromNo(nWonStamp)) {
             if (Button* button = Button::createBtn("Image/GoodIcon/" + stamp->getsSYS_ID() + ".png")) {
@@ -1308,6 +1314,8 @@ void CLPveSceneLayer::_CanceSmCool()
     request["storeNo"] = manager->getnCheckShopNo() != 0 ? manager->getnCheckShopNo() : nStoreNo;
     request["shelfNo"] = manager->getnCheckShelf() != 0 ? manager->getnCheckShelf() : iBossShelfNo;
     request["mode"] = 1;
+    // Not a repeat of this stage: the join reply loads the pictures and then calls back here.
+    manager->setnBuildPveAtOnce(0);
     manager->BeginNetToChangeScene(this, &CLPveSceneLayer::OpenShopManagerStage);
     CLPveNet::Send(9, request);
 }
@@ -1333,9 +1341,9 @@ void CLPveSceneLayer::_GiftBossResultLayer(const Json::Value& reply)
     if (pSMForm)
         pSMForm->setVisible(false);
     UserInfo* user = profile();
-    if (user && reply.isObject() && reply.isMember("moneys"))
+    if (user && has(reply, "moneys"))
         user->setJetton(asIntModestyle(reply["moneys"]));
-    if (reply.isMember("newlevel"))
+    if (has(reply, "newlevel"))
         scenes()->UpdateNewStoreLevel(asIntModestyle(reply["newlevel"]));
     CLPveResultLayer* result = CLPveResultLayer::create();
     if (!result)

@@ -6,6 +6,7 @@
 #include "pve/CLPveResultLayer.h"
 #include "pve/CLPveSMangerLayer.h"
 
+#include "city/NoviceGuidelinesLayer.h"
 #include "Common/Button.h"
 #include "Common/TiShiLayer.h"
 #include "data/CLStoreData.h"
@@ -302,6 +303,32 @@ TEST_F(StageEndTest, RookieFirstStageMovesToStepTwoAndPointsAtReturn)
     EXPECT_EQ(manager()->getisRookiePlayer(), 2);
     ASSERT_FALSE(guides.empty());
     EXPECT_EQ(guides.back().first, widget(stage->getResultLayer(), "return"));
+}
+
+TEST_F(StageEndTest, RookieGuidanceOnReturnLetsOnlyThatButtonThrough)
+{
+    CLPveGuide::setHooks(nullptr, nullptr); // the real guidance layers
+    manager()->setisRookiePlayer(1);
+    CLPveSceneLayer* stage = endedStage(roundEnd(10));
+    manager()->SetWaitNetLayer(false);
+    engine::ArmatureDataManager::getInstance().waitForLoads();
+    step();
+    engine::ui::Widget* back = widget(stage->getResultLayer(), "return");
+    ASSERT_NE(back, nullptr);
+    NoviceGuidelinesLayer* guide = nullptr;
+    for (engine::Node* child : back->getChildren())
+        if (auto* g = dynamic_cast<NoviceGuidelinesLayer*>(child))
+            guide = g;
+    ASSERT_NE(guide, nullptr);
+
+    tapNode(widget(stage->getResultLayer(), "reset")); // elsewhere: swallowed
+    EXPECT_TRUE(sent.empty());
+    tapNode(back);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].msgid, 7);
+    step();
+    for (engine::Node* child : back->getChildren())
+        EXPECT_EQ(dynamic_cast<NoviceGuidelinesLayer*>(child), nullptr);
 }
 
 TEST_F(StageEndTest, FailScreenButtons)

@@ -152,6 +152,7 @@ TEST_F(StageRoutesTest, CoolDownClearedOnAStageOpensTheShopManagerStageAnew)
 {
     manager()->setnCheckShopNo(2);
     manager()->setnCheckShelf(12);
+    manager()->setnBuildPveAtOnce(1); // left over from an earlier "Next" on a pass screen
     CLPveSceneLayer* stage = runStage(12, true);
     sentIds.clear();
     std::vector<Json::Value> bodies;
