@@ -33,6 +33,8 @@ public:
     bool made() const { return !m_path.empty(); }
     // The folder with a final '/'.
     std::string path() const { return m_path + "/"; }
+    // The folder as a file system path, without the final '/'.
+    std::filesystem::path dir() const { return m_path; }
 
     // Writes the bytes to a file below the folder, making its folders first.
     void write(const std::string& relative, const std::string& bytes) const

@@ -11,6 +11,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <json/reader.h>
@@ -42,10 +43,6 @@ class DesktopHostTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static int counter = 0;
-        folder = fs::temp_directory_path() /
-                 ("shelvio-desktop-host-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-        fs::create_directories(folder);
         engine::MainThreadQueue::getInstance().drain();
         bridge().reset();
         bridge().setListener(&listener);
@@ -54,8 +51,6 @@ protected:
     {
         engine::MainThreadQueue::getInstance().drain();
         bridge().reset();
-        std::error_code ec;
-        fs::remove_all(folder, ec);
     }
     static CLHostBridge& bridge() { return *CLHostBridge::sharedHostBridge(); }
     std::string path(const std::string& name) const { return (folder / name).string(); }
@@ -69,7 +64,8 @@ protected:
             engine::MainThreadQueue::getInstance().drain();
     }
 
-    fs::path folder;
+    testsupport::TempFolder scratch{"desktop-host"};
+    const fs::path folder{scratch.dir()};
     DesktopSettings settings;
     PaymentListener listener;
 };

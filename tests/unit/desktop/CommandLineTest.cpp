@@ -2,6 +2,8 @@
 // flags winning over the file.
 #include "CommandLine.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -51,7 +53,8 @@ TEST(CommandLine, RefusesBadValues)
 
 TEST(CommandLine, SettingFileGivesTheSameOptionsAndFlagsWin)
 {
-    const auto path = std::filesystem::temp_directory_path() / "shelvio_settings_test.json";
+    const testsupport::TempFolder scratch("settings");
+    const std::filesystem::path path = scratch.dir() / "settings.json";
     std::ofstream(path) << R"({"resources": "/from-file", "window": "320x480", "headless": true, "frames": 12,
                               "gateway": "127.0.0.1:7000", "fixed-step": false})";
     const CommandLine line = CommandLine::parse({"--settings", path.string(), "--frames", "5"});
@@ -73,7 +76,6 @@ TEST(CommandLine, SettingFileGivesTheSameOptionsAndFlagsWin)
         EXPECT_FALSE(CommandLine::applySettings(fromFile, c.text, "s.json")) << c.text;
         EXPECT_EQ(fromFile.error.rfind("s.json: ", 0), 0u) << fromFile.error;
     }
-    std::filesystem::remove(path);
 }
 
 TEST(CommandLine, SplitsTheGateway)

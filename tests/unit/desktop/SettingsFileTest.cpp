@@ -6,6 +6,7 @@
 #include "SettingsFile.h"
 
 #include "engine/Log.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -62,8 +63,8 @@ TEST(SettingsFile, TheGivenFileStopsAtTheFirstBadMember)
 
 TEST(SettingsFile, TheStoredFileSkipsWhatItCannotUseAndStillReadsOldFiles)
 {
-    const auto folder = std::filesystem::temp_directory_path() / "shelvio_settings_file_test";
-    std::filesystem::create_directories(folder);
+    const testsupport::TempFolder scratch("settings");
+    const std::filesystem::path folder = scratch.dir();
     const struct {
         const char* name;
         const char* text;
@@ -97,12 +98,12 @@ TEST(SettingsFile, TheStoredFileSkipsWhatItCannotUseAndStillReadsOldFiles)
     DesktopSettings untouched;
     EXPECT_FALSE(untouched.loadFile(broken.string()));
     EXPECT_EQ(untouched.toJson(), DesktopSettings().toJson());
-    std::filesystem::remove_all(folder);
 }
 
 TEST(SettingsFile, AGivenFileOfRunOptionsOnlyReadsAsBefore)
 {
-    const auto path = std::filesystem::temp_directory_path() / "shelvio_settings_old_run_file.json";
+    const testsupport::TempFolder scratch("settings");
+    const std::filesystem::path path = scratch.dir() / "old_run_file.json";
     std::ofstream(path) << R"({"resources": "/r", "window": "320x480", "fixed-step": true})";
     const CommandLine line = CommandLine::parse({"--settings", path.string()});
     EXPECT_EQ(line.error, "");
@@ -110,7 +111,6 @@ TEST(SettingsFile, AGivenFileOfRunOptionsOnlyReadsAsBefore)
     EXPECT_EQ(line.windowHeight, 480);
     EXPECT_TRUE(line.fixedStep);
     EXPECT_TRUE(line.hostSettings.empty());
-    std::filesystem::remove(path);
 }
 
 } // namespace

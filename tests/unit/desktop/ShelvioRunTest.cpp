@@ -1,6 +1,8 @@
 // The shelvio binary end to end with scripts: a failing wait ends the run non-zero with its reason,
 // bad scripts and limits have their own codes, headless screenshots and dumps are written, and a
 // window run under a virtual X server (xvfb-run, when installed) draws its frames.
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 #include <json/json.h>
 
@@ -23,13 +25,7 @@ struct Outcome {
 
 class ShelvioRun : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_dir = fs::temp_directory_path() / ("shelvio_run_" + std::to_string(::getpid()) + "_"
-                                             + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(m_dir / "writable");
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
+    void SetUp() override { fs::create_directories(m_dir / "writable"); }
 
     std::string file(const std::string& name, const std::string& text)
     {
@@ -65,7 +61,8 @@ protected:
         return {be(16), be(20)};
     }
 
-    fs::path m_dir;
+    testsupport::TempFolder m_folder{"run"};
+    const fs::path m_dir{m_folder.dir()};
 };
 
 } // namespace

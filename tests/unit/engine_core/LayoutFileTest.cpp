@@ -10,6 +10,7 @@
 #include "engine/TextureCache.h"
 #include "engine/UILayer.h"
 #include "engine/UIWidgets.h"
+#include "support/TempFolder.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -31,18 +32,13 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        m_dir = fs::temp_directory_path() / ("shelvio_core_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(m_dir);
-        FileUtils::getInstance().addSearchPath(m_dir.string() + "/", true);
+        FileUtils::getInstance().addSearchPath(m_folder.path(), true);
     }
     void TearDown() override
     {
         EngineTest::TearDown();
         ArmatureDataManager::getInstance().reset();
         FileUtils::getInstance().reset();
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
     }
     void picture(const std::string& name, int w, int h)
     {
@@ -56,7 +52,8 @@ protected:
     {
         std::ofstream(m_dir / name, std::ios::binary) << text;
     }
-    fs::path m_dir;
+    testsupport::TempFolder m_folder{"core"};
+    const fs::path m_dir{m_folder.dir()};
 };
 
 using Armatures = FileFixture;

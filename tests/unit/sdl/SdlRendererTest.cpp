@@ -4,6 +4,7 @@
 #include "PixelProbe.h"
 
 #include "engine/Texture2D.h"
+#include "support/TempFolder.h"
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -206,7 +207,8 @@ TEST_F(SdlRendererTest, ScreenshotIsAPngOfTheFrame)
     auto t = quadrantTexture(20);
     quad(t.get(), AffineTransform::translation(0, 0));
     finish();
-    const std::string path = (std::filesystem::temp_directory_path() / "shelvio_sdl_shot.png").string();
+    const testsupport::TempFolder scratch("sdl");
+    const std::string path = scratch.path() + "shot.png";
     ASSERT_TRUE(m_renderer->saveScreenshot(path));
     SDL_Surface* shot = IMG_Load(path.c_str());
     ASSERT_NE(shot, nullptr);
@@ -218,7 +220,6 @@ TEST_F(SdlRendererTest, ScreenshotIsAPngOfTheFrame)
     EXPECT_EQ(p[1], 0);
     SDL_FreeSurface(rgba);
     SDL_FreeSurface(shot);
-    std::remove(path.c_str());
     EXPECT_FALSE(m_renderer->saveScreenshot("/nonexistent-folder/x.png"));
 }
 
