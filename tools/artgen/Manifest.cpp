@@ -192,8 +192,15 @@ void Manifest::readList(const Json::Value& list, const std::string& origin, Item
         fail(origin, "is not an array");
         return;
     }
-    for (Json::ArrayIndex i = 0; i < list.size(); ++i)
-        (this->*readItem)(list[i], origin + "[" + std::to_string(i) + "]");
+    for (Json::ArrayIndex i = 0; i < list.size(); ++i) {
+        const std::string where = origin + "[" + std::to_string(i) + "]";
+        // Entries are read by member name, which only an object has.
+        if (!list[i].isObject()) {
+            fail(where, "is not an object");
+            continue;
+        }
+        (this->*readItem)(list[i], where);
+    }
 }
 
 std::string Manifest::defaultLabelAt(const std::string& shape)

@@ -120,8 +120,8 @@ public:
 private:
     // Reads one entry of a list; `where` names it in error messages ("a.json: fonts[2]").
     using ItemReader = void (Manifest::*)(const Json::Value& item, const std::string& where);
-    // Hands every entry of a manifest list to `readItem`; a missing list is empty, one that is not
-    // an array is an error.
+    // Hands every object entry of a manifest list to `readItem`; a missing list is empty, one that
+    // is not an array is an error, and so is each entry that is not an object.
     void readList(const Json::Value& list, const std::string& origin, ItemReader readItem);
     void addPicture(const Json::Value& item, const std::string& where);
     void addSheet(const Json::Value& item, const std::string& where);

@@ -76,6 +76,38 @@ TEST(ArtManifest, BrokenDocumentIsReportedNotFatal)
     EXPECT_TRUE(manifest.outputs().empty());
 }
 
+TEST(ArtManifest, AnEntryThatIsNoObjectIsReportedAndTheNextOneStillRead)
+{
+    struct Case {
+        const char* list;
+        const char* good; // a valid entry of that list
+        size_t (*read)(const Manifest&);
+    };
+    const Case cases[] = {
+        {"pictures", R"({"path":"Image/p.png","width":4,"height":4})",
+         [](const Manifest& m) { return m.pictures().size(); }},
+        {"sheets", R"({"plist":"Image/s.plist","texture":"Image/s.png","frames":["s_1.png"],"width":4,"height":4})",
+         [](const Manifest& m) { return m.sheets().size(); }},
+        {"numbered", R"({"pattern":"Image/n%d.png","from":1,"to":2,"width":4,"height":4})",
+         [](const Manifest& m) { return m.numbered().size(); }},
+        {"armatures", R"({"path":"Anim/a.ExportJson","name":"a","images":["Anim/a0.png"],"animations":[],"width":4,"height":4})",
+         [](const Manifest& m) { return m.armatures().size(); }},
+        {"layouts", R"({"path":"UI/l.json","root":{"name":"root"}})",
+         [](const Manifest& m) { return m.layouts().size(); }},
+        {"fonts", R"({"fnt":"Data/f.fnt","chars":"0123"})", [](const Manifest& m) { return m.fonts().size(); }},
+        {"sounds", R"({"path":"Sound/s.wav"})", [](const Manifest& m) { return m.sounds().size(); }},
+        {"fontFiles", R"({"path":"Data/f.ttf","from":"/usr/share/fonts/truetype/x.ttf"})",
+         [](const Manifest& m) { return m.fontFiles().size(); }},
+    };
+    for (const Case& c : cases) {
+        Manifest manifest;
+        manifest.loadText(std::string("{\"") + c.list + "\":[5,\"x\",true,[1],null," + c.good + "]}", "odd.json");
+        EXPECT_EQ(c.read(manifest), 1u) << c.list;
+        ASSERT_EQ(manifest.errors().size(), 5u) << c.list;
+        EXPECT_EQ(manifest.errors()[0], std::string("odd.json: ") + c.list + "[0]: is not an object") << c.list;
+    }
+}
+
 TEST(ArtManifest, ProvidesFilesFramesAndPatterns)
 {
     Manifest manifest;
