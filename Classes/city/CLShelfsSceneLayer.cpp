@@ -3,7 +3,9 @@
 #include "city/CLMainSceneLayer.h"
 #include "city/CLShelfPanel.h"
 #include "city/NoviceGuide.h"
+#include "city/WealthBar.h"
 
+#include "Common/Button.h"
 #include "Common/CLChangeString.h"
 #include "Common/RefUnits.h"
 #include "app/CLAnalyticsEvents.h"
@@ -32,12 +34,8 @@ constexpr int kJoinRequest = 9;
 constexpr int kGiftMemoryRequest = 29;
 constexpr int kShopRequest = 105;
 constexpr int kOpenShopTag = 1002;
+constexpr int kWealthAddPriority = engine::Menu::kDefaultTouchPriority; // as a menu's items
 constexpr int kStoreBackgroundNumber = 3;
-constexpr const char* kMoneyBar = "Image/LoginLayer/ML_MoneyBG.png";
-constexpr const char* kMoneyIcon = "Image/LoginLayer/ML_MoneyIcon.png";
-constexpr const char* kCardIcon = "Image/LoginLayer/ML_CardIcon.png";
-constexpr const char* kAddIcon = "Image/LoginLayer/ML_AddIcon_N.png";
-constexpr const char* kBalanceFont = "Data/strings/shuzu3.fnt";
 constexpr const char* kCoolFont = "Arial";
 constexpr float kShopManFontSize = 22;
 const engine::Vec2 kOpenIconAt(425, 712); // on the background
@@ -263,31 +261,22 @@ void CLShelfsSceneLayer::addTopBar()
         addChild(panel, kTopZOrder);
     }
     const UserInfo* user = profile();
-    addWealthBar(96.3f, kMoneyIcon, 34, user ? user->getMoneys() : 0, 0, pMoneyFont);
-    addWealthBar(89.3f, kCardIcon, 32, user ? user->getJetton() : 0, 1, pCardFont);
+    addWealthBar(96.3f, WealthBar::kMoney, user ? user->getMoneys() : 0, pMoneyFont);
+    addWealthBar(89.3f, WealthBar::kCard, user ? user->getJetton() : 0, pCardFont);
 }
 
-void CLShelfsSceneLayer::addWealthBar(float yPercent, const char* icon, float iconY, int value, int addTag,
-                                      engine::LabelBMFont*& font)
+void CLShelfsSceneLayer::addWealthBar(float yPercent, WealthBar::Kind kind, int value, engine::LabelBMFont*& font)
 {
-    engine::Sprite* bar = engine::Sprite::create(kMoneyBar);
+    WealthBar* bar = WealthBar::create(kind, value, true);
     if (!bar)
         return;
-    bar->setOpacity(155);
     bar->setPosition(CLSceneManager::GetProportionPon2(getContentSize(), 83.5f, yPercent));
+    if (Button* add = bar->getpAddBtn()) {
+        add->nPriority = kWealthAddPriority;
+        add->setClickHandler(this, &CLShelfsSceneLayer::onWealthAddPress);
+    }
     addChild(bar, kTopZOrder);
-    const engine::Size size = bar->getContentSize();
-    font = engine::LabelBMFont::create(numberText(value), kBalanceFont);
-    if (font) {
-        font->setPosition(CLSceneManager::GetProportionPon2(size, 50, 50));
-        bar->addChild(font, 2);
-    }
-    if (engine::Sprite* mark = engine::Sprite::create(icon)) {
-        mark->setPosition(engine::Vec2(refUnits(-25), refUnits(iconY)));
-        bar->addChild(mark, 1);
-    }
-    scenes()->AddMenuButton(kAddIcon, kAddIcon, CLSceneManager::GetProportionPon2(size, 86, 50), bar, this,
-                            &CLShelfsSceneLayer::onWealthAddPress, addTag);
+    font = bar->getpBalanceFont();
 }
 
 void CLShelfsSceneLayer::addExit()
@@ -412,7 +401,7 @@ void CLShelfsSceneLayer::showWealth(int moneys, int jetton)
         pCardFont->setString(numberText(jetton));
 }
 
-void CLShelfsSceneLayer::onWealthAddPress(engine::Ref* /*sender*/)
+void CLShelfsSceneLayer::onWealthAddPress(engine::Node* /*sender*/)
 {
     CLSceneManager* manager = scenes();
     CLSceneLayer* running = manager->getpRunningScene();

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "app/CLSceneLayer.h"
+#include "city/WealthBar.h"
 
 #include "engine/LabelBMFont.h"
 #include "engine/LabelTTF.h"
@@ -120,14 +121,13 @@ private:
     bool readReply(Json::Value& reply);
     void addBackground();
     void addTopBar();
-    void addWealthBar(float yPercent, const char* icon, float iconY, int value, int addTag,
-                      engine::LabelBMFont*& font);
+    void addWealthBar(float yPercent, WealthBar::Kind kind, int value, engine::LabelBMFont*& font);
     void addExit();
     void addShelves(const Json::Value& shelfs);
     void addShopManager(const Json::Value& element);
     void addStatusIcon();
     void playOpening();
-    void onWealthAddPress(engine::Ref* sender);
+    void onWealthAddPress(engine::Node* sender);
     void sendJoin(int storeNo, int shelfNo, bool shopManager);
     void AddShopManStr();
     void RemoveShopManStr(float dt);

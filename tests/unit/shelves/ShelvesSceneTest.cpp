@@ -11,6 +11,8 @@
 
 #include "data/CLPlayerManager.h"
 #include "data/JsonModeStyle.h"
+#include "city/WealthBar.h"
+#include "Common/Button.h"
 #include "net/AnalyticsSink.h"
 #include "net/CLNetWorkManager.h"
 #include "net/MobClickCpp.h"
@@ -380,6 +382,24 @@ TEST_F(ShelvesSceneTest, BalancesShowAndFollowTheWealthPush)
     EXPECT_EQ(shelves->getpMoneyFont()->getString(), "300");
     EXPECT_EQ(shelves->getpCardFont()->getString(), "9");
     CLNetWorkManager::shardNetWorkManager()->resetForTests();
+}
+
+TEST_F(ShelvesSceneTest, EitherBalanceBarsAddButtonOpensTheShop)
+{
+    for (engine::LabelBMFont* (CLShelfsSceneLayer::*font)() const :
+         {&CLShelfsSceneLayer::getpMoneyFont, &CLShelfsSceneLayer::getpCardFont}) {
+        manager()->setnSelectShop(0);
+        manager()->SetWaitNetLayer(false); // the first shop request showed it
+        CLShelfsSceneLayer* shelves = build(shelvesReply(1, {0, 0, 0, 0, 0, 0}, 6, 0));
+        ASSERT_NE(shelves, nullptr);
+        step(1.0f); // the opening
+        auto* bar = dynamic_cast<WealthBar*>((shelves->*font)()->getParent());
+        ASSERT_NE(bar, nullptr);
+        ASSERT_NE(bar->getpAddBtn(), nullptr);
+        tapNode(bar->getpAddBtn()->getBaseSprite());
+        step();
+        EXPECT_EQ(manager()->getnSelectShop(), 2) << (font == &CLShelfsSceneLayer::getpMoneyFont ? "money" : "cards");
+    }
 }
 
 TEST_F(ShelvesSceneTest, BadRepliesBuildNoScene)
