@@ -135,6 +135,17 @@ void DataChecker::checkQuestions()
     }
 }
 
+void DataChecker::checkNamedPicture(const std::string& file, const std::string& key, const std::string& field,
+                                    const std::string& name, const std::string& picture)
+{
+    if (name.empty()) {
+        add(file, key, field + " (picture name) is empty");
+        return;
+    }
+    if (m_haveManifest && !m_manifest.count(picture))
+        add(file, key, "picture " + picture + " is not in the art manifest");
+}
+
 void DataChecker::checkPictures()
 {
     const JsonDataManager* data = JsonDataManager::shardJDManager();
@@ -153,26 +164,14 @@ void DataChecker::checkPictures()
                 "unknown shelf class " + std::to_string(classNo) + ": no picture " + picture + " in the art manifest");
     }
     for (const auto& entry : data->getArticleTable()) {
-        const std::string key = "ArtNo " + std::to_string(entry.first);
         const std::string& name = entry.second->getsArt_Class();
-        if (name.empty()) {
-            add("Data/CardData/ArticleData.json", key, "Art_Class (picture name) is empty");
-            continue;
-        }
-        const std::string picture = "Image/BackPack/" + name + ".png";
-        if (m_haveManifest && !m_manifest.count(picture))
-            add("Data/CardData/ArticleData.json", key, "picture " + picture + " is not in the art manifest");
+        checkNamedPicture("Data/CardData/ArticleData.json", "ArtNo " + std::to_string(entry.first), "Art_Class", name,
+                          "Image/BackPack/" + name + ".png");
     }
     for (const auto& entry : data->getYinHuaTable()) {
-        const std::string key = "SYS_No " + std::to_string(entry.first);
         const std::string& id = entry.second->getsSYS_ID();
-        if (id.empty()) {
-            add("Data/CardData/YinHuaData.json", key, "SYS_ID (picture name) is empty");
-            continue;
-        }
-        const std::string picture = "Image/GoodIcon/" + id + "Small.png";
-        if (m_haveManifest && !m_manifest.count(picture))
-            add("Data/CardData/YinHuaData.json", key, "picture " + picture + " is not in the art manifest");
+        checkNamedPicture("Data/CardData/YinHuaData.json", "SYS_No " + std::to_string(entry.first), "SYS_ID", id,
+                          "Image/GoodIcon/" + id + "Small.png");
     }
     if (!m_haveManifest)
         return;

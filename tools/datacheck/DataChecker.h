@@ -48,6 +48,10 @@ private:
     void checkEmptyTables();
     void checkQuestions();
     void checkPictures();
+    // A record's picture: `field` (its value `name`) must be set, and the picture it names must be
+    // in the art manifest when one was read.
+    void checkNamedPicture(const std::string& file, const std::string& key, const std::string& field,
+                           const std::string& name, const std::string& picture);
     void checkPreloadLists();
     void checkTemplates();
     void checkStringKeys();

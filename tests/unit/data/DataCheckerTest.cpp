@@ -87,6 +87,10 @@ TEST_F(DataCheckerTest, EachFaultIsReportedWithFileAndKey)
         {"stamp picture not in manifest", "pack/Data/CardData/YinHuaData.json",
          "{\"data\":[{\"SYS_No\":3,\"SYS_ID\":\"vase\"}]}", "Data/CardData/YinHuaData.json", "SYS_No 3",
          "Image/GoodIcon/vaseSmall.png"},
+        {"article without a picture name", "pack/Data/CardData/ArticleData.json", "{\"data\":[{\"ArtNo\":5}]}",
+         "Data/CardData/ArticleData.json", "ArtNo 5", "Art_Class (picture name) is empty"},
+        {"stamp without a picture name", "pack/Data/CardData/YinHuaData.json", "{\"data\":[{\"SYS_No\":3}]}",
+         "Data/CardData/YinHuaData.json", "SYS_No 3", "SYS_ID (picture name) is empty"},
         {"template with a number slot", "pack/Data/CardData/SystemTempInfo.json",
          "{\"data\":[{\"TextType\":1,\"Text\":\"%s got %d\"},{\"TextType\":2,\"Text\":\"%s %s\"},"
          "{\"TextType\":3,\"Text\":\"%s\"},{\"TextType\":4,\"Text\":\"%s\"}]}",
