@@ -44,6 +44,9 @@ TEST_F(StageScreenshotTest, QuestionPassAndFailScreens)
     stage->UpdateTopicLayer(q);
     advance(1.0f);
     EXPECT_TRUE(shoot("pve_question.png"));
+    stage->UpdateTopicLayer(question(4, "DL", 74, 10, 3));
+    advance(1.0f);
+    EXPECT_TRUE(shoot("pve_picture.png"));
 
     Json::Value win;
     win["rights"] = 8;
@@ -106,4 +109,29 @@ TEST_F(StageScreenshotTest, ShopManagerGiveUpAndOfferScreens)
     offer->onBossMenuClicked(offer->getpSMMenu()->getChildByTag(0));
     step();
     EXPECT_TRUE(shoot("pve_offer.png"));
+}
+
+TEST_F(StageScreenshotTest, QuestionOnATallScreen)
+{
+    // A 640 x 1136 screen: the taller board and the taller text and picture places.
+    auto renderer = engine::SdlRenderer::createOffscreen(640, 1136);
+    ASSERT_TRUE(renderer);
+    m_sdl = renderer.get();
+    director().setRenderer(std::move(renderer));
+    director().setFrameSize(engine::Size(640, 1136));
+    director().setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::NoBorder);
+    director().setGlobalSceneSize(engine::Size(640, 1136));
+    manager()->setdAspectRatio(1136.0 / 640.0);
+    m_game->removeFromParent();
+    m_game = CLRealGameLayer::create(640, 1136);
+    m_scene->addChild(m_game, 1, CLRealGameLayer::kTag);
+    manager()->setpParentNode(m_game);
+    CLPveSceneLayer* stage = makeStage(1);
+    advance(3.7f);
+    stage->UpdateTopicLayer(question(4, "XW", 2, 10, 3));
+    advance(1.0f);
+    EXPECT_TRUE(shoot("pve_question_tall.png"));
+    stage->UpdateTopicLayer(question(5, "DL", 74, 10, 4));
+    advance(1.0f);
+    EXPECT_TRUE(shoot("pve_picture_tall.png"));
 }
