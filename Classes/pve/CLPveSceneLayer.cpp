@@ -954,6 +954,11 @@ void CLPveSceneLayer::onDeleteYinhaIcon()
 
 void CLPveSceneLayer::ReturnToShelfsLayer()
 {
+    // A stage left behind answers nothing more: its clock stops and late questions are ignored.
+    unschedule(&CLPveSceneLayer::onTimeFrame);
+    bTicking = false;
+    bEnded = true;
+    onDeleteYinhaIcon();
     Json::Value request(Json::objectValue);
     request["storeNo"] = profile() ? profile()->getnStoreNo() : nStoreNo;
     scenes()->BeginNetToChangeScene(this, &CLPveSceneLayer::AdvImageLoadEnd);

@@ -370,8 +370,15 @@ TEST_F(StageEndTest, GiveUpGoesOnOrLeaves)
     for (engine::Node* child : stage->getChildren())
         if (auto* g = dynamic_cast<CLPveGiveupLayer*>(child))
             layer = g;
+    const size_t answersBefore = sentOf(11).size();
     layer->onGiveupMenuPress(layer->getButton(1));
     EXPECT_EQ(sentOf(7).size(), 1u);
+    // Waiting for the shelves, the abandoned stage sends no time-out and takes no late question.
+    advance(12.0f);
+    EXPECT_EQ(sentOf(11).size(), answersBefore);
+    EXPECT_FALSE(stage->isTicking());
+    stage->UpdateTopicLayer(question(2));
+    EXPECT_FALSE(stage->isTicking());
 }
 
 TEST_F(StageEndTest, OfferNeedsTenCards)
