@@ -77,6 +77,13 @@ void CLFightPropItem::setnCount(int count)
     nCount = count;
     if (pNumLabel)
         pNumLabel->setString(std::to_string(count));
+    // The profile's entry keeps the same count, so that the next stage and the backpack show it;
+    // it is looked up again because the profile may have rebuilt its lists since.
+    UserInfo* user = CLPlayerManager::shardPlayerManager()->getpUserInfo();
+    if (playerCardJueseInfo* entry = user ? user->GetPropFromId(nPropNo) : nullptr) {
+        entry->setnNum(count);
+        pPropInfo = entry;
+    }
 }
 
 void CLFightPropItem::setEnabled(bool enabled)

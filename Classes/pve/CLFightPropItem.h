@@ -4,8 +4,9 @@
 // the prop remain.
 //
 // The prop entry (pPropInfo) is the player's, owned by the profile's item map; the item does not
-// own it and keeps its number and count of its own, so the map may change under it. The
-// callback target is the stage that owns the bar. Frame-loop only.
+// own it and keeps its number and count of its own, so the map may change under it. setnCount
+// writes the new count back to the profile's entry of that number (found afresh). The callback
+// target is the stage that owns the bar. Frame-loop only.
 #pragma once
 
 #include "engine/LabelTTF.h"

@@ -11,6 +11,13 @@
 // Requests leave through CLPveNet. Leaving builds a new shelves scene (CLShelfsSceneLayer, or what
 // a factory set for tests makes); the shop manager's result leads to the city through the session's
 // createMainScene hook.
+//
+// Contracts worth knowing:
+// - The pass screen is the engine's UI layer holding the widget tree read from the layout file;
+//   its buttons are found by their widget names and answer on the touch's end.
+// - Once the stage has ended, or the player has chosen to leave, the clock stays stopped and
+//   further questions are ignored until "reset" plays the shelf again.
+// - One answer per question: an answer tapped while the clock blasts is the only one sent.
 #pragma once
 
 #include "pve/CLPveTopicLayer.h"

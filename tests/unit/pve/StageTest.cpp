@@ -211,6 +211,25 @@ TEST_F(StageTest, PropCoolingByOneAndTwoQuestions)
     }
 }
 
+TEST_F(StageTest, UsedPropCountsDownInTheInventoryToo)
+{
+    CLPveSceneLayer* stage = stageWithQuestion();
+    Json::Value reply;
+    reply["prop"] = 46;
+    reply["cooling"] = 1;
+    reply["class"] = "D1";
+    reply["arg2"] = 5;
+    stage->UsePropSucces(reply);
+    ASSERT_NE(stage->FindPropItem(46), nullptr);
+    EXPECT_EQ(stage->FindPropItem(46)->getnCount(), 2);
+    ASSERT_NE(user()->GetPropFromId(46), nullptr);
+    EXPECT_EQ(user()->GetPropFromId(46)->getnNum(), 2);
+    // The next stage's bar starts from the new count.
+    CLPveSceneLayer* next = makeStage(2);
+    ASSERT_NE(next->FindPropItem(46), nullptr);
+    EXPECT_EQ(next->FindPropItem(46)->getnCount(), 2);
+}
+
 TEST_F(StageTest, LastPropLeavesTheBarAndTheInventory)
 {
     CLPveSceneLayer* stage = stageWithQuestion();
