@@ -1,10 +1,10 @@
 // Replay driver for fuzz targets built without libFuzzer: feeds every file named on the command line
 // (or found in a named folder), then a fixed series of pseudo-random and mutated inputs, to the target.
+#include "support/FileText.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -18,11 +18,7 @@ void runOne(const std::string& bytes)
     LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
-std::string readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testsupport::readFile;
 
 } // namespace
 

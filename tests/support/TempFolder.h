@@ -4,10 +4,10 @@
 // the test fails on its first write or read rather than here.
 #pragma once
 
+#include "support/FileText.h"
+
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace testsupport {
@@ -37,20 +37,10 @@ public:
     std::filesystem::path dir() const { return m_path; }
 
     // Writes the bytes to a file below the folder, making its folders first.
-    void write(const std::string& relative, const std::string& bytes) const
-    {
-        const std::filesystem::path full = std::filesystem::path(m_path) / relative;
-        std::filesystem::create_directories(full.parent_path());
-        std::ofstream out(full, std::ios::binary | std::ios::trunc);
-        out << bytes;
-    }
+    void write(const std::string& relative, const std::string& bytes) const { writeFile(dir() / relative, bytes); }
 
     // The bytes of a file below the folder; empty when it cannot be read.
-    std::string read(const std::string& relative) const
-    {
-        std::ifstream in(std::filesystem::path(m_path) / relative, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::string read(const std::string& relative) const { return readFile(dir() / relative); }
 
     bool exists(const std::string& relative) const
     {

@@ -9,6 +9,7 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "support/FileText.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,11 +26,7 @@ namespace {
 
 constexpr int kQuestionsPerBank = 5000;
 
-void writeFile(const fs::path& path, const std::string& text)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
+using testsupport::writeFile;
 
 std::string bankText(const std::string& code)
 {

@@ -73,17 +73,9 @@ private:
 
 class Restart : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_dir = makeTempDir("restart");
-        writeFixtureData(m_dir + "/Resources");
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
-    }
-    std::string m_dir;
+    void SetUp() override { writeFixtureData(m_dir + "/Resources"); }
+    testsupport::TempFolder m_folder{"restart"};
+    const std::string m_dir = m_folder.dir().string();
 };
 
 TEST_F(Restart, PrintsItsPortsAndStopsCleanlyOnSigterm)

@@ -7,6 +7,9 @@
 #include "Server.h"
 #include "WireJson.h"
 
+#include "support/FileText.h"
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -18,18 +21,7 @@
 
 namespace servertest {
 
-inline std::string makeTempDir(const std::string& tag)
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / ("shelvio-" + tag + "-XXXXXX")).string();
-    char* made = mkdtemp(pattern.data());
-    return made ? std::string(made) : std::string();
-}
-
-inline void writeFile(const std::string& path, const std::string& text)
-{
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
+using testsupport::writeFile;
 
 // A Resources folder with every bank holding questions 1..perBank, the fixture articles and stamps.
 inline void writeFixtureData(const std::string& resources, int perBank = 12)
@@ -81,20 +73,15 @@ inline void writeFixtureData(const std::string& resources, int perBank = 12)
 class ServerFixture : public ::testing::Test {
 protected:
     void SetUp() override { startServer(); }
-    void TearDown() override
-    {
-        stopServer();
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
-    }
+    void TearDown() override { stopServer(); }
 
     virtual void adjust(server::ServerOptions&) {}
 
     void startServer(uint64_t seed = 1)
     {
-        if (m_dir.empty()) {
-            m_dir = makeTempDir("server");
+        if (!m_dataWritten) {
             writeFixtureData(m_dir + "/Resources");
+            m_dataWritten = true;
         }
         server::ServerOptions o;
         o.gatewayPort = 0;
@@ -146,7 +133,9 @@ protected:
     int httpPort() const { return m_server->httpPort(); }
     const std::string& dir() const { return m_dir; }
 
-    std::string m_dir;
+    testsupport::TempFolder m_folder{"server"};
+    const std::string m_dir = m_folder.dir().string();
+    bool m_dataWritten = false; // the data and the database outlive a restart within the test
     std::atomic<int64_t> m_now { 1700000000000LL };
     std::unique_ptr<server::Server> m_server;
     std::thread m_thread;

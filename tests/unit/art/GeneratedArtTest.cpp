@@ -4,6 +4,8 @@
 // WAV files (the music loops without a click).
 #include "Manifest.h"
 
+#include "support/FileText.h"
+
 #include "engine/Image.h"
 
 #include <gtest/gtest.h>
@@ -24,13 +26,7 @@ namespace {
 const std::string kSource = SHELVIO_SOURCE_DIR;
 const std::string kResources = std::string(SHELVIO_BINARY_DIR) + "/Resources";
 
-std::string readAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testsupport::readFile;
 
 const artgen::Manifest& manifest()
 {
@@ -159,7 +155,7 @@ TEST(GeneratedArt, EveryResourcePathTheGameNamesIsProvided)
         const std::string ext = entry.path().extension().string();
         if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h"))
             continue;
-        const std::string text = readAll(entry.path());
+        const std::string text = readFile(entry.path());
         for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it) {
             const std::string s = (*it)[1].str();
             if (s.rfind("Data/", 0) == 0 && s.size() > 4 && s.compare(s.size() - 4, 4, ".fnt") != 0)
@@ -184,7 +180,7 @@ TEST(GeneratedArt, EveryEntryWasGeneratedWithItsSize)
         ASSERT_TRUE(fs::is_regular_file(path)) << "not generated: " << file.path;
         if (file.width == 0)
             continue;
-        const auto [w, h] = pictureSize(readAll(path));
+        const auto [w, h] = pictureSize(readFile(path));
         EXPECT_EQ(w, file.width) << file.path;
         EXPECT_EQ(h, file.height) << file.path;
     }
@@ -275,7 +271,7 @@ TEST(GeneratedArt, ButtonNamesKeepOutOfTheTextAScreenPutsOnThem)
 TEST(GeneratedArt, SoundsAreWavAndTheMusicLoopsCleanly)
 {
     for (const artgen::SoundEntry& sound : manifest().sounds()) {
-        const std::string bytes = readAll(kResources + "/" + sound.path);
+        const std::string bytes = readFile(kResources + "/" + sound.path);
         ASSERT_GE(bytes.size(), 44u + 200u) << sound.path;
         EXPECT_EQ(bytes.compare(0, 4, "RIFF"), 0) << sound.path;
         EXPECT_EQ(bytes.compare(8, 4, "WAVE"), 0) << sound.path;
@@ -300,7 +296,7 @@ TEST(GeneratedArt, FontFilesTheStringTableNamesAreProvided)
     const fs::path table = kSource + "/Resources/Data/JsonData/ChangeString.json";
     if (!fs::is_regular_file(table))
         GTEST_SKIP() << "no string table shipped";
-    const std::string text = readAll(table);
+    const std::string text = readFile(table);
     // "1_android": "shelvio_round.ttf" and the like name font files under Data/strings/.
     const std::regex entry(R"re("[0-9]+_android"\s*:\s*"([^"]+)")re");
     int found = 0;

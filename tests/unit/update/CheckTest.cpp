@@ -24,7 +24,7 @@ TEST_F(UpdateTest, TheRequestCarriesTheInstalledVersionAndTheSearchPathsPreferTh
         SCOPED_TRACE(c.path);
         std::filesystem::remove(writable.path() + JsonDataManager::kVersionsFile);
         if (c.record)
-            writeAll(writable.path() + JsonDataManager::kVersionsFile, c.record);
+            writeFile(writable.path() + JsonDataManager::kVersionsFile, c.record);
         server.set(c.path, 200, "{\"resourceList\":null}");
         CLNetResource* checker = CLNetResource::create();
         m_scene->addChild(checker);

@@ -18,7 +18,7 @@ TEST_F(UpdateTest, APackageUnpacksIntoTheWritableFolderAndTheLoaderThenPrefersIt
     const std::vector<int> messages = kindsOf(heard);
 
     const std::string installed = writable.path() + "Data/CardData/ShelfData.json";
-    EXPECT_EQ(readAll(installed), kShelfJson);
+    EXPECT_EQ(readFile(installed), kShelfJson);
     EXPECT_FALSE(std::filesystem::exists(writable.path() + "data-11.zip")); // deleted once unpacked
     EXPECT_EQ(versionRecord(), "{\"versions\":11}\n");
     EXPECT_EQ(server.hits("/packages/get?file=data-11.zip"), 1);
@@ -44,7 +44,7 @@ TEST_F(UpdateTest, ALocalUrlFolderIsTheTargetBelowTheWritableFolder)
     server.set("/resource/version/10", 200, replyFor({{"art.zip", "Resources/Extra", size}}, 12));
     startCheck();
     ASSERT_TRUE(finishCheck());
-    EXPECT_EQ(readAll(writable.path() + "Resources/Extra/Image/x.png"), "png");
+    EXPECT_EQ(readFile(writable.path() + "Resources/Extra/Image/x.png"), "png");
     EXPECT_EQ(versionRecord(), "{\"versions\":12}\n");
 }
 
@@ -66,8 +66,8 @@ TEST_F(UpdateTest, AnExistingPackageIsNeitherDownloadedNorCounted)
     EXPECT_EQ(server.hits("/packages/get?file=a.zip"), 0);
     EXPECT_EQ(server.hits("/packages/get?file=b.zip"), 1);
     EXPECT_EQ(m_checker->getResourceManager()->getNeedDownloadFileNum(), 1);
-    EXPECT_EQ(readAll(writable.path() + "a.txt"), "from a");
-    EXPECT_EQ(readAll(writable.path() + "b.txt"), "from b");
+    EXPECT_EQ(readFile(writable.path() + "a.txt"), "from a");
+    EXPECT_EQ(readFile(writable.path() + "b.txt"), "from b");
     EXPECT_EQ(versionRecord(), "{\"versions\":13}\n");
 }
 
@@ -76,7 +76,7 @@ TEST_F(UpdateTest, AFailedDownloadLeavesNoPackageAndNoNewVersionAndTheNextRunIns
     std::string zip;
     {
         const double size = servePackage("data-11.zip", {{"Data/CardData/ShelfData.json", std::string(20000, 'x')}});
-        zip = readAll(staging.path() + "data-11.zip");
+        zip = readFile(staging.path() + "data-11.zip");
         ASSERT_EQ(static_cast<double>(zip.size()), size);
     }
     struct Case {
@@ -110,7 +110,7 @@ TEST_F(UpdateTest, AFailedDownloadLeavesNoPackageAndNoNewVersionAndTheNextRunIns
     startCheck();
     ASSERT_TRUE(finishCheck());
     EXPECT_EQ(server.hits("/resource/version/10"), asked + 1);
-    EXPECT_EQ(readAll(writable.path() + "Data/CardData/ShelfData.json"), std::string(20000, 'x'));
+    EXPECT_EQ(readFile(writable.path() + "Data/CardData/ShelfData.json"), std::string(20000, 'x'));
     EXPECT_EQ(versionRecord(), "{\"versions\":11}\n");
 }
 
@@ -156,13 +156,13 @@ TEST_F(UpdateTest, UnsafeNamesFromTheReplyAreRefusedBeforeAnyDownload)
 
 TEST_F(UpdateTest, OnlyZipPackagesAreUnpackedAndOthersStayAsTheyAre)
 {
-    writeAll(writable.path() + "client.apk", "not a zip");
+    writeFile(writable.path() + "client.apk", "not a zip");
     ResourceManager2 manager;
     manager.setResList("{\"resourceList\":[{\"resourceUrl\":\"http://127.0.0.1:1/get?file=client.apk\",\"localUrl\":"
                        "\"Resources\",\"size\":9}],\"version\":11}");
     manager.update2();
     manager.waitForWorker();
-    EXPECT_EQ(readAll(writable.path() + "client.apk"), "not a zip");
+    EXPECT_EQ(readFile(writable.path() + "client.apk"), "not a zip");
     std::vector<int> messages;
     manager.setListener([&](const ResourceManager2::Message& m) { messages.push_back(m.nWhat); });
     while (manager.getHelper()->pending() > 0)

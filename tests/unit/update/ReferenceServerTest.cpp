@@ -53,7 +53,7 @@ TEST_F(UpdateTest, TheReferenceServersPackagesInstallAndTheNextCheckFindsNothing
     ASSERT_TRUE(writeZip(folder + "packages/data-11.zip",
                          {{"Data/CardData/", ""}, {"Data/CardData/ShelfData.json", "{\"data\":[]}"}}));
     ASSERT_TRUE(writeZip(folder + "packages/art-12.zip", {{"Image/extra.png", "png"}}));
-    writeAll(folder + "packages/packages.json",
+    writeFile(folder + "packages/packages.json",
              "{\"packages\":[{\"file\":\"art-12.zip\",\"version\":12,\"localUrl\":\"Resources/Art\"},"
              "{\"file\":\"data-11.zip\",\"version\":11}]}");
     ReferenceServer reference(folder);
@@ -63,8 +63,8 @@ TEST_F(UpdateTest, TheReferenceServersPackagesInstallAndTheNextCheckFindsNothing
     startCheck();
     ASSERT_TRUE(finishCheck());
     ASSERT_EQ(m_checker->getResourceManager()->getItems().size(), 2u);
-    EXPECT_EQ(readAll(writable.path() + "Data/CardData/ShelfData.json"), "{\"data\":[]}");
-    EXPECT_EQ(readAll(writable.path() + "Resources/Art/Image/extra.png"), "png");
+    EXPECT_EQ(readFile(writable.path() + "Data/CardData/ShelfData.json"), "{\"data\":[]}");
+    EXPECT_EQ(readFile(writable.path() + "Resources/Art/Image/extra.png"), "png");
     EXPECT_EQ(versionRecord(), "{\"versions\":12}\n");
 
     // Installed: the next check asks for 12 and is told of nothing newer.

@@ -23,6 +23,7 @@
 #include "engine/TextureCache.h"
 #include "support/GameStage.h"
 #include "support/LoopbackAcceptLoop.h"
+#include "support/FileText.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -47,20 +48,8 @@ namespace updatetest {
 
 namespace fs = std::filesystem;
 
-inline std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-inline void writeAll(const std::string& path, const std::string& bytes)
-{
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+using testsupport::readFile;
+using testsupport::writeFile;
 
 // Every file below a folder, as paths relative to it.
 inline std::vector<std::string> filesBelow(const std::string& folder)
@@ -322,11 +311,11 @@ protected:
     {
         const std::string built = staging.path() + file;
         EXPECT_TRUE(writeZip(built, entries));
-        const std::string bytes = readAll(built);
+        const std::string bytes = readFile(built);
         server.set("/packages/get?file=" + file, 200, bytes);
         return static_cast<double>(bytes.size());
     }
-    std::string versionRecord() const { return readAll(writable.path() + JsonDataManager::kVersionsFile); }
+    std::string versionRecord() const { return readFile(writable.path() + JsonDataManager::kVersionsFile); }
 
     testsupport::TempFolder writable{"update"};
     testsupport::TempFolder staging{"update"};

@@ -8,12 +8,12 @@ namespace {
 // Sets the uncompressed size of every central directory record of the zip to `size`.
 void patchDeclaredSizes(const std::string& path, uint32_t size)
 {
-    std::string bytes = readAll(path);
+    std::string bytes = readFile(path);
     for (size_t at = bytes.find("PK\x01\x02"); at != std::string::npos; at = bytes.find("PK\x01\x02", at + 4)) {
         for (int i = 0; i < 4; ++i)
             bytes[at + 24 + i] = static_cast<char>((size >> (8 * i)) & 0xff);
     }
-    writeAll(path, bytes);
+    writeFile(path, bytes);
 }
 
 } // namespace
@@ -94,12 +94,12 @@ TEST_F(UpdateTest, APackageUnpacksFoldersAndFilesInPiecesAndIsDeleted)
     ASSERT_TRUE(ResourceManager2::unZipFile(zip, target));
     EXPECT_TRUE(std::filesystem::is_directory(target + "Data/CardData"));
     EXPECT_TRUE(std::filesystem::is_directory(target + "empty"));
-    EXPECT_EQ(readAll(target + "Data/CardData/ShelfData.json"), "{}");
-    EXPECT_EQ(readAll(target + "Image/big.bin"), large);
-    EXPECT_EQ(readAll(target + "zero.txt"), "");
+    EXPECT_EQ(readFile(target + "Data/CardData/ShelfData.json"), "{}");
+    EXPECT_EQ(readFile(target + "Image/big.bin"), large);
+    EXPECT_EQ(readFile(target + "zero.txt"), "");
     EXPECT_FALSE(std::filesystem::exists(zip));
     // Not a zip at all.
-    writeAll(zip, "PK but not really");
+    writeFile(zip, "PK but not really");
     EXPECT_FALSE(ResourceManager2::unZipFile(zip, target));
 }
 
