@@ -8,10 +8,10 @@
 #include "Log.h"
 #include "WireJson.h"
 
+#include "support/TempFolder.h"
+
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 
 namespace {
@@ -28,18 +28,16 @@ struct Harness {
     Harness()
     {
         server::Log::setQuiet(true);
-        // A small data folder: every bank with a few questions, two articles, one stamp.
-        const std::string dir = (std::filesystem::temp_directory_path() / "shelvio-fuzz-data").string();
-        for (const char* bank : server::GameData::kBanks) {
-            std::filesystem::create_directories(dir + "/Data/TopicData");
-            std::ofstream(dir + "/Data/TopicData/" + bank + "TopicData.json")
-                << "{\"data\":[{\"SYS_No\":1},{\"SYS_No\":2},{\"SYS_No\":3},{\"SYS_No\":4}]}";
-        }
-        std::filesystem::create_directories(dir + "/Data/CardData");
-        std::ofstream(dir + "/Data/CardData/ArticleData.json")
-            << "{\"data\":[{\"ArtNo\":1,\"ArtType\":1,\"ArtBuyLimit\":5},{\"ArtNo\":46,\"ArtType\":2,\"ArtPropType\":1}]}";
-        std::ofstream(dir + "/Data/CardData/YinHuaData.json") << "{\"data\":[{\"SYS_No\":7}]}";
-        data.load(dir);
+        // A small data folder of this run's own: every bank with a few questions, two articles, one
+        // stamp. It is read once here and removed again.
+        const testsupport::TempFolder folder("fuzz-server");
+        for (const char* bank : server::GameData::kBanks)
+            folder.write(std::string("Data/TopicData/") + bank + "TopicData.json",
+                         "{\"data\":[{\"SYS_No\":1},{\"SYS_No\":2},{\"SYS_No\":3},{\"SYS_No\":4}]}");
+        folder.write("Data/CardData/ArticleData.json",
+                     "{\"data\":[{\"ArtNo\":1,\"ArtType\":1,\"ArtBuyLimit\":5},{\"ArtNo\":46,\"ArtType\":2,\"ArtPropType\":1}]}");
+        folder.write("Data/CardData/YinHuaData.json", "{\"data\":[{\"SYS_No\":7}]}");
+        data.load(folder.dir().string());
         world = std::make_unique<server::World>(data);
         if (!store.open(":memory:", false))
             std::abort();

@@ -14,6 +14,7 @@
 #include "engine/Scene.h"
 #include "engine/ScriptHooks.h"
 #include "engine/Touch.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <json/json.h>
@@ -188,8 +189,8 @@ TEST_F(ScriptRunnerTest, WaitTakesItsVirtualTime)
 
 TEST_F(ScriptRunnerTest, WaitFileRunsFramesUntilTheFileExists)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("shelvio-waitfile-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const testsupport::TempFolder scratch("waitfile");
+    const std::filesystem::path folder = scratch.dir();
     const std::string present = (folder / "go").string();
     std::ofstream(present) << "go";
     EXPECT_EQ(run("wait-file " + present + " 1\nquit 4\n").getExitCode(), 4);
@@ -199,12 +200,12 @@ TEST_F(ScriptRunnerTest, WaitFileRunsFramesUntilTheFileExists)
     EXPECT_EQ(late.getExitCode(), 1);
     EXPECT_NE(late.getFailure().find("no such file after"), std::string::npos) << late.getFailure();
     EXPECT_FALSE(ScriptRunner::load("wait-file\n", "bad.txt", *std::make_unique<std::string>()).has_value());
-    std::filesystem::remove_all(folder);
 }
 
 TEST_F(ScriptRunnerTest, DumpListsTheTree)
 {
-    const std::string path = (std::filesystem::temp_directory_path() / "shelvio_dump_test.json").string();
+    const testsupport::TempFolder scratch("dump");
+    const std::string path = scratch.path() + "tree.json";
     ASSERT_EQ(run("dump " + path + "\n").getExitCode(), 0);
     std::ifstream in(path);
     Json::Value tree;
@@ -224,7 +225,6 @@ TEST_F(ScriptRunnerTest, DumpListsTheTree)
     EXPECT_FLOAT_EQ(item["worldBox"]["width"].asFloat(), 200);
     EXPECT_TRUE(item["visible"].asBool());
     EXPECT_EQ(item["opacity"].asInt(), 255);
-    std::filesystem::remove(path);
 }
 
 TEST_F(ScriptRunnerTest, HooksForScreenshotsAndTyping)
