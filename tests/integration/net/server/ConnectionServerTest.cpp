@@ -8,6 +8,7 @@
 #include "engine/MainThreadQueue.h"
 #include "engine/Ref.h"
 #include "engine/RefPtr.h"
+#include "support/FrameQueueWait.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -58,14 +59,7 @@ protected:
 
     static bool waitFor(const std::function<bool()>& pred)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline) {
-            engine::MainThreadQueue::getInstance().drain();
-            if (pred())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return pred();
+        return testsupport::waitFor(pred, std::chrono::seconds(10));
     }
 
     CClientSocket* connect(int port)
