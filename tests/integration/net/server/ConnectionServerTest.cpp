@@ -8,6 +8,7 @@
 #include "engine/MainThreadQueue.h"
 #include "engine/Ref.h"
 #include "engine/RefPtr.h"
+#include "support/ConnectionList.h"
 #include "support/FrameQueueWait.h"
 #include "support/TempFolder.h"
 
@@ -44,11 +45,7 @@ protected:
 
     void TearDown() override
     {
-        for (auto& connection : m_connections)
-            connection->Disconnect();
-        for (auto& connection : m_connections)
-            EXPECT_TRUE(waitFor([&] { return connection->getReferenceCount() == 1; }));
-        m_connections.clear();
+        m_connections.closeAll();
         if (m_server) {
             m_server->stop();
             if (m_loop.joinable())
@@ -64,9 +61,7 @@ protected:
 
     CClientSocket* connect(int port)
     {
-        m_connections.emplace_back(CClientSocket::create());
-        engine::AutoreleasePool::getInstance().drain();
-        CClientSocket* connection = m_connections.back().get();
+        CClientSocket* connection = m_connections.make();
         EXPECT_TRUE(connection->Connect("127.0.0.1", port));
         return connection;
     }
@@ -98,7 +93,7 @@ protected:
     testsupport::TempFolder m_folder{"net-server"};
     std::unique_ptr<server::Server> m_server;
     std::thread m_loop;
-    std::vector<engine::RefPtr<CClientSocket>> m_connections;
+    testsupport::ConnectionList m_connections{std::chrono::seconds(10)};
 };
 
 TEST_F(ConnectionServer, GatewayAnswersAccessWithTheGameAddress)

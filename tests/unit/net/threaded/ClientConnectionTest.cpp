@@ -1,6 +1,8 @@
 // The framed connection against a loopback peer of the test's own.
 #include "LoopbackPeer.h"
 
+#include "support/ConnectionList.h"
+
 #include "net/CClientSocket.h"
 #include "net/IPAddress.h"
 
@@ -24,20 +26,11 @@ protected:
     void TearDown() override
     {
         // Every connection a test made ends its threads and is freed before the next test.
-        for (auto& connection : m_connections)
-            connection->Disconnect();
-        for (auto& connection : m_connections)
-            EXPECT_TRUE(waitFor([&] { return connection->getReferenceCount() == 1; }));
-        m_connections.clear();
+        m_connections.closeAll();
         IPAddress::SetResolver(nullptr);
     }
 
-    CClientSocket* make()
-    {
-        m_connections.emplace_back(CClientSocket::create());
-        engine::AutoreleasePool::getInstance().drain();
-        return m_connections.back().get();
-    }
+    CClientSocket* make() { return m_connections.make(); }
 
     // A connection to the peer, with the peer's side accepted.
     CClientSocket* connected(nettest::LoopbackPeer& peer)
@@ -61,7 +54,7 @@ protected:
         return bodies;
     }
 
-    std::vector<engine::RefPtr<CClientSocket>> m_connections;
+    testsupport::ConnectionList m_connections;
 };
 
 TEST_F(ClientConnection, RefusedConnectFailsWithCode14)
