@@ -3,6 +3,7 @@
 #include "PveFixture.h"
 
 #include "engine/LabelTTF.h"
+#include "engine/Texture2D.h"
 
 #include <array>
 #include <cmath>
@@ -213,4 +214,36 @@ TEST_F(TopicLayerTest, LifeSegmentOfTheRightsShows)
     board->UpdateTopicData(question(4, "XW", 1, 10, 3));
     for (int i = 1; i <= 10; ++i)
         EXPECT_EQ(bar->getChildByTag(i)->isVisible(), i == 3) << i;
+}
+
+TEST_F(TopicLayerTest, TallerScreensTakeTheTallBoardAndHigherPlaces)
+{
+    struct Case {
+        double aspect;
+        const char* board;
+        float text;        // percent of the board's height, plain question
+        float pictureText; // the same, picture question
+        float picture;
+    };
+    const Case cases[] = {{1.5, CLPveTopicLayer::kBoard, 14, 6.2f, 41.5f},
+                          {1.52, CLPveTopicLayer::kBoardTall, 14, 6.2f, 41.5f},
+                          {1.6, CLPveTopicLayer::kBoardTall, 21, 9.9f, 43}};
+    for (const Case& c : cases) {
+        manager()->setdAspectRatio(c.aspect);
+        Owner owner;
+        CLPveTopicLayer* layer = makeBoard(owner);
+        engine::Sprite* board = layer->getBoard();
+        ASSERT_NE(board, nullptr);
+        EXPECT_NE(board->getTexture(), nullptr);
+        EXPECT_NE(board->getTexture()->getPath().find(c.board), std::string::npos) << c.aspect;
+        const float height = board->getContentSize().height;
+        layer->UpdateTopicData(question(2, "XW", 2));
+        EXPECT_NEAR(layer->getpTopicTextTTF()->getPosition().y, height * c.text / 100, 0.01f) << c.aspect;
+        layer->UpdateTopicData(question(3, "DL", 74));
+        EXPECT_NEAR(layer->getpTopicTextTTF()->getPosition().y, height * c.pictureText / 100, 0.01f) << c.aspect;
+        engine::Node* picture = board->getChildByTag(CLPveTopicLayer::kPictureTag);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_NEAR(picture->getPosition().y, height * c.picture / 100, 0.01f) << c.aspect;
+        layer->removeFromParent();
+    }
 }
