@@ -10,6 +10,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "support/FileText.h"
+#include "support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -60,16 +61,15 @@ std::string tableText(int rows, const std::string& rowTemplate)
 }
 
 struct Pack {
-    std::string root;
+    testsupport::TempFolder folder{"bench-data"};
+    const std::string root = folder.path();
     std::vector<std::string> files; // every file init reads, full paths
     size_t bytes = 0;
 
     Pack()
     {
-        std::string pattern = (fs::temp_directory_path() / "shelvio-bench-data-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
+        if (!folder.made())
             std::abort();
-        root = pattern + "/";
         auto put = [this](const std::string& name, const std::string& text) {
             writeFile(root + name, text);
             files.push_back(root + name);
@@ -98,11 +98,6 @@ struct Pack {
                           "\"ACH_Note\":\"说明\"}"));
         put("Data/CardData/SystemTempInfo.json", tableText(4, "{\"TextType\":$N,\"Text\":\"%s 得到 %s\"}"));
         put("Data/CardData/StampName.json", tableText(6, "{\"StampType\":$N,\"Text\":\"印花$N\",\"FightRoomName\":\"房$N\"}"));
-    }
-    ~Pack()
-    {
-        std::error_code ec;
-        fs::remove_all(root, ec);
     }
 };
 
