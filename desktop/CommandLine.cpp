@@ -93,6 +93,8 @@ const std::vector<Option>& options()
          "--frames needs a whole number of frames"},
         {"seconds", true, [](CommandLine& l, const std::string& v) { return parseSeconds(v, l.seconds); },
          "--seconds needs a positive number of seconds"},
+        {"speed", true, [](CommandLine& l, const std::string& v) { return parseSeconds(v, l.speed) && l.speed <= 1000; },
+         "--speed needs a positive number of game seconds per real second, at most 1000"},
         {"log", true, [](CommandLine& l, const std::string& v) { l.log = v; return !v.empty(); },
          "--log needs a file"},
         {"platform", true, [](CommandLine& l, const std::string& v) {
@@ -243,6 +245,9 @@ bool CommandLine::splitGateway(const std::string& gateway, std::string& host, in
 const char* CommandLine::usage()
 {
     return "usage: shelvio [--resources DIR] [--writable DIR] [--window WxH | --headless] [--gateway HOST:PORT]\n"
-           "               [--resource-url URL] [--script FILE] [--fixed-step] [--frames N | --seconds S]\n"
-           "               [--log FILE] [--platform N] [--settings FILE]";
+           "               [--resource-url URL] [--script FILE] [--fixed-step [--speed X]] [--frames N | --seconds S]\n"
+           "               [--log FILE] [--platform N] [--settings FILE]\n"
+           "script commands: wait S | wait-scene KIND [T] | wait-node PATH [T] | tap X Y | tap-node PATH |\n"
+           "               drag X1 Y1 X2 Y2 S | key back | type TEXT | screenshot FILE | dump FILE |\n"
+           "               wait-file FILE [T] | include FILE [T] | quit [CODE]   (see README.md)";
 }

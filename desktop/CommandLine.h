@@ -26,6 +26,11 @@ struct CommandLine {
     bool fixedStep = false;   // frames advance by the animation interval instead of the real clock
     long frames = -1;         // frames to run before quitting; -1 runs until the game ends
     double seconds = -1;      // or virtual/real seconds to run; -1 for no limit
+    // A fixed-step run kept to this many game seconds per real second (-1: as fast as frames go).
+    // A headless run with a speed draws only the frames its screenshots keep, since drawing in
+    // software is nearly all of a frame's cost; the speed keeps the game's clock from running far
+    // ahead of the network and the server.
+    double speed = -1;
     std::string log;          // also write the debug log to this file
     int platform = 1;         // the store channel the app shell uses
     std::string settings;     // the setting file that was read, if any

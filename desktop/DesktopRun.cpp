@@ -184,6 +184,7 @@ int DesktopRun::run(const CommandLine& line, const std::function<void()>& startG
     const float step = float(director.getAnimationInterval());
     using Clock = std::chrono::steady_clock;
     Clock::time_point last = Clock::now();
+    Clock::time_point pace = last; // when the current paced frame may end
     double elapsed = 0;
     long frames = 0;
     int code = 0;
@@ -207,9 +208,23 @@ int DesktopRun::run(const CommandLine& line, const std::function<void()>& startG
         }
         if (script && !script->update(dt))
             break;
+        // Nobody sees a headless run held to a speed: it draws only the frames its screenshots
+        // keep (drawing in software is nearly all of a frame's cost) and sleeps when it is ahead.
+        const bool paced = fixed && line.speed > 0;
+        if (paced && line.headless)
+            director.setDrawing(script && script->needsPicture());
         director.mainLoop(dt);
         ++frames;
         elapsed += dt;
+        if (paced) {
+            // Each frame takes at least dt / speed of real time; time lost elsewhere (a script
+            // waiting for a file) is not made up by running faster afterwards.
+            pace += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(dt / line.speed));
+            const Clock::time_point now = Clock::now();
+            if (pace < now)
+                pace = now;
+            std::this_thread::sleep_until(pace);
+        }
         if (!fixed) {
             const auto next = last + std::chrono::duration<double>(step);
             std::this_thread::sleep_until(next);

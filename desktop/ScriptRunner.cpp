@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -90,8 +92,8 @@ std::string checkArguments(const std::string& name, const std::vector<std::strin
         return !rest.empty() ? "" : "type needs TEXT";
     if (name == "screenshot" || name == "dump")
         return count == 1 ? "" : name + " needs FILE";
-    if (name == "wait-file")
-        return (count == 1 || count == 2) && optionalTimeout(1) ? "" : "wait-file needs FILE [TIMEOUT]";
+    if (name == "wait-file" || name == "include")
+        return (count == 1 || count == 2) && optionalTimeout(1) ? "" : name + " needs FILE [TIMEOUT]";
     if (name == "quit")
         return count == 0 || (count == 1 && toInteger(args[0], n) && n >= 0 && n <= 255) ? "" : "quit takes a CODE of 0 to 255";
     return "unknown command \"" + name + "\"";
@@ -204,9 +206,32 @@ void ScriptRunner::fail(const Command& command, const std::string& why)
     std::string line = command.name;
     for (const std::string& arg : command.args)
         line += " " + arg;
-    m_failure = m_origin + ":" + std::to_string(command.line) + ": " + line + ": " + why;
+    m_failure = (command.origin.empty() ? m_origin : command.origin) + ":" + std::to_string(command.line) + ": " + line + ": " + why;
     m_exitCode = 1;
     m_finished = true;
+}
+
+bool ScriptRunner::spliceInclude(const Command& command)
+{
+    std::ifstream in(command.args[0], std::ios::binary);
+    if (!in.is_open()) {
+        fail(command, "the file could not be read");
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    std::optional<ScriptRunner> included = load(text.str(), command.args[0], error);
+    if (!included) {
+        fail(command, error);
+        return false;
+    }
+    // Commands keep the line numbers of their own file; a failure names that file's line.
+    for (Command& c : included->m_commands)
+        c.origin = command.args[0];
+    m_commands.insert(m_commands.begin() + std::ptrdiff_t(m_next + 1), std::make_move_iterator(included->m_commands.begin()),
+        std::make_move_iterator(included->m_commands.end()));
+    return true;
 }
 
 bool ScriptRunner::finishWith(int code)
@@ -312,6 +337,12 @@ bool ScriptRunner::step(const Command& c)
         return true;
     }
     if (c.name == "screenshot") {
+        // The picture is taken after one more frame, which a run that skips drawing draws for it.
+        if (starting) {
+            m_needsPicture = true;
+            return false;
+        }
+        m_needsPicture = false;
         if (!m_hooks.screenshot || !m_hooks.screenshot(c.args[0])) {
             fail(c, "the screenshot could not be written");
             return false;
@@ -319,22 +350,26 @@ bool ScriptRunner::step(const Command& c)
         return true;
     }
     if (c.name == "dump") {
+        // Written aside and renamed, so that a driver waiting for the file never reads half of it.
         const engine::Node* root = findNode("root");
-        if (!root || !NodeDump::writeFile(*root, c.args[0])) {
+        const std::string aside = c.args[0] + ".part";
+        std::error_code ec;
+        if (!root || !NodeDump::writeFile(*root, aside) || (std::filesystem::rename(aside, c.args[0], ec), ec)) {
             fail(c, root ? "the dump could not be written" : "no running scene");
             return false;
         }
         return true;
     }
-    if (c.name == "wait-file") {
+    if (c.name == "wait-file" || c.name == "include") {
         // Frames go on, paced to real time, until an outside driver (a test that stops and starts
-        // a server) creates the file: virtual time then passes as fast as the driver's own steps.
+        // a server, or one that reads the last dump and decides the next taps) creates the file:
+        // virtual time then passes as fast as the driver's own steps.
         const auto now = std::chrono::steady_clock::now();
         if (starting)
             m_realStart = now;
         std::error_code ec;
         if (std::filesystem::exists(c.args[0], ec))
-            return true;
+            return c.name == "wait-file" || spliceInclude(c);
         if (now - m_realStart >= std::chrono::duration<double>(timeout)) {
             fail(c, "no such file after " + seconds(timeout) + " of real time");
             return false;

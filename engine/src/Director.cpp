@@ -296,7 +296,8 @@ void Director::mainLoop(float dt)
         applyPendingScene();
         if (!m_paused)
             m_scheduler->update(dt);
-        drawScene();
+        if (m_drawing)
+            drawScene();
         ++m_totalFrames;
     }
     AutoreleasePool::getInstance().drain();
@@ -391,6 +392,7 @@ void Director::reset()
     m_animationInterval = 1.0 / 60.0;
     m_animating = true;
     m_paused = false;
+    m_drawing = true;
     m_ended = false;
     m_nextDeltaZero = true;
     m_totalFrames = 0;

@@ -92,6 +92,10 @@ public:
     void pause();
     void resume();
     bool isPaused() const { return m_paused; }
+    // With drawing off a frame does everything but draw (a headless run draws only the frames it
+    // keeps as pictures); on by default and after reset().
+    void setDrawing(bool on) { m_drawing = on; }
+    bool isDrawing() const { return m_drawing; }
     void mainLoop();          // real time since the last frame
     void mainLoop(float dt);  // exactly dt seconds
     // Runs frames of `step` seconds until `seconds` have passed; a shorter last step makes the sum
@@ -156,6 +160,7 @@ private:
     double m_animationInterval = 1.0 / 60.0;
     bool m_animating = true;
     bool m_paused = false;
+    bool m_drawing = true;
     bool m_nextDeltaZero = true;
     std::chrono::steady_clock::time_point m_lastFrame;
     unsigned long long m_totalFrames = 0;

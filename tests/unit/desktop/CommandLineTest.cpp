@@ -14,7 +14,7 @@ TEST(CommandLine, EveryFlag)
 {
     const CommandLine line = CommandLine::parse({"--resources", "/r", "--writable", "/w", "--window", "480x720",
                                                  "--gateway", "127.0.0.1:9001", "--resource-url", "http://127.0.0.1:9/x",
-                                                 "--script", "s.txt", "--fixed-step", "--frames", "60", "--seconds", "2.5",
+                                                 "--script", "s.txt", "--fixed-step", "--speed", "12.5", "--frames", "60", "--seconds", "2.5",
                                                  "--log", "l.txt", "--platform", "3"});
     ASSERT_EQ(line.error, "");
     EXPECT_EQ(line.resources, "/r");
@@ -26,6 +26,7 @@ TEST(CommandLine, EveryFlag)
     EXPECT_EQ(line.resourceUrl, "http://127.0.0.1:9/x");
     EXPECT_EQ(line.script, "s.txt");
     EXPECT_TRUE(line.fixedStep);
+    EXPECT_DOUBLE_EQ(line.speed, 12.5);
     EXPECT_EQ(line.frames, 60);
     EXPECT_DOUBLE_EQ(line.seconds, 2.5);
     EXPECT_EQ(line.log, "l.txt");
@@ -35,6 +36,7 @@ TEST(CommandLine, EveryFlag)
     EXPECT_EQ(defaults.windowWidth, 640);
     EXPECT_EQ(defaults.windowHeight, 960);
     EXPECT_EQ(defaults.frames, -1);
+    EXPECT_DOUBLE_EQ(defaults.speed, -1);
 }
 
 TEST(CommandLine, RefusesBadValues)
@@ -42,6 +44,7 @@ TEST(CommandLine, RefusesBadValues)
     const std::vector<std::vector<std::string>> cases = {
         {"--window", "640"}, {"--window", "0x10"}, {"--window", "9000x10"}, {"--window", "axb"},
         {"--frames", "-1"}, {"--frames"}, {"--seconds", "0"}, {"--seconds", "nan"},
+        {"--speed", "0"}, {"--speed", "-2"}, {"--speed", "1001"},
         {"--gateway", "localhost"}, {"--gateway", "h:0"}, {"--gateway", "h:70000"}, {"--gateway", ":80"},
         {"--platform", "x"}, {"--bogus"}, {"stray"}, {"--settings"}, {"--settings", "/nonexistent/s.json"},
     };

@@ -202,11 +202,49 @@ TEST_F(ScriptRunnerTest, WaitFileRunsFramesUntilTheFileExists)
     EXPECT_FALSE(ScriptRunner::load("wait-file\n", "bad.txt", *std::make_unique<std::string>()).has_value());
 }
 
+TEST_F(ScriptRunnerTest, IncludeRunsAnotherFileInItsPlace)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("shelvio-include-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream((folder / name).string()) << text;
+        return (folder / name).string();
+    };
+    // The included taps run before the rest of the script, and an include may include again.
+    const std::string inner = write("inner.txt", "tap-node item2\n");
+    const std::string outer = write("outer.txt", "tap 320 700\ninclude " + inner + "\n");
+    m_layer->picked = -1;
+    ScriptRunner runner = run("include " + outer + " 1\nwait-node item1\nquit 5\n");
+    EXPECT_EQ(runner.getExitCode(), 5) << runner.getFailure();
+    EXPECT_EQ(m_layer->picked, 2);
+    EXPECT_EQ(runner.getCommandCount(), 6u);
+
+    // A bad included file fails the run and names its own line; a missing one times out.
+    struct Case {
+        std::string text;
+        std::string failure;
+    };
+    const std::string bad = write("bad.txt", "# steps\nwait 1\nfly away\n");
+    const std::string late = write("late.txt", "wait 0.1\nwait-node item7 0.2\n");
+    const Case cases[] = {
+        {"include " + bad + "\nquit 0\n", "test.txt:1: include " + bad + ": " + bad + ":3: unknown command \"fly\""},
+        {"include " + late + "\nquit 0\n", late + ":2: wait-node item7 0.2: no such node after 0.2 s"},
+        {"include " + (folder / "never.txt").string() + " 0.05\nquit 0\n", "no such file after 0.05 s of real time"},
+    };
+    for (const Case& c : cases) {
+        const ScriptRunner failed = run(c.text);
+        EXPECT_EQ(failed.getExitCode(), 1) << c.text;
+        EXPECT_NE(failed.getFailure().find(c.failure), std::string::npos) << failed.getFailure();
+    }
+    std::filesystem::remove_all(folder);
+}
+
 TEST_F(ScriptRunnerTest, DumpListsTheTree)
 {
     const testsupport::TempFolder scratch("dump");
     const std::string path = scratch.path() + "tree.json";
     ASSERT_EQ(run("dump " + path + "\n").getExitCode(), 0);
+    EXPECT_FALSE(std::filesystem::exists(path + ".part")); // written aside, then renamed
     std::ifstream in(path);
     Json::Value tree;
     in >> tree;
@@ -250,6 +288,20 @@ TEST_F(ScriptRunnerTest, HooksForScreenshotsAndTyping)
     EXPECT_EQ(detached.getFailure(), "test.txt:1: type: no text field is attached");
     m_hooks.typeText = nullptr;
     EXPECT_EQ(run("type x\n").getExitCode(), 1);
+
+    // The picture is taken on the frame after the command starts, which the run draws for it.
+    calls.clear();
+    std::string error;
+    std::optional<ScriptRunner> stepped = ScriptRunner::load("screenshot b.png\n", "s", error);
+    ASSERT_TRUE(stepped.has_value()) << error;
+    stepped->setHooks(m_hooks);
+    EXPECT_FALSE(stepped->needsPicture());
+    EXPECT_TRUE(stepped->update(1.0f / 60));
+    EXPECT_TRUE(stepped->needsPicture());
+    EXPECT_TRUE(calls.empty());
+    EXPECT_FALSE(stepped->update(1.0f / 60));
+    EXPECT_FALSE(stepped->needsPicture());
+    EXPECT_EQ(calls, std::vector<std::string>{"shot b.png"});
 }
 
 TEST_F(ScriptRunnerTest, BadScriptsAreRefusedWithTheirLine)
@@ -270,6 +322,8 @@ TEST_F(ScriptRunnerTest, BadScriptsAreRefusedWithTheirLine)
         {"quit 300\n", "s:1: quit takes a CODE of 0 to 255"},
         {"fly away\n", "s:1: unknown command \"fly\""},
         {"type\n", "s:1: type needs TEXT"},
+        {"include\n", "s:1: include needs FILE [TIMEOUT]"},
+        {"include a.txt -2\n", "s:1: include needs FILE [TIMEOUT]"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -3,6 +3,7 @@
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/Scheduler.h"
+#include "null/NullRenderer.h"
 
 namespace engine::test {
 namespace {
@@ -118,6 +119,30 @@ TEST_F(DirectorLoop, PauseStopsTimeButNotTheFrame)
     director().startAnimation();
     step(0.1f);
     EXPECT_EQ(ticks, 2);
+}
+
+TEST_F(DirectorLoop, WithDrawingOffFramesRunButNothingIsDrawn)
+{
+    auto* renderer = dynamic_cast<NullRenderer*>(&director().getRenderer());
+    ASSERT_NE(renderer, nullptr);
+    int ticks = 0;
+    Node* clock = Node::create();
+    scene()->addChild(clock);
+    clock->schedule([&](float) { ++ticks; }, "tick", 0);
+    const size_t drawn = renderer->getTotals().frames;
+    const unsigned long long before = director().getTotalFrames();
+    director().setDrawing(false);
+    step(0.1f);
+    step(0.1f);
+    EXPECT_EQ(renderer->getTotals().frames, drawn);
+    EXPECT_EQ(ticks, 2); // timers and actions go on
+    EXPECT_EQ(director().getTotalFrames(), before + 2);
+    director().setDrawing(true);
+    step(0.1f);
+    EXPECT_EQ(renderer->getTotals().frames, drawn + 1);
+    director().setDrawing(false);
+    director().reset();
+    EXPECT_TRUE(director().isDrawing());
 }
 
 } // namespace

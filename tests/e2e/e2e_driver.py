@@ -1,0 +1,294 @@
+"""Drives the headless client against the reference server, both on 127.0.0.1, for end-to-end runs.
+
+The server starts on ports the OS picks, with the sample data and a database of the run's own. The
+client runs with a script that only says `include step1.txt`: each call of `Client.step` writes the
+next step (the commands asked for, then `dump` and `include` of the step after), waits for that
+step's dump and returns it as a tree, so a run can look at the screen before it decides where to
+tap. `Client.finish` writes the last step (`quit 0`) and checks the exit code.
+
+Every wait has a generous limit; a failure raises `Failure` with the tails of the logs.
+"""
+import json
+import os
+import shutil
+import subprocess
+import time
+
+STEP_TIMEOUT = 120  # real seconds for one step's dump
+# Game seconds per real second: far ahead of a player, not so far that the network seems slow.
+SPEED = 20
+SCENE_KINDS = {"login": 1, "city": 3, "shelves": 4, "pve": 5}
+
+
+class Failure(Exception):
+    pass
+
+
+def tail(path, lines=30):
+    try:
+        with open(path, errors="replace") as f:
+            return "".join(f.readlines()[-lines:])
+    except OSError:
+        return "(none)"
+
+
+class Server:
+    """The reference server on loopback; `stop` ends it (it is also ended when the run fails)."""
+
+    def __init__(self, build, folder, seed=1):
+        self.folder = folder
+        self.out = os.path.join(folder, "server.out")
+        self.log = os.path.join(folder, "server.log")
+        with open(self.out, "w") as out:
+            self.process = subprocess.Popen(
+                [os.path.join(build, "shelvio-server"), "--gateway-port", "0", "--game-port", "0", "--http-port", "0",
+                 "--data", os.path.join(build, "Resources"), "--db", os.path.join(folder, "shelvio.db"),
+                 "--log", self.log, "--seed", str(seed), "--sync", "normal"],
+                stdout=out, stderr=subprocess.STDOUT)
+        deadline = time.monotonic() + 30
+        self.ports = None
+        while time.monotonic() < deadline and self.ports is None:
+            if self.process.poll() is not None:
+                raise Failure("the server did not start:\n" + tail(self.out))
+            with open(self.out) as f:
+                for line in f:
+                    if line.startswith("listening "):
+                        self.ports = dict(word.split("=") for word in line.split()[1:])
+            time.sleep(0.05)
+        if self.ports is None:
+            self.stop()
+            raise Failure("the server did not say where it listens")
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+
+
+class Client:
+    """One run of the headless client whose steps the caller writes as it goes."""
+
+    def __init__(self, build, folder, server, name):
+        self.folder = os.path.join(folder, name)
+        self.writable = os.path.join(folder, "writable")  # shared by the runs of one player
+        os.makedirs(self.folder, exist_ok=True)
+        os.makedirs(self.writable, exist_ok=True)
+        self.server = server
+        self.count = 0
+        self.out = os.path.join(self.folder, "client.out")
+        self.log = os.path.join(self.folder, "client.log")
+        script = os.path.join(self.folder, "script.txt")
+        with open(script, "w") as f:
+            f.write("include %s %d\n" % (self.stepFile(1), STEP_TIMEOUT))
+        with open(self.out, "w") as out:
+            self.process = subprocess.Popen(
+                [os.path.join(build, "shelvio"), "--headless", "--fixed-step", "--speed", str(SPEED),
+                 "--gateway", "127.0.0.1:" + server.ports["gateway"],
+                 "--resource-url", "http://127.0.0.1:%s/resource/version/" % server.ports["http"],
+                 "--writable", self.writable + "/", "--log", self.log, "--script", script],
+                stdout=out, stderr=subprocess.STDOUT)
+
+    def stepFile(self, n):
+        return os.path.join(self.folder, "step%d.txt" % n)
+
+    def path(self, name):
+        return os.path.join(self.folder, name)
+
+    def fail(self, why):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        raise Failure("%s\n---- client.out\n%s---- client.log\n%s---- server.log\n%s"
+                      % (why, tail(self.out), tail(self.log), tail(self.server.log)))
+
+    def write(self, lines):
+        self.count += 1
+        path = self.stepFile(self.count)
+        with open(path + ".new", "w") as f:
+            f.write("\n".join(lines) + "\n")
+        os.replace(path + ".new", path)
+
+    def step(self, *commands):
+        """Runs the commands, then returns the dump of the screen after them."""
+        dump = self.path("dump%d.json" % (self.count + 1))
+        self.write(list(commands) + ["dump " + dump, "include %s %d" % (self.stepFile(self.count + 2), STEP_TIMEOUT)])
+        deadline = time.monotonic() + STEP_TIMEOUT
+        while not os.path.exists(dump):
+            if self.process.poll() is not None:
+                self.fail("the client ended (code %d) during step %d: %s" % (self.process.returncode, self.count, commands))
+            if time.monotonic() > deadline:
+                self.fail("no dump of step %d after %d s: %s" % (self.count, STEP_TIMEOUT, commands))
+            time.sleep(0.005)
+        with open(dump) as f:
+            return Tree(json.load(f))
+
+    def finish(self):
+        self.write(["quit 0"])
+        try:
+            code = self.process.wait(STEP_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            self.fail("the client did not quit")
+        if code != 0:
+            self.fail("the client ended with code %d" % code)
+
+    def check(self, condition, why):
+        if not condition:
+            self.fail(why)
+
+
+class Tree:
+    """A node dump: every node with the chain of its parents, and what is shown of it."""
+
+    def __init__(self, root):
+        self.root = root
+
+    def nodes(self, node=None, parents=()):
+        node = node or self.root
+        yield node, parents
+        for child in node.get("children", []):
+            yield from self.nodes(child, parents + (node,))
+
+    @staticmethod
+    def shown(node, parents):
+        return all(n["visible"] for n in parents + (node,))
+
+    def find(self, kind=None, texture=None, text=None, name=None, tag=None, shown=True):
+        """The nodes that match every given part (texture: a substring of the picture's path)."""
+        found = []
+        for node, parents in self.nodes():
+            if kind is not None and node["kind"] != kind:
+                continue
+            if texture is not None and texture not in node.get("texture", ""):
+                continue
+            if text is not None and node.get("text") != text:
+                continue
+            if name is not None and node["name"] != name:
+                continue
+            if tag is not None and node["tag"] != tag:
+                continue
+            if shown and not self.shown(node, parents):
+                continue
+            found.append((node, parents))
+        return found
+
+    def has(self, **parts):
+        return bool(self.find(**parts))
+
+    def kinds(self):
+        return [n["kind"] for n, _ in self.nodes()]
+
+    def texts(self):
+        return [n["text"] for n, p in self.nodes() if "text" in n and self.shown(n, p)]
+
+
+def centre(node):
+    box = node["worldBox"]
+    return box["x"] + box["width"] / 2, box["y"] + box["height"] / 2
+
+
+def tap(node):
+    x, y = centre(node)
+    return "tap %.1f %.1f" % (x, y)
+
+
+def overlaps(a, b):
+    p, q = a["worldBox"], b["worldBox"]
+    return p["x"] < q["x"] + q["width"] and q["x"] < p["x"] + p["width"] and \
+        p["y"] < q["y"] + q["height"] and q["y"] < p["y"] + p["height"]
+
+
+class TopicBanks:
+    """The local question banks: the right answer of a question is its record's first answer."""
+
+    def __init__(self, build):
+        self.right = {}
+        folder = os.path.join(build, "Resources", "Data", "TopicData")
+        for name in sorted(os.listdir(folder)):
+            with open(os.path.join(folder, name)) as f:
+                for record in json.load(f).get("data", []):
+                    self.right.setdefault(record.get("SYS_Text"), set()).add(record.get("QST_A"))
+
+    def rightAnswers(self, question):
+        return self.right.get(question, set())
+
+
+def guidance_taps(tree):
+    """Where to tap for each shown guidance (its touch zone is centred on its origin, the target's
+    centre), with the pictures of the target and the target's own children to tell them apart."""
+    out = []
+    for node, parents in tree.find(kind="NoviceGuidelinesLayer"):
+        target = parents[-1]
+        pictures = [target.get("texture", "")] + [c.get("texture", "") for c in target.get("children", [])]
+        out.append(("tap %.1f %.1f" % (node["worldBox"]["x"], node["worldBox"]["y"]), " ".join(p for p in pictures if p)))
+    return out
+
+
+def stage_child(tree, tag):
+    """The running scene layer's child with that tag (the stage's result screen is 131)."""
+    for node, parents in tree.find(tag=tag, shown=False):
+        if parents and parents[-1]["kind"].endswith("SceneLayer"):
+            return node
+    return None
+
+
+def new_player_to_city(client):
+    """Logs in (a touch on the login scene), pages through the story and claims the newcomer gift;
+    returns the city's dump once neither shows."""
+    tree = client.step("wait-scene login 30", "wait 1", "tap 320 480", "wait-scene city 30", "wait 1")
+    for _ in range(20):
+        if tree.has(kind="WeltanschauungLayer"):
+            tree = client.step("tap 320 480", "wait 1")
+        elif tree.has(kind="GiftBagLayer"):
+            tree = client.step("tap 320 200", "wait 1")  # the claim button
+        else:
+            return tree
+    client.fail("the story or the gift bag did not close")
+
+
+def returning_player_to_city(client):
+    """Logs in with the account saved by an earlier run; returns the city's dump."""
+    tree = client.step("wait-scene login 30", "wait 1", "tap 320 480", "wait-scene city 30", "wait 1")
+    client.check(not tree.has(kind="WeltanschauungLayer"), "a returning player is shown the story again")
+    client.check(not tree.has(kind="GiftBagLayer"), "a returning player is offered the newcomer gift again")
+    # The login's egg animation plays over a backdrop (tag 1321 on the game layer) that keeps the city
+    # from taking touches until it is gone.
+    return wait_for(client, lambda t: not any(p and p[-1]["kind"] == "CLRealGameLayer" for _, p in t.find(tag=1321, shown=False)), 20)
+
+
+def tap_picture(tree, texture):
+    """A tap on the centre of the first shown picture whose path holds `texture`."""
+    found = tree.find(texture=texture)
+    if not found:
+        raise Failure("no picture %r on screen" % texture)
+    return tap(found[0][0])
+
+
+def tap_shelf(tree, no):
+    """A tap on the picture of the shelf panel tagged with the shelf's number."""
+    for panel, _ in tree.find(kind="CLShelfPanel"):
+        if panel["tag"] == no:
+            pictures = Tree(panel).find(texture="Image/ShelfLayer/")
+            if pictures:
+                return tap(pictures[0][0])
+    raise Failure("no shelf %d on screen" % no)
+
+
+def wait_for(client, condition, seconds, every=0.2):
+    """Dumps every `every` seconds of the game's time until `condition(tree)` holds."""
+    tree = client.step()
+    for _ in range(int(seconds / every) + 1):
+        if condition(tree):
+            return tree
+        tree = client.step("wait %g" % every)
+    client.fail("the screen did not change as expected within %g s" % seconds)
+
+
+def fresh_folder(build, name):
+    folder = os.path.join(build, "e2e", name)
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    return folder
