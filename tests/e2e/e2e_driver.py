@@ -15,6 +15,9 @@ import subprocess
 import time
 
 STEP_TIMEOUT = 120  # real seconds for one step's dump
+# Game seconds a scene, a node or a change of the screen is waited for: generous, since the network,
+# the server and the picture loader run in real time, while the game's clock runs SPEED times faster.
+LONG = 600
 # Game seconds per real second: far ahead of a player, not so far that the network seems slow.
 SPEED = 20
 SCENE_KINDS = {"login": 1, "city": 3, "shelves": 4, "pve": 5}
@@ -238,7 +241,7 @@ def stage_child(tree, tag):
 def new_player_to_city(client):
     """Logs in (a touch on the login scene), pages through the story and claims the newcomer gift;
     returns the city's dump once neither shows."""
-    tree = client.step("wait-scene login 30", "wait 1", "tap 320 480", "wait-scene city 30", "wait 1")
+    tree = client.step(scene("login"), "wait 1", "tap 320 480", scene("city"), "wait 1")
     for _ in range(20):
         if tree.has(kind="WeltanschauungLayer"):
             tree = client.step("tap 320 480", "wait 1")
@@ -251,12 +254,12 @@ def new_player_to_city(client):
 
 def returning_player_to_city(client):
     """Logs in with the account saved by an earlier run; returns the city's dump."""
-    tree = client.step("wait-scene login 30", "wait 1", "tap 320 480", "wait-scene city 30", "wait 1")
+    tree = client.step(scene("login"), "wait 1", "tap 320 480", scene("city"), "wait 1")
     client.check(not tree.has(kind="WeltanschauungLayer"), "a returning player is shown the story again")
     client.check(not tree.has(kind="GiftBagLayer"), "a returning player is offered the newcomer gift again")
     # The login's egg animation plays over a backdrop (tag 1321 on the game layer) that keeps the city
     # from taking touches until it is gone.
-    return wait_for(client, lambda t: not any(p and p[-1]["kind"] == "CLRealGameLayer" for _, p in t.find(tag=1321, shown=False)), 20)
+    return wait_for(client, lambda t: not any(p and p[-1]["kind"] == "CLRealGameLayer" for _, p in t.find(tag=1321, shown=False)))
 
 
 def tap_picture(tree, texture):
@@ -277,7 +280,17 @@ def tap_shelf(tree, no):
     raise Failure("no shelf %d on screen" % no)
 
 
-def wait_for(client, condition, seconds, every=0.2):
+def scene(kind):
+    """The command that waits for a scene kind (login, city, shelves, pve)."""
+    return "wait-scene %s %d" % (kind, LONG)
+
+
+def node(path):
+    """The command that waits for a node at a path."""
+    return "wait-node %s %d" % (path, LONG)
+
+
+def wait_for(client, condition, seconds=LONG, every=0.2):
     """Dumps every `every` seconds of the game's time until `condition(tree)` holds."""
     tree = client.step()
     for _ in range(int(seconds / every) + 1):
@@ -287,7 +300,104 @@ def wait_for(client, condition, seconds, every=0.2):
     client.fail("the screen did not change as expected within %g s" % seconds)
 
 
+def ui_text(build, key):
+    """A text of the UI string table, as the client shows it."""
+    with open(os.path.join(build, "Resources", "Data", "JsonData", "ChangeString.json")) as f:
+        return json.load(f).get(key, key)
+
+
+def item_with_text(tree, text):
+    """The shown node that holds a label with exactly that text (a menu item or button), or None."""
+    for node, parents in tree.find(text=text):
+        if parents:
+            return parents[-1]
+    return None
+
+
+def answer_buttons(tree):
+    """The four answer buttons of the question layer with the text each shows."""
+    out = []
+    for menu, _ in tree.find(tag=1111):
+        for item in menu.get("children", []):
+            labels = [c.get("text") for c in item.get("children", []) if "text" in c]
+            if labels and item["visible"]:
+                out.append((item, labels[0]))
+    return out
+
+
+def question_on_screen(tree, banks):
+    """The header ("Q.3/10") and the question text shown by the question layer, or (None, None)."""
+    header, question = None, None
+    for layer, _ in tree.find(kind="CLPveTopicLayer"):
+        for node, _ in Tree(layer).nodes():
+            text = node.get("text")
+            if text is None:
+                continue
+            if text.startswith("Q.") and header is None:
+                header = text
+            elif banks.rightAnswers(text) and question is None:
+                question = text
+    return header, question
+
+
+def play_stage(client, banks, ended=None, limit=3000):
+    """Answers every question of the running stage right, until `ended(tree)` holds (default: the
+    stage's result screen, tag 131); returns that dump. A falling stamp over the right button is
+    waited out, so that the tap reaches the answer."""
+    ended = ended or (lambda t: stage_child(t, 131) is not None)
+    answered = set()
+    tree = client.step()
+    for _ in range(limit):
+        if ended(tree):
+            return tree
+        header, question = question_on_screen(tree, banks)
+        key = (header, question)
+        if question is None or key in answered:
+            tree = client.step("wait 0.2")
+            continue
+        right = [item for item, text in answer_buttons(tree) if text in banks.rightAnswers(question)]
+        if len(right) != 1:
+            client.fail("no single button shows the right answer of %r: %r" % (question, answer_buttons(tree)))
+        stamps = [n for n, _ in tree.find(texture="Image/GoodIcon/")]
+        if any(overlaps(s, right[0]) for s in stamps):
+            tree = client.step("wait 0.1")
+            continue
+        answered.add(key)
+        tree = client.step(tap(right[0]), "wait 0.3")
+    client.fail("the stage did not end")
+
+
+def inside(point, node):
+    box = node["worldBox"]
+    return box["x"] <= point[0] <= box["x"] + box["width"] and box["y"] <= point[1] <= box["y"] + box["height"]
+
+
+def covered_by_sky(city, command):
+    """Whether the sky building covers the point of a "tap X Y" command."""
+    words = command.split()
+    point = (float(words[1]), float(words[2]))
+    return any(inside(point, s) for s, _ in city.find(texture="skyBuild"))
+
+
+def tap_store(city, slot):
+    """A tap on store `slot` of the city at a point the sky building (which drifts over the map and
+    takes touches first) does not cover."""
+    found = city.find(texture="storea%d." % slot)
+    if not found:
+        raise Failure("store %d is not open in the city" % slot)
+    store = found[0][0]
+    sky = [n for n, _ in city.find(texture="skyBuild")]
+    box = store["worldBox"]
+    for fy in (0.5, 0.3, 0.7, 0.15, 0.85):
+        for fx in (0.5, 0.3, 0.7, 0.15, 0.85):
+            point = (box["x"] + fx * box["width"], box["y"] + fy * box["height"])
+            if not any(inside(point, s) for s in sky):
+                return "tap %.1f %.1f" % point
+    raise Failure("the sky building covers store %d" % slot)
+
+
 def fresh_folder(build, name):
+    """An empty folder for a run's files under the build tree's e2e/."""
     folder = os.path.join(build, "e2e", name)
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)

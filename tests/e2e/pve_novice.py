@@ -29,12 +29,15 @@ def main(build):
         c.step("screenshot " + c.path("city.png"))
         guides = guidance_taps(city)
         c.check(len(guides) == 1 and "storea0" in guides[0][1], "the city guides to store 0: %r" % guides)
+        # The sky building drifts over the map and takes touches first: tap once it is clear.
+        city = e2e.wait_for(c, lambda t: not e2e.covered_by_sky(t, guidance_taps(t)[0][0]))
+        guides = guidance_taps(city)
 
-        shelves = c.step(guides[0][0], "wait-scene shelves 20", "wait 1", "screenshot " + c.path("shelves.png"))
+        shelves = c.step(guides[0][0], e2e.scene("shelves"), "wait 1", "screenshot " + c.path("shelves.png"))
         guides = guidance_taps(shelves)
         c.check(len(guides) == 1 and "GoodsShelf" in guides[0][1], "the shelves guide to shelf 1: %r" % guides)
 
-        stage = c.step(guides[0][0], "wait-scene pve 20")
+        stage = c.step(guides[0][0], e2e.scene("pve"))
         caught, answered, pictured = 0, 0, False
         for _ in range(400):
             if stage_child(stage, 131):
@@ -66,7 +69,7 @@ def main(build):
         guides = guidance_taps(passed)
         c.check(len(guides) == 1, "the guidance points at the return button: %r" % guides)
 
-        back = c.step(guides[0][0], "wait-scene shelves 30", "wait 1", "screenshot " + c.path("shelves_after.png"))
+        back = c.step(guides[0][0], e2e.scene("shelves"), "wait 1", "screenshot " + c.path("shelves_after.png"))
         shelf1 = [n for n, _ in back.find(kind="CLShelfPanel") if n["tag"] == 1]
         c.check(len(shelf1) == 1, "shelf 1 is on the shelves")
         filled = [n for n, _ in Tree(shelf1[0]).nodes() if "SL_Stars_N" in n.get("texture", "")]

@@ -28,24 +28,24 @@ def main(build):
         c = Client(build, folder, server, "again")
         city = e2e.returning_player_to_city(c)
         c.check(not e2e.guidance_taps(city), "a returning player sees no guidance in the city")
-        shelves = c.step(e2e.tap_picture(city, "storea0"), "wait-scene shelves 20", "wait 1")
+        shelves = c.step(e2e.tap_store(city, 0), e2e.scene("shelves"), "wait 1")
         c.check(not e2e.guidance_taps(shelves), "a returning player sees no guidance on the shelves")
 
         # The first question, then nine seconds more of its fifteen: the red clock and the last digits.
-        c.step(e2e.tap_shelf(shelves, 1), "wait-scene pve 20")
-        e2e.wait_for(c, lambda t: t.has(text="Q.1/10"), 30)
+        c.step(e2e.tap_shelf(shelves, 1), e2e.scene("pve"))
+        e2e.wait_for(c, lambda t: t.has(text="Q.1/10"))
         running = c.step("wait 10.5", "screenshot " + c.path("question_running_out.png"))
         c.check(running.has(texture="CP_SchTimeIcon2"), "the red clock shows in the last five seconds")
         c.check(running.has(text="Q.1/10"), "still the first question")
 
         # Every question times out; the server's stage end brings the fail screen.
-        failed = c.step("wait-node 131 300", "wait 1.5", "screenshot " + c.path("fail.png"))
+        failed = c.step(e2e.node("131"), "wait 1.5", "screenshot " + c.path("fail.png"))
         c.check(failed.has(texture="C_PveFailBg"), "the fail screen shows")
         c.check(not failed.has(texture="C_PveWinBg"), "no pass screen")
         c.check("返回店铺" in failed.texts(), "the fail screen offers the way back to the store")
         c.check(not failed.has(kind="CLPveTopicLayer", shown=False), "the question layer is gone")
 
-        back = c.step(e2e.tap_picture(failed, "buf_ru"), "wait-scene shelves 30", "wait 1")
+        back = c.step(e2e.tap_picture(failed, "buf_ru"), e2e.scene("shelves"), "wait 1")
         shelf1 = [n for n, _ in back.find(kind="CLShelfPanel") if n["tag"] == 1]
         c.check(len(shelf1) == 1, "shelf 1 is on the shelves")
         filled = [n for n, _ in Tree(shelf1[0]).nodes() if "SL_Stars_N" in n.get("texture", "")]
