@@ -198,10 +198,11 @@ def tap(node):
     return "tap %.1f %.1f" % (x, y)
 
 
-def overlaps(a, b):
+def overlaps(a, b, margin=0):
+    """Whether the boxes of two nodes overlap once the first grows by `margin` on every side."""
     p, q = a["worldBox"], b["worldBox"]
-    return p["x"] < q["x"] + q["width"] and q["x"] < p["x"] + p["width"] and \
-        p["y"] < q["y"] + q["height"] and q["y"] < p["y"] + p["height"]
+    return p["x"] - margin < q["x"] + q["width"] and q["x"] < p["x"] + p["width"] + margin and \
+        p["y"] - margin < q["y"] + q["height"] and q["y"] < p["y"] + p["height"] + margin
 
 
 class TopicBanks:
@@ -342,8 +343,9 @@ def question_on_screen(tree, banks):
 
 def play_stage(client, banks, ended=None, limit=3000):
     """Answers every question of the running stage right, until `ended(tree)` holds (default: the
-    stage's result screen, tag 131); returns that dump. A falling stamp over the right button is
-    waited out, so that the tap reaches the answer."""
+    stage's result screen, tag 131); returns that dump. A falling stamp over or near the right
+    button is waited out (it moves on between the dump and the tap, up to a few dozen units), so
+    that the tap reaches the answer rather than the stamp."""
     ended = ended or (lambda t: stage_child(t, 131) is not None)
     answered = set()
     tree = client.step()
@@ -359,7 +361,7 @@ def play_stage(client, banks, ended=None, limit=3000):
         if len(right) != 1:
             client.fail("no single button shows the right answer of %r: %r" % (question, answer_buttons(tree)))
         stamps = [n for n, _ in tree.find(texture="Image/GoodIcon/")]
-        if any(overlaps(s, right[0]) for s in stamps):
+        if any(overlaps(s, right[0], margin=80) for s in stamps):
             tree = client.step("wait 0.1")
             continue
         answered.add(key)
@@ -379,21 +381,26 @@ def covered_by_sky(city, command):
     return any(inside(point, s) for s, _ in city.find(texture="skyBuild"))
 
 
-def tap_store(city, slot):
+def tap_store(client, city, slot):
     """A tap on store `slot` of the city at a point the sky building (which drifts over the map and
-    takes touches first) does not cover."""
-    found = city.find(texture="storea%d." % slot)
-    if not found:
-        raise Failure("store %d is not open in the city" % slot)
-    store = found[0][0]
-    sky = [n for n, _ in city.find(texture="skyBuild")]
-    box = store["worldBox"]
-    for fy in (0.5, 0.3, 0.7, 0.15, 0.85):
-        for fx in (0.5, 0.3, 0.7, 0.15, 0.85):
-            point = (box["x"] + fx * box["width"], box["y"] + fy * box["height"])
-            if not any(inside(point, s) for s in sky):
-                return "tap %.1f %.1f" % point
-    raise Failure("the sky building covers store %d" % slot)
+    takes touches first) does not cover; waits for the sky building to move on when it covers all."""
+    def clear_point(tree):
+        found = tree.find(texture="storea%d." % slot)
+        if not found:
+            client.fail("store %d is not open in the city" % slot)
+        box = found[0][0]["worldBox"]
+        sky = [n for n, _ in tree.find(texture="skyBuild")]
+        for fy in (0.5, 0.3, 0.7, 0.15, 0.85):
+            for fx in (0.5, 0.3, 0.7, 0.15, 0.85):
+                point = (box["x"] + fx * box["width"], box["y"] + fy * box["height"])
+                if not any(inside(point, s) for s in sky):
+                    return "tap %.1f %.1f" % point
+        return None
+
+    command = clear_point(city)
+    if command is None:
+        command = clear_point(wait_for(client, lambda t: clear_point(t) is not None))
+    return command
 
 
 def fresh_folder(build, name):

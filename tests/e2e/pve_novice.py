@@ -12,6 +12,7 @@ Usage: pve_novice.py BUILD_DIR. Everything happens on 127.0.0.1, on ports the OS
 import os
 import sys
 
+sys.dont_write_bytecode = True  # no cache files in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_driver as e2e  # noqa: E402
 from e2e_driver import Client, Failure, Server, Tree, fresh_folder, guidance_taps, stage_child  # noqa: E402

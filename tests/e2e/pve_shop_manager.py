@@ -8,14 +8,18 @@ pass screen and back to the shelves from the fourth. With twelve stars the shop 
 its stage the player fights, answers its one question right and sees the win screen, whose close
 button leads to the city, where store 1 is no longer a locked lot. Store 1's shelves 7 to 10 are
 played the same way; its shop manager is given the gift (20 of the player's 50 cards), its win
-screen shows and store 2 opens. Pictures of the shelves with the open shop manager, the boss stage,
-its win screen and the gift offer are kept in the build tree (e2e/pve_shop_manager/).
+screen shows and store 2 opens. Back in store 0 its shop manager rests after the fight; the rest is
+ended for 10 cards, which opens its stage at once, and leaving that stage finds it open again.
+Pictures of the shelves with the open shop manager, the boss stage, its win screen, the gift offer
+and the rest offer are kept in the build tree (e2e/pve_shop_manager/).
 
 Usage: pve_shop_manager.py BUILD_DIR. Everything happens on 127.0.0.1, on ports the OS picks.
 """
 import os
+import re
 import sys
 
+sys.dont_write_bytecode = True  # no cache files in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_driver as e2e  # noqa: E402
 from e2e_driver import Client, Failure, Server, TopicBanks, Tree, fresh_folder, tap  # noqa: E402
@@ -32,7 +36,7 @@ def main(build):
 
         c = Client(build, folder, server, "again")
         city = e2e.returning_player_to_city(c)
-        shelves = c.step(e2e.tap_store(city, 0), e2e.scene("shelves"), "wait 1")
+        shelves = c.step(e2e.tap_store(c, city, 0), e2e.scene("shelves"), "wait 1")
         c.check(shelves.has(texture="SL_SmLockIcon"), "the shop manager is locked without stars")
         shelves = play_four_shelves(c, banks, shelves, 1)
 
@@ -59,7 +63,7 @@ def main(build):
         c.check(not city.has(texture="No_store1"), "store 1 is no longer a locked lot")
 
         # Store 1: four shelves again, then its shop manager is passed by the gift.
-        shelves = c.step(e2e.tap_store(city, 1), e2e.scene("shelves"), "wait 1")
+        shelves = c.step(e2e.tap_store(c, city, 1), e2e.scene("shelves"), "wait 1")
         first_shelf = min(n["tag"] for n, _ in shelves.find(kind="CLShelfPanel") if n["tag"] != shop_manager_no(shelves))
         shelves = play_four_shelves(c, banks, shelves, first_shelf)
         c.check(shelves.has(texture="SL_SmYihuoIcon"), "store 1's shop manager is open with twelve stars")
@@ -81,10 +85,30 @@ def main(build):
         c.check(city.has(texture="storea2") and not city.has(texture="No_store2"), "store 2 is open in the city")
         c.check("30" in city.texts() and "50" not in city.texts(),
                 "the gift's 20 are paid from the card balance of 50: %r" % city.texts())
+
+        # Store 0's shop manager rests after its fight; ending the rest costs 10 cards and opens
+        # its stage at once, which the player leaves before the question.
+        shelves = c.step(e2e.tap_store(c, city, 0), e2e.scene("shelves"), "wait 1")
+        c.check(shelves.has(texture="SL_SmUnlockIcon"), "store 0's shop manager rests")
+        c.check(any(re.fullmatch(r"00:(29|30):\d\d", t) for t in shelves.texts()),
+                "the rest counts down from half an hour: %r" % shelves.texts())
+        c.step(e2e.tap_shelf(shelves, shop_manager_no(shelves)))
+        offer = e2e.wait_for(c, lambda t: t.has(kind="CLPveSMangerLayer"))
+        c.step("screenshot " + c.path("rest_offer.png"))
+        price = e2e.ui_text(build, "PresentConfirm1").replace("%d", "10")
+        c.check(price in offer.texts(), "the offer names the price of the rest: %r" % offer.texts())
+        ok = [n for n, _ in offer.find(texture="CommonIcon_Ok")]
+        boss = c.step(tap(ok[0]), e2e.scene("pve"), "wait 1")
+        c.check(e2e.item_with_text(boss, e2e.ui_text(build, "KickIt")) is not None, "the shop manager's stage opens")
+        leave = [n for n, _ in boss.find(texture="Image/PublicUI/Close.png")]
+        c.check(bool(leave), "the boss stage offers to leave")
+        shelves = c.step(tap(leave[-1]), e2e.scene("shelves"), "wait 1")
+        c.check(shelves.has(texture="SL_SmYihuoIcon"), "with its rest ended the shop manager is open again")
+        c.check("20" in shelves.texts(), "the rest's 10 are paid from the card balance of 30: %r" % shelves.texts())
         c.finish()
     finally:
         server.stop()
-    print("e2e: store 0's shop manager was beaten, store 1's passed by the gift, stores 1 and 2 opened; see "
+    print("e2e: store 0's shop manager beaten and rested again for cards, store 1's passed by the gift; see "
           + os.path.join(folder, "again"))
 
 

@@ -12,6 +12,7 @@ Usage: pve_timeout.py BUILD_DIR. Everything happens on 127.0.0.1, on ports the O
 import os
 import sys
 
+sys.dont_write_bytecode = True  # no cache files in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_driver as e2e  # noqa: E402
 from e2e_driver import Client, Failure, Server, Tree, fresh_folder, stage_child  # noqa: E402
@@ -28,7 +29,7 @@ def main(build):
         c = Client(build, folder, server, "again")
         city = e2e.returning_player_to_city(c)
         c.check(not e2e.guidance_taps(city), "a returning player sees no guidance in the city")
-        shelves = c.step(e2e.tap_store(city, 0), e2e.scene("shelves"), "wait 1")
+        shelves = c.step(e2e.tap_store(c, city, 0), e2e.scene("shelves"), "wait 1")
         c.check(not e2e.guidance_taps(shelves), "a returning player sees no guidance on the shelves")
 
         # The first question, then nine seconds more of its fifteen: the red clock and the last digits.
