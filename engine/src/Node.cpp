@@ -68,7 +68,10 @@ Node* Node::create()
     return node;
 }
 
-Node::Node() = default;
+Node::Node()
+    : m_visible(true), m_transformDirty(true), m_reorderDirty(false), m_running(false), m_negativeZChildren(false)
+{
+}
 
 bool Node::init()
 {
@@ -137,6 +140,8 @@ void Node::insertChild(Node* child, int localZOrder)
     // Appending in order keeps the list sorted; only an out-of-order z needs a later sort.
     if (!m_children.empty() && m_children.back()->m_localZOrder > localZOrder)
         m_reorderDirty = true;
+    if (localZOrder < 0)
+        m_negativeZChildren = true;
     m_children.push_back(child);
     child->updateDisplayedOpacity(m_cascadeOpacity ? m_displayedOpacity : 255);
     child->updateDisplayedColor(m_cascadeColor ? m_displayedColor : Color3B::WHITE);
@@ -178,6 +183,7 @@ void Node::sortAllChildren() const
         return;
     std::stable_sort(m_children.begin(), m_children.end(), drawsBefore);
     m_reorderDirty = false;
+    m_negativeZChildren = !m_children.empty() && m_children.front()->m_localZOrder < 0;
 }
 
 void Node::removeFromParentAndCleanup(bool cleanup)
@@ -246,6 +252,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup)
         child->release();
     }
     m_reorderDirty = false;
+    m_negativeZChildren = false;
 }
 
 void Node::reorderChild(Node* child, int localZOrder)
@@ -255,6 +262,8 @@ void Node::reorderChild(Node* child, int localZOrder)
     child->m_localZOrder = localZOrder;
     child->m_orderOfArrival = nextOrderOfArrival();
     m_reorderDirty = true;
+    if (localZOrder < 0)
+        m_negativeZChildren = true;
 }
 
 void Node::setLocalZOrder(int z)
@@ -512,35 +521,55 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld)
 void Node::visitChildren(Renderer& renderer, const AffineTransform& toWorld)
 {
     sortAllChildren();
-    // Siblings are fetched ahead in two stages: in a big tree most nodes are leaves, and waiting for
-    // each one's memory in turn would dominate the frame. Eight places on, the two lines holding a
-    // node's hot fields (its first 68 bytes, see Node.h); four places on, the child list of a node
-    // whose own lines have arrived meanwhile.
-    static constexpr size_t kFarAhead = 8, kNearAhead = 4;
+    // Siblings are fetched ahead in stages: in a big tree most nodes are leaves, and waiting for
+    // each one's memory in turn would dominate the frame. Eight places on, a node's first line (its
+    // hot fields, see Node.h); four places on, once that line has arrived, the node's child list
+    // and, when its transform is to be rebuilt, the line holding its geometry; two places on, once
+    // the child list has arrived, both lines of the node's first eight children, which its own
+    // visit would otherwise wait for at once (children lie in memory in the order they were made,
+    // not in z-order, so the hardware cannot guess them).
+    static constexpr size_t kFarAhead = 8, kNearAhead = 4, kGrandAhead = 2, kGrandCount = 8;
     const auto prefetch = [this](size_t at) {
+        if (at < m_children.size())
+            __builtin_prefetch(m_children[at]);
+    };
+    const auto prefetchNear = [this](size_t at) {
         if (at >= m_children.size())
             return;
-        const char* node = reinterpret_cast<const char*>(m_children[at]);
-        __builtin_prefetch(node);
-        __builtin_prefetch(node + 67);
+        const Node* child = m_children[at];
+        if (!child->m_children.empty())
+            __builtin_prefetch(child->m_children.data());
+        if (child->m_transformDirty)
+            __builtin_prefetch(reinterpret_cast<const char*>(child) + SlabPool::kLineBytes);
     };
-    const auto prefetchChildren = [this](size_t at) {
-        if (at < m_children.size() && !m_children[at]->m_children.empty())
-            __builtin_prefetch(m_children[at]->m_children.data());
+    const auto prefetchGrandchildren = [this](size_t at) {
+        if (at >= m_children.size())
+            return;
+        const std::vector<Node*>& grandchildren = m_children[at]->m_children;
+        const size_t n = std::min(grandchildren.size(), kGrandCount);
+        for (size_t k = 0; k < n; ++k) {
+            const char* node = reinterpret_cast<const char*>(grandchildren[k]);
+            __builtin_prefetch(node);
+            __builtin_prefetch(node + SlabPool::kLineBytes);
+        }
     };
     size_t i = 0;
     const size_t count = m_children.size();
     for (size_t k = 0; k < kFarAhead; ++k)
         prefetch(k);
-    for (; i < count && m_children[i]->m_localZOrder < 0; ++i) {
+    for (size_t k = 0; k < kNearAhead; ++k)
+        prefetchNear(k);
+    for (; m_negativeZChildren && i < count && m_children[i]->m_localZOrder < 0; ++i) {
         prefetch(i + kFarAhead);
-        prefetchChildren(i + kNearAhead);
+        prefetchNear(i + kNearAhead);
+        prefetchGrandchildren(i + kGrandAhead);
         m_children[i]->visit(renderer, toWorld);
     }
     draw(renderer, toWorld);
     for (; i < count && i < m_children.size(); ++i) {
         prefetch(i + kFarAhead);
-        prefetchChildren(i + kNearAhead);
+        prefetchNear(i + kNearAhead);
+        prefetchGrandchildren(i + kGrandAhead);
         m_children[i]->visit(renderer, toWorld);
     }
 }

@@ -50,9 +50,9 @@ protected:
     static void* allocateStorage(size_t bytes);
     static void freeStorage(void* block, size_t bytes);
 
+    int m_tag = kInvalidTag; // first: it fills the tail padding of Ref, keeping every action 8 bytes smaller
     Node* m_target = nullptr;         // not owned
     Node* m_originalTarget = nullptr; // not owned
-    int m_tag = kInvalidTag;
 };
 
 // An action with a length in seconds.

@@ -43,7 +43,7 @@ private:
     // m_count parts, cut from the action heap right after the sequence itself, so a running
     // sequence, its parts list and (usually) its parts share a few neighbouring cache lines.
     Part* m_parts = nullptr;
-    size_t m_count = 0;
+    unsigned m_count = 0;
     int m_current = -1;        // the part started last, -1 before the first
     bool m_currentRunning = false;
 };

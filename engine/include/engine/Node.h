@@ -241,13 +241,16 @@ private:
     void insertChild(Node* child, int localZOrder);
 
     // Hot: what every frame's drawing pass reads, packed so that the vtable pointer, the flags, the
-    // child list and the cached transform fill the first 64 bytes of a node (the flags sit in the
-    // tail padding of Ref). The geometry the transform is rebuilt from, and what the action pass
-    // writes, follows.
-    bool m_visible = true;
-    mutable bool m_transformDirty = true;
-    mutable bool m_reorderDirty = false;
-    bool m_running = false;
+    // child list and the cached transform fill the first 64 bytes of a node, which start a cache
+    // line (the flags sit in the tail padding of Ref; set in the constructor). The geometry the
+    // transform is rebuilt from, and what the action pass writes, follows on the second line.
+    bool m_visible : 1;
+    mutable bool m_transformDirty : 1;
+    mutable bool m_reorderDirty : 1;
+    bool m_running : 1;
+    // False when no child has a negative z-order, so drawing need not look at the children's
+    // z-orders (on their second lines) to find where this node itself is drawn. True may be stale.
+    mutable bool m_negativeZChildren : 1;
     mutable std::vector<Node*> m_children; // retained
     mutable AffineTransform m_transform;
     int m_localZOrder = 0;

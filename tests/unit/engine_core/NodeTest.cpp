@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
+#include <functional>
 
 namespace engine::test {
 namespace {
@@ -265,6 +267,66 @@ TEST_F(NodeTree, DrawingOrderFollowsZAndSkipsHiddenSubtrees)
         reds.push_back(call.color.r);
     // z < 0 child and its child, then the parent itself, then the z 0 child and its child.
     EXPECT_EQ(reds, (std::vector<int>{9, 19, 0, 10, 20}));
+}
+
+// Where a node draws among its children follows their z-orders however they got them: given when
+// added, set before adding, changed afterwards, or changed back.
+TEST_F(NodeTree, ANodeDrawsAfterItsNegativeChildrenHoweverTheirOrderWasSet)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Node* parent, Node* a, Node* b)> arrange; // a is added first, then b
+        std::vector<int> reds; // the parent is 0, a is 1, b is 2
+    };
+    const std::vector<Case> cases = {
+        {"both positive", [](Node* p, Node* a, Node* b) { p->addChild(a, 1); p->addChild(b, 2); }, {0, 1, 2}},
+        {"negative when added", [](Node* p, Node* a, Node* b) { p->addChild(a, 1); p->addChild(b, -1); }, {2, 0, 1}},
+        {"all negative, in order", [](Node* p, Node* a, Node* b) { p->addChild(a, -2); p->addChild(b, -1); }, {1, 2, 0}},
+        {"negative before adding",
+         [](Node* p, Node* a, Node* b) {
+             b->setLocalZOrder(-3);
+             p->addChild(a);
+             p->addChild(b);
+         },
+         {2, 0, 1}},
+        {"made negative later",
+         [](Node* p, Node* a, Node* b) {
+             p->addChild(a, 1);
+             p->addChild(b, 2);
+             p->sortAllChildren();
+             a->setLocalZOrder(-1);
+         },
+         {1, 0, 2}},
+        {"made positive again",
+         [](Node* p, Node* a, Node* b) {
+             p->addChild(a, -1);
+             p->addChild(b, -2);
+             p->sortAllChildren();
+             a->setLocalZOrder(1);
+             b->setLocalZOrder(0);
+         },
+         {0, 2, 1}},
+        {"negative child removed",
+         [](Node* p, Node* a, Node* b) {
+             p->addChild(a, 1);
+             p->addChild(b, -1);
+             p->sortAllChildren();
+             b->removeFromParent();
+         },
+         {0, 1}},
+    };
+    for (const Case& c : cases) {
+        NullRenderer renderer(16);
+        RefPtr<Node> parent = LayerColor::create(Color4B(0, 0, 0, 255), 1, 1);
+        RefPtr<Node> a = LayerColor::create(Color4B(1, 0, 0, 255), 1, 1);
+        RefPtr<Node> b = LayerColor::create(Color4B(2, 0, 0, 255), 1, 1);
+        c.arrange(parent.get(), a.get(), b.get());
+        parent->visit(renderer, AffineTransform::IDENTITY);
+        std::vector<int> reds;
+        for (const auto& call : renderer.getRecentCalls())
+            reds.push_back(call.color.r);
+        EXPECT_EQ(reds, c.reds) << c.name;
+    }
 }
 
 } // namespace
