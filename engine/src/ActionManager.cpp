@@ -4,24 +4,31 @@
 #include "engine/Node.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace engine {
 
 // A target's actions in the order they were started. Slot 0 lives in the entry itself (most targets
-// run one action at a time); later ones in `more`. Null slots are removed actions awaiting
-// compaction; a live entry always has slot 0.
+// run one action at a time); later ones in `more`, made when first needed, so an entry is half a
+// cache line. Null slots are removed actions awaiting compaction; a live entry always has slot 0.
 struct ActionManager::Entry {
     Node* target = nullptr; // not owned
     Action* first = nullptr; // retained, like every non-null slot
-    std::vector<Action*> more;
-    size_t live = 0;
+    std::unique_ptr<std::vector<Action*>> more;
+    unsigned live = 0;
     bool paused = false;
     bool dead = false;
     bool holed = false; // has null slots and is listed in m_holed
 
-    size_t slotCount() const { return 1 + more.size(); }
-    Action*& slot(size_t index) { return index == 0 ? first : more[index - 1]; }
-    Action* slot(size_t index) const { return index == 0 ? first : more[index - 1]; }
+    size_t slotCount() const { return 1 + (more ? more->size() : 0); }
+    Action*& slot(size_t index) { return index == 0 ? first : (*more)[index - 1]; }
+    Action* slot(size_t index) const { return index == 0 ? first : (*more)[index - 1]; }
+    void append(Action* action)
+    {
+        if (!more)
+            more = std::make_unique<std::vector<Action*>>();
+        more->push_back(action);
+    }
 };
 
 // Holds back compaction while a public call is under way: stopping an action may call back into
@@ -70,7 +77,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused)
         m_entries.push_back(std::move(fresh));
     } else {
         Entry& entry = m_entries[at];
-        entry.more.push_back(action);
+        entry.append(action);
         ++entry.live;
     }
     action->startWithTarget(target);
@@ -293,7 +300,8 @@ void ActionManager::compact()
                 kept.push_back(action);
         }
         entry.first = kept.front(); // live entries keep at least one action
-        entry.more.assign(kept.begin() + 1, kept.end());
+        if (entry.more)
+            entry.more->assign(kept.begin() + 1, kept.end());
     }
     m_holed.clear();
     // Dead entries are dropped only once they make up a good share of the list: dropping moves the
