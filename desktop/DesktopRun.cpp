@@ -106,7 +106,8 @@ std::string DesktopRun::executableFolder()
     return ec ? std::string() : self.parent_path().string();
 }
 
-int DesktopRun::run(const CommandLine& line, const std::function<void()>& startGame)
+int DesktopRun::run(const CommandLine& line, const std::function<void()>& startGame,
+                    const std::function<void()>& endGame)
 {
     current() = line;
     if (!line.log.empty() && !engine::Log::setFile(line.log))
@@ -243,6 +244,10 @@ int DesktopRun::run(const CommandLine& line, const std::function<void()>& startG
         }
     }
     engine::logInfo("shelvio: %ld frames", frames);
+    // 5. The orderly shutdown, the same for a closed window as for the game's own exit or a script's
+    // quit: the game ends its services (the analytics "end") before the host and engine go.
+    if (endGame)
+        endGame();
     director.reset();
     platform.reset();
     host.stop();

@@ -2,6 +2,8 @@
 // SDL platform (window or headless), starts the game through the given function, and drives the
 // frame loop (real time, or fixed steps with --fixed-step and --headless) with the script runner,
 // until the window closes, the game ends, the script quits or the --frames/--seconds limit is hit.
+// Every one of those ends goes through the same orderly shutdown: the game's end function runs
+// while the host, the analytics writer and the engine are still up, then they are taken down.
 //
 // Exit codes: 0 on a normal end (or the script's quit code), 1 when a script command failed, 2 for
 // a bad command line or script, 3 when the limit came before the script finished, 4 when the
@@ -19,8 +21,10 @@
 class DesktopRun {
 public:
     // Runs to the end and returns the exit code; `startGame` builds the first scene (it may be
-    // empty: an empty scene then runs).
-    static int run(const CommandLine& line, const std::function<void()>& startGame);
+    // empty: an empty scene then runs). `endGame` (may be empty) is called once when the frame loop
+    // stops, for whatever reason, before anything is torn down.
+    static int run(const CommandLine& line, const std::function<void()>& startGame,
+                   const std::function<void()>& endGame = {});
 
     // The options of the current run (defaults before run() starts).
     static const CommandLine& options();

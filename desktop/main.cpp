@@ -58,6 +58,9 @@ struct DesktopGame {
         app.onSurfaceCreated(static_cast<int>(frame.width), static_cast<int>(frame.height));
     }
 
+    // The run is over, however it ended: the game ends the analytics kit while its writer is up.
+    void end() { app.applicationWillTerminate(); }
+
     void stop()
     {
         engine::AudioEngine::getInstance().setBackend(nullptr);
@@ -77,7 +80,7 @@ int main(int argc, char** argv)
         return line.error.empty() ? 0 : 2;
     }
     DesktopGame game;
-    const int code = DesktopRun::run(line, [&game, &line]() { game.start(line); });
+    const int code = DesktopRun::run(line, [&game, &line]() { game.start(line); }, [&game]() { game.end(); });
     game.stop();
     return code;
 }

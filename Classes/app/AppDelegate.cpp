@@ -117,6 +117,11 @@ void AppDelegate::applicationWillEnterForeground()
     audio.resumeAllEffects();
 }
 
+void AppDelegate::applicationWillTerminate()
+{
+    MobClickCpp::end();
+}
+
 void AppDelegate::setStaticDataLoadedHook(std::function<void()> hook)
 {
     staticDataHook() = std::move(hook);

@@ -37,6 +37,9 @@ public:
     bool applicationDidFinishLaunching();
     void applicationDidEnterBackground();
     void applicationWillEnterForeground();
+    // The process is about to end, however the run ended (the exit dialog, a closed window, the
+    // host's own stop): ends the analytics kit. Harmless when the exit dialog already ended it.
+    void applicationWillTerminate();
 
     // ---- boot hooks (HelloWorld::settimer calls them) ----
     // Called right after the static data has loaded.

@@ -79,8 +79,8 @@ void GirlGuidelinesLayer::createWatter(const std::string& key)
 
 bool GirlGuidelinesLayer::onTouchBegan(engine::Touch* /*touch*/)
 {
-    // Claimed (and so swallowed) here; the layer goes when the touch ends, because a handler that
-    // leaves the dispatcher inside its own touch-down no longer stops the touch there.
+    // Claimed, so swallowed: the touch stops here although the layer leaves inside this call.
+    close();
     return true;
 }
 

@@ -1,6 +1,6 @@
 // GirlGuidelinesLayer: the hostess alone with a speech bubble over a dimmed window (colour
 // (0,0,0,100)), added to the scene manager's parent node at z 2888 above the running scene. Any
-// touch closes it when it ends (priority -6999999, swallowing: nothing below sees that touch). Making one removes
+// touch closes it at touch-down (priority -6999999, swallowing: nothing below sees that touch). Making one removes
 // a hostess that an earlier guidance left on the running scene. The hostess is this layer's child.
 // Frame-loop only.
 #pragma once

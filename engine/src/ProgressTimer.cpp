@@ -77,7 +77,10 @@ Rect ProgressTimer::barWindow() const
     // Along an axis that changes, the shown part grows with the percentage; along one that does not,
     // it stays whole. The window is centred on the midpoint and pushed back inside the sprite.
     const Vec2 extent(1 - m_barChangeRate.x + m_barChangeRate.x * alpha, 1 - m_barChangeRate.y + m_barChangeRate.y * alpha);
-    Vec2 low(m_midpoint.x - extent.x / 2, m_midpoint.y - extent.y / 2);
+    // Reversed, the bar grows from the mirrored midpoint: a bar filling from the left fills from the
+    // right. Along an axis that does not change the window is whole, so mirroring it changes nothing.
+    const Vec2 mid = m_reverse ? Vec2(1 - m_midpoint.x, 1 - m_midpoint.y) : m_midpoint;
+    Vec2 low(mid.x - extent.x / 2, mid.y - extent.y / 2);
     low.x = std::clamp(low.x, 0.0f, 1 - extent.x);
     low.y = std::clamp(low.y, 0.0f, 1 - extent.y);
     return Rect(low.x, low.y, extent.x, extent.y);

@@ -16,7 +16,7 @@ Scale9Sprite* Scale9Sprite::create(const std::string& file, const Rect& capInset
     if (!texture)
         return nullptr;
     auto* sprite = new Scale9Sprite();
-    if (!sprite->initWithTexture(texture, Rect(Vec2(), texture->getContentSize()), capInsets)) {
+    if (!sprite->initWithTexture(texture, Rect(Vec2(), texture->getContentSize()), false, capInsets)) {
         delete sprite;
         return nullptr;
     }
@@ -34,7 +34,7 @@ Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame* frame, const Rect
     if (!frame)
         return nullptr;
     auto* sprite = new Scale9Sprite();
-    if (!sprite->initWithTexture(frame->getTexture(), frame->getRect(), capInsets)) {
+    if (!sprite->initWithTexture(frame->getTexture(), frame->getRect(), frame->isRotated(), capInsets)) {
         delete sprite;
         return nullptr;
     }
@@ -42,12 +42,13 @@ Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame* frame, const Rect
     return sprite;
 }
 
-bool Scale9Sprite::initWithTexture(Texture2D* texture, const Rect& rectInUnits, const Rect& capInsets)
+bool Scale9Sprite::initWithTexture(Texture2D* texture, const Rect& rectInUnits, bool rotated, const Rect& capInsets)
 {
     if (!Node::init() || !texture)
         return false;
     m_texture = texture;
     m_rect = rectInUnits;
+    m_rotated = rotated;
     m_capInsets = capInsets;
     setAnchorPoint(Vec2(0.5f, 0.5f));
     setContentSize(rectInUnits.size);
@@ -83,16 +84,15 @@ std::vector<Scale9Sprite::Slice> Scale9Sprite::slices() const
     const float srcY[3] = {0, top, top + middleH};
     const float srcH[3] = {top, middleH, bottom};
 
-    const float f = Texture2D::getContentScaleFactor();
     float dstTop = box.height;
     for (int row = 0; row < 3; ++row) {
         float dstX = 0;
         for (int col = 0; col < 3; ++col) {
             if (dstW[col] > 0 && dstH[row] > 0 && srcW[col] > 0 && srcH[row] > 0) {
                 Slice slice;
-                slice.sourcePixels = Rect((m_rect.origin.x + srcX[col]) * f, (m_rect.origin.y + srcY[row]) * f,
-                                          srcW[col] * f, srcH[row] * f);
+                slice.sourcePixels = sourceInTexture(srcX[col], srcY[row], srcW[col], srcH[row]);
                 slice.destination = Rect(dstX, dstTop - dstH[row], dstW[col], dstH[row]);
+                slice.rotated = m_rotated;
                 out.push_back(slice);
             }
             dstX += dstW[col];
@@ -102,9 +102,45 @@ std::vector<Scale9Sprite::Slice> Scale9Sprite::slices() const
     return out;
 }
 
+Rect Scale9Sprite::sourceInTexture(float x, float y, float width, float height) const
+{
+    const float f = Texture2D::getContentScaleFactor();
+    if (!m_rotated)
+        return Rect((m_rect.origin.x + x) * f, (m_rect.origin.y + y) * f, width * f, height * f);
+    // Turned a quarter clockwise, the picture's top edge runs down the right-hand side of the area
+    // it covers: its rows become texture columns from the right, its columns texture rows.
+    const float uprightHeight = m_rect.size.height;
+    return Rect((m_rect.origin.x + uprightHeight - y - height) * f, (m_rect.origin.y + x) * f, height * f, width * f);
+}
+
+void Scale9Sprite::drawTurned(Renderer& renderer, const Slice& slice, const AffineTransform& toWorld,
+                              const Color4B& color) const
+{
+    const Rect& s = slice.sourcePixels;
+    const float tw = float(m_texture->getPixelWidth());
+    const float th = float(m_texture->getPixelHeight());
+    const float u0 = s.origin.x / tw, u1 = (s.origin.x + s.size.width) / tw;
+    const float v0 = s.origin.y / th, v1 = (s.origin.y + s.size.height) / th;
+    // Texture corners of the piece's lower-left, lower-right, upper-right and upper-left corners.
+    const Vec2 tex[4] = {{u0, v0}, {u0, v1}, {u1, v1}, {u1, v0}};
+    const Rect& d = slice.destination;
+    const Vec2 corners[4] = {toWorld.apply(d.origin), toWorld.apply(Vec2(d.origin.x + d.size.width, d.origin.y)),
+                             toWorld.apply(Vec2(d.origin.x + d.size.width, d.origin.y + d.size.height)),
+                             toWorld.apply(Vec2(d.origin.x, d.origin.y + d.size.height))};
+    const RenderVertex vertices[6] = {{corners[0], tex[0], color}, {corners[1], tex[1], color},
+                                      {corners[2], tex[2], color}, {corners[0], tex[0], color},
+                                      {corners[2], tex[2], color}, {corners[3], tex[3], color}};
+    renderer.drawTriangles(m_texture.get(), vertices, 6, BlendFunc::NORMAL);
+}
+
 void Scale9Sprite::draw(Renderer& renderer, const AffineTransform& toWorld)
 {
     const Color4B color(getDisplayedColor(), getDisplayedOpacity());
+    if (m_rotated) {
+        for (const Slice& slice : slices())
+            drawTurned(renderer, slice, toWorld, color);
+        return;
+    }
     for (const Slice& slice : slices())
         renderer.drawTexturedQuad(m_texture.get(), slice.sourcePixels, slice.destination.size,
                                   toWorld * AffineTransform::translation(slice.destination.origin.x, slice.destination.origin.y),

@@ -7,7 +7,8 @@ namespace engine {
 struct TouchDispatcher::Handler {
     TouchDelegate* delegate = nullptr; // not owned
     int priority = 0;
-    bool swallows = false;
+    bool swallows = false;     // in force for the current dispatch
+    bool nextSwallows = false; // what the registration asked for; applied between dispatches
     bool removed = false;
     unsigned long long arrival = 0;
     std::vector<int> claimed; // ids of the touches this handler claimed
@@ -60,7 +61,9 @@ void TouchDispatcher::addTargetedDelegate(TouchDelegate* delegate, int priority,
     if (!delegate)
         return;
     if (Handler* existing = find(delegate)) {
-        existing->swallows = swallowsTouches;
+        existing->nextSwallows = swallowsTouches;
+        if (m_dispatching == 0)
+            existing->swallows = swallowsTouches;
         setPriority(delegate, priority);
         return;
     }
@@ -68,6 +71,7 @@ void TouchDispatcher::addTargetedDelegate(TouchDelegate* delegate, int priority,
     handler->delegate = delegate;
     handler->priority = priority;
     handler->swallows = swallowsTouches;
+    handler->nextSwallows = swallowsTouches;
     handler->arrival = ++m_arrival;
     if (m_dispatching > 0)
         m_added.push_back(std::move(handler));
@@ -142,6 +146,8 @@ void TouchDispatcher::compact()
     m_handlers.erase(std::remove_if(m_handlers.begin(), m_handlers.end(),
                                     [](const std::unique_ptr<Handler>& h) { return h->removed; }),
                      m_handlers.end());
+    for (auto& handler : m_handlers)
+        handler->swallows = handler->nextSwallows;
     if (m_resortNeeded) {
         std::stable_sort(m_handlers.begin(), m_handlers.end(), dispatchesBefore);
         m_resortNeeded = false;
@@ -170,14 +176,29 @@ void TouchDispatcher::touchBegan(int id, const Vec2& location)
         Handler& handler = *m_handlers[i];
         if (handler.removed)
             continue;
-        const bool claimed = handler.delegate->onTouchBegan(touch);
-        if (!claimed || handler.removed)
+        // What the handler does to its registration inside the call applies after this dispatch:
+        // read its swallowing and keep its delegate before the call.
+        const bool swallows = handler.swallows;
+        TouchDelegate* delegate = handler.delegate;
+        if (!delegate->onTouchBegan(touch))
             continue;
-        handler.claimed.push_back(id);
-        if (handler.swallows)
+        recordClaim(handler, delegate, id);
+        if (swallows)
             break;
     }
     endDispatch();
+}
+
+void TouchDispatcher::recordClaim(Handler& handler, const TouchDelegate* delegate, int id)
+{
+    if (!handler.removed) {
+        handler.claimed.push_back(id);
+        return;
+    }
+    // Removed inside its own touch-down: a delegate that registered again keeps its touch through
+    // the new registration; one that left gets no further calls for it.
+    if (Handler* again = find(delegate))
+        again->claimed.push_back(id);
 }
 
 void TouchDispatcher::dispatchToClaimers(int id, const Vec2& location, Phase phase)
@@ -207,8 +228,6 @@ void TouchDispatcher::dispatchToClaimers(int id, const Vec2& location, Phase pha
         case Phase::Ended: handler.delegate->onTouchEnded(touch); break;
         case Phase::Cancelled: handler.delegate->onTouchCancelled(touch); break;
         }
-        if (handler.swallows)
-            break;
     }
     if (phase != Phase::Moved) {
         for (auto& handler : m_handlers)

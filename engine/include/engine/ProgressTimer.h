@@ -1,7 +1,9 @@
 // Shows part of a sprite by a percentage: radial (a clock hand sweeping clockwise from twelve
 // o'clock around the midpoint, or anticlockwise when reversed) or bar (a window growing from the
 // midpoint along the axes set by the bar change rate: (1, 0) grows horizontally only, (0, 1)
-// vertically, (1, 1) both). 0 shows nothing, 100 the whole sprite. Holds a reference to its sprite
+// vertically, (1, 1) both; reversed, it grows from the midpoint mirrored through the sprite's
+// centre, so a bar filling from the left fills from the right). 0 shows nothing, 100 the whole
+// sprite. Holds a reference to its sprite
 // (not a child: the timer draws it). The content size is the sprite's. Frame-loop only.
 //
 // The percentage is what progress actions drive (PercentageTarget); it is clamped to 0 ... 100.

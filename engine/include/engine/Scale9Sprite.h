@@ -5,7 +5,8 @@
 // Cap insets are a rectangle in units of the picture, measured from its top-left corner (as the
 // picture is stored): the centre slice. A zero rectangle means the middle third each way. When the
 // preferred size is smaller than the two caps together, the caps shrink in proportion.
-// Frames turned in their sheet are drawn as if upright (FIXME: no sheet we ship turns them).
+// A frame stored turned in its sheet (a quarter clockwise) is sliced in the upright picture's space,
+// as if it stood upright; only the texture lookup of each slice is turned.
 #pragma once
 
 #include "engine/Node.h"
@@ -29,26 +30,33 @@ public:
     const Size& getPreferredSize() const { return getContentSize(); }
     void setCapInsets(const Rect& capInsets) { m_capInsets = capInsets; }
     const Rect& getCapInsets() const { return m_capInsets; }
-    // The picture's own size in units.
+    // The picture's own size in units (upright, for a turned frame).
     const Size& getOriginalSize() const { return m_rect.size; }
+    bool isRotated() const { return m_rotated; }
     Texture2D* getTexture() const { return m_texture.get(); }
 
     void draw(Renderer& renderer, const AffineTransform& toWorld) override;
 
     // The nine pieces for the current size: source rectangle in texture pixels and destination in
-    // the node's space (units). Pieces of zero size are left out.
+    // the node's space (units). Pieces of zero size are left out. For a turned frame the source is
+    // the turned rectangle the piece covers in the texture (its width is the piece's height).
     struct Slice {
         Rect sourcePixels;
         Rect destination;
+        bool rotated = false;
     };
     std::vector<Slice> slices() const;
 
 private:
     Scale9Sprite() = default;
-    bool initWithTexture(Texture2D* texture, const Rect& rectInUnits, const Rect& capInsets);
+    bool initWithTexture(Texture2D* texture, const Rect& rectInUnits, bool rotated, const Rect& capInsets);
+    // Where a piece of the upright picture (units, rows from the top) lies in the texture, in pixels.
+    Rect sourceInTexture(float x, float y, float width, float height) const;
+    void drawTurned(Renderer& renderer, const Slice& slice, const AffineTransform& toWorld, const Color4B& color) const;
 
     RefPtr<Texture2D> m_texture;
-    Rect m_rect; // the picture in the texture, units
+    Rect m_rect; // the picture in the texture, units; width and height of the upright picture
+    bool m_rotated = false; // the texture holds the picture turned a quarter clockwise
     Rect m_capInsets;
 };
 

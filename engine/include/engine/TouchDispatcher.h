@@ -5,7 +5,10 @@
 //
 // Changes during a dispatch: a handler added while a touch is being dispatched takes part from the
 // next event on. A handler removed during a dispatch gets no further calls at once (its object may
-// be gone), and its list slot is freed after the dispatch. A priority change applies after it.
+// be gone), and its list slot is freed after the dispatch. Priority and swallowing changes apply
+// after it. A swallowing handler that claims a touch stops it whatever it did to its own
+// registration inside that touch-down: removed, it gets nothing more of that touch; removed and
+// registered again, it keeps the touch through its new registration.
 // Handlers are not owned; whoever registers removes before it is destroyed (Layer does it on exit).
 // Frame-loop only.
 #pragma once
@@ -63,6 +66,7 @@ private:
 
     Handler* find(const TouchDelegate* delegate) const;
     void insertSorted(std::unique_ptr<Handler> handler);
+    void recordClaim(Handler& handler, const TouchDelegate* delegate, int id);
     void dispatchToClaimers(int id, const Vec2& location, Phase phase);
     void beginDispatch() { ++m_dispatching; }
     void endDispatch();

@@ -1,18 +1,28 @@
 // The shelvio binary end to end with scripts: a failing wait ends the run non-zero with its reason,
-// bad scripts and limits have their own codes, headless screenshots and dumps are written, and a
-// window run under a virtual X server (xvfb-run, when installed) draws its frames.
+// bad scripts and limits have their own codes, headless screenshots and dumps are written, a
+// window run under a virtual X server (xvfb-run, when installed) draws its frames, and every way a
+// run ends (a closed window too) ends the analytics kit.
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <spawn.h>
 #include <sstream>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -59,6 +69,24 @@ protected:
         if (!in || head.compare(1, 3, "PNG") != 0)
             return {0, 0};
         return {be(16), be(20)};
+    }
+
+    // The "type" of every record of the analytics log, in order.
+    std::vector<std::string> analyticsRecords() const
+    {
+        std::vector<std::string> types;
+        std::ifstream in(m_dir / "writable" / "analytics.log");
+        Json::CharReaderBuilder builder;
+        for (std::string line; std::getline(in, line);) {
+            Json::Value record;
+            std::string errors;
+            std::istringstream text(line);
+            if (Json::parseFromStream(builder, text, &record, &errors))
+                types.push_back(record["type"].asString());
+            else
+                types.push_back("<bad line: " + line + ">");
+        }
+        return types;
     }
 
     testsupport::TempFolder m_folder{"run"};
@@ -128,4 +156,93 @@ TEST_F(ShelvioRun, WindowRunUnderXvfbDrawsFramesAndTakesAScreenshot)
     // "wait 1" at 60 frames a second: the screenshot comes after the 60th frame.
     EXPECT_TRUE(std::regex_search(outcome.output, std::regex("shelvio: 6[01] frames"))) << outcome.output;
     EXPECT_EQ(pngSize(shot), std::make_pair(320, 480));
+}
+
+// However a run ends, the analytics log closes with one "end": the same orderly shutdown for all.
+TEST_F(ShelvioRun, EveryEndOfARunEndsTheAnalytics)
+{
+    const std::string cases[] = {
+        "--headless --script " + file("quit.txt", "wait 0.1\nquit 0\n"),
+        "--headless --script " + file("done.txt", "wait 0.1\n"),
+        "--headless --frames 5",
+        "--headless --seconds 0.2",
+    };
+    for (const std::string& args : cases) {
+        fs::remove(m_dir / "writable" / "analytics.log");
+        const Outcome outcome = run(args);
+        ASSERT_EQ(outcome.code, 0) << args << "\n" << outcome.output;
+        const std::vector<std::string> records = analyticsRecords();
+        ASSERT_FALSE(records.empty()) << args;
+        EXPECT_EQ(records.front(), "start") << args;
+        EXPECT_EQ(records.back(), "end") << args;
+        EXPECT_EQ(std::count(records.begin(), records.end(), "end"), 1) << args;
+    }
+}
+
+// A window closed by the user reaches the game as SDL's quit event; SDL raises the same event when
+// the process is asked to stop (SIGTERM), which lets a test close a window on SDL's display-less
+// driver. The run then ends normally and the analytics log ends with "end".
+TEST_F(ShelvioRun, ClosingTheWindowEndsTheAnalytics)
+{
+    // The script shows the run is in its frame loop (the tree goes to standard output), then waits.
+    const std::string script = file("close.txt", "wait 0.1\ndump /dev/stdout\nwait 60\n");
+    const std::string binary = std::string(SHELVIO_BINARY_DIR) + "/shelvio";
+    const std::string writable = (m_dir / "writable").string();
+    const std::string errors = (m_dir / "stderr.txt").string();
+    std::vector<std::string> args = {binary, "--writable", writable, "--window", "64x96", "--script", script};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "SDL_VIDEODRIVER=", 16) != 0 && std::strncmp(*e, "SDL_AUDIODRIVER=", 16) != 0)
+            env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    ASSERT_EQ(spawned, 0);
+
+    // Read until the tree has come (or the run ended without a window).
+    std::string seen;
+    pollfd reader{out[0], POLLIN, 0};
+    while (seen.find("\"kind\"") == std::string::npos && poll(&reader, 1, 30000) > 0) {
+        char buffer[4096];
+        const ssize_t n = read(out[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        seen.append(buffer, size_t(n));
+    }
+    const bool running = seen.find("\"kind\"") != std::string::npos;
+    if (running)
+        kill(pid, SIGTERM);
+    else
+        kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(out[0]);
+    std::ifstream errorFile(errors);
+    const std::string stderrText((std::istreambuf_iterator<char>(errorFile)), std::istreambuf_iterator<char>());
+    if (!running && WIFEXITED(status) && WEXITSTATUS(status) == 4)
+        GTEST_SKIP() << "SDL's display-less video driver is not available: " << stderrText;
+    ASSERT_TRUE(running) << stderrText;
+    ASSERT_TRUE(WIFEXITED(status)) << "the run did not end by itself: " << stderrText;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << stderrText;
+    const std::vector<std::string> records = analyticsRecords();
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.front(), "start");
+    EXPECT_EQ(records.back(), "end");
 }

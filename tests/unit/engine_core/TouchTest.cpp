@@ -143,6 +143,70 @@ TEST(TouchDispatcher, AHandlerMayRemoveItselfFromItsOwnCallback)
     EXPECT_EQ(dispatcher.getDelegateCount(), 1u);
 }
 
+TEST(TouchDispatcher, ASwallowedTouchStopsWhateverTheClaimerDoesToItsOwnRegistration)
+{
+    // A (priority -1, swallowing) claims touch 1 and, inside that touch-down, changes its own
+    // registration; B (priority 0, swallowing) claims anything it sees. Touch 1 must stop at A; the
+    // change shows from touch 2 on.
+    struct Case {
+        const char* title;
+        std::function<void(TouchDispatcher&, Probe&)> change;
+        std::string firstTouch;  // began, moved, ended of touch 1
+        std::string secondTouch; // began of touch 2
+    };
+    const Case cases[] = {
+        {"removes itself", [](TouchDispatcher& d, Probe& a) { d.removeDelegate(&a); }, "Ab ", "Bb "},
+        {"removes and registers itself again",
+         [](TouchDispatcher& d, Probe& a) {
+             d.removeDelegate(&a);
+             d.addTargetedDelegate(&a, -1, true);
+         },
+         "Ab Am Ae ", "Ab "},
+        {"moves below the other", [](TouchDispatcher& d, Probe& a) { d.setPriority(&a, 10); }, "Ab Am Ae ", "Bb "},
+        {"stops swallowing", [](TouchDispatcher& d, Probe& a) { d.addTargetedDelegate(&a, -1, false); },
+         "Ab Am Ae ", "Ab Bb "},
+        {"removes every handler", [](TouchDispatcher& d, Probe&) { d.removeAllDelegates(); }, "Ab ", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        TouchDispatcher dispatcher;
+        std::string journal;
+        Probe a("A", &journal, true), b("B", &journal, true);
+        dispatcher.addTargetedDelegate(&a, -1, true);
+        dispatcher.addTargetedDelegate(&b, 0, true);
+        bool changed = false;
+        a.onBegan = [&] {
+            if (!changed)
+                c.change(dispatcher, a);
+            changed = true;
+        };
+        dispatcher.touchBegan(1, Vec2());
+        dispatcher.touchMoved(1, Vec2(1, 0));
+        dispatcher.touchEnded(1, Vec2(1, 0));
+        EXPECT_EQ(journal, c.firstTouch);
+        journal.clear();
+        dispatcher.touchBegan(2, Vec2());
+        EXPECT_EQ(journal, c.secondTouch);
+    }
+}
+
+TEST(TouchDispatcher, EveryClaimerGetsTheEndAfterASwallowingChange)
+{
+    TouchDispatcher dispatcher;
+    std::string journal;
+    Probe a("A", &journal, true), b("B", &journal, true);
+    dispatcher.addTargetedDelegate(&a, -1, false);
+    dispatcher.addTargetedDelegate(&b, 0, false);
+    dispatcher.touchBegan(1, Vec2());
+    dispatcher.addTargetedDelegate(&a, -1, true); // A swallows from the next touch-down on
+    dispatcher.touchMoved(1, Vec2(1, 1));
+    dispatcher.touchEnded(1, Vec2(1, 1));
+    EXPECT_EQ(journal, "Ab Bb Am Bm Ae Be ");
+    journal.clear();
+    dispatcher.touchBegan(2, Vec2());
+    EXPECT_EQ(journal, "Ab ");
+}
+
 class TouchLayer : public Layer {
 public:
     static TouchLayer* create(std::string* journal, const char* name, int priority)
@@ -156,8 +220,16 @@ public:
         layer->autorelease();
         return layer;
     }
-    bool onTouchBegan(Touch*) override { *m_journal += m_label + "b "; return true; }
+    bool onTouchBegan(Touch*) override
+    {
+        *m_journal += m_label + "b ";
+        if (onBegan)
+            onBegan();
+        return true;
+    }
     void keyBackClicked() override { *m_journal += m_label + "back "; }
+
+    std::function<void()> onBegan;
 
 private:
     std::string* m_journal = nullptr;
@@ -184,6 +256,25 @@ TEST_F(LayerInput, LayersRegisterOnEnterAndLeaveOnExit)
     director().dispatchTouchBegan(3, Vec2(5, 5));
     director().dispatchBackKey();
     EXPECT_EQ(journal, "lowb ");
+}
+
+TEST_F(LayerInput, ASwallowingLayerThatLeavesTheStageInItsTouchDownStillStopsTheTouch)
+{
+    std::string journal;
+    TouchLayer* bottom = TouchLayer::create(&journal, "low", 0);
+    TouchLayer* top = TouchLayer::create(&journal, "guide", -69999);
+    scene()->addChild(bottom);
+    scene()->addChild(top);
+    top->onBegan = [top] {
+        top->retain();
+        top->autorelease(); // alive until the frame ends, as a closing popup keeps itself
+        top->removeFromParent();
+    };
+    director().dispatchTouchBegan(1, Vec2(5, 5));
+    director().dispatchTouchEnded(1, Vec2(5, 5));
+    EXPECT_EQ(journal, "guideb ");
+    director().dispatchTouchBegan(2, Vec2(5, 5));
+    EXPECT_EQ(journal, "guideb lowb ");
 }
 
 } // namespace

@@ -48,23 +48,42 @@ TEST_F(EffectsTest, BarWindowGrowsFromTheMidpointAlongItsRate)
 {
     ProgressTimer* t = timer();
     t->setType(ProgressTimer::Type::Bar);
-    struct Case { Vec2 midpoint; Vec2 rate; float percent; Rect window; } cases[] = {
-        {{0, 0.5f}, {1, 0}, 30, Rect(0, 0, 0.3f, 1)},       // left to right
-        {{1, 0.5f}, {1, 0}, 30, Rect(0.7f, 0, 0.3f, 1)},    // right to left
-        {{0.5f, 0}, {0, 1}, 50, Rect(0, 0, 1, 0.5f)},       // bottom up
-        {{0.5f, 0.5f}, {1, 1}, 50, Rect(0.25f, 0.25f, 0.5f, 0.5f)},
-        {{0, 0}, {1, 0}, 100, Rect(0, 0, 1, 1)},
+    struct Case { Vec2 midpoint; Vec2 rate; float percent; bool reverse; Rect window; } cases[] = {
+        {{0, 0.5f}, {1, 0}, 30, false, Rect(0, 0, 0.3f, 1)},       // left to right
+        {{1, 0.5f}, {1, 0}, 30, false, Rect(0.7f, 0, 0.3f, 1)},    // right to left
+        {{0.5f, 0}, {0, 1}, 50, false, Rect(0, 0, 1, 0.5f)},       // bottom up
+        {{0.5f, 0.5f}, {1, 1}, 50, false, Rect(0.25f, 0.25f, 0.5f, 0.5f)},
+        {{0, 0}, {1, 0}, 100, false, Rect(0, 0, 1, 1)},
+        // Reversed: the bar grows from the other side.
+        {{0, 0.5f}, {1, 0}, 30, true, Rect(0.7f, 0, 0.3f, 1)},     // right to left
+        {{1, 0.5f}, {1, 0}, 30, true, Rect(0, 0, 0.3f, 1)},        // left to right
+        {{0.5f, 0}, {0, 1}, 50, true, Rect(0, 0.5f, 1, 0.5f)},     // top down
+        {{0.2f, 0}, {1, 1}, 40, true, Rect(0.6f, 0.6f, 0.4f, 0.4f)},
+        {{0.5f, 0.5f}, {1, 1}, 50, true, Rect(0.25f, 0.25f, 0.5f, 0.5f)},
+        {{0, 0}, {1, 0}, 100, true, Rect(0, 0, 1, 1)},
     };
     for (const auto& c : cases) {
         t->setMidpoint(c.midpoint);
         t->setBarChangeRate(c.rate);
         t->setPercentage(c.percent);
+        t->setReverseDirection(c.reverse);
         const Rect w = t->barWindow();
         EXPECT_TRUE(near(w.origin, c.window.origin) && near(w.size.width, c.window.size.width) &&
                     near(w.size.height, c.window.size.height))
-            << "midpoint " << c.midpoint.x << "," << c.midpoint.y << " at " << c.percent << "%: " << w.origin.x << ","
-            << w.origin.y << " " << w.size.width << "x" << w.size.height;
+            << "midpoint " << c.midpoint.x << "," << c.midpoint.y << " at " << c.percent << "%"
+            << (c.reverse ? " reversed: " : ": ") << w.origin.x << "," << w.origin.y << " " << w.size.width << "x"
+            << w.size.height;
     }
+    // Reversed from the left at 30 %: the right 30 pixels of the picture, drawn at the right edge.
+    t->setMidpoint(Vec2(0, 0.5f));
+    t->setBarChangeRate(Vec2(1, 0));
+    t->setPercentage(30);
+    const auto reversed = drawCalls(t);
+    ASSERT_EQ(reversed.size(), 1u);
+    EXPECT_TRUE(near(reversed[0].textureRect.origin.x, 70));
+    EXPECT_TRUE(near(reversed[0].textureRect.size.width, 30));
+    const float reversedLeft = reversed[0].transform.apply(Vec2(0, 0)).x;
+    t->setReverseDirection(false);
     // Left to right at 30 %: the left 30 pixels of the picture, drawn 30 units wide.
     t->setMidpoint(Vec2(0, 0.5f));
     t->setBarChangeRate(Vec2(1, 0));
@@ -73,6 +92,7 @@ TEST_F(EffectsTest, BarWindowGrowsFromTheMidpointAlongItsRate)
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_TRUE(near(calls[0].textureRect.size.width, 30));
     EXPECT_TRUE(near(calls[0].quadSize.width, 30));
+    EXPECT_TRUE(near(reversedLeft - calls[0].transform.apply(Vec2(0, 0)).x, 70));
     t->setPercentage(0);
     EXPECT_TRUE(drawCalls(t).empty());
 }
@@ -101,6 +121,18 @@ TEST_F(EffectsTest, RadialSweepCoversItsShareOfThePicture)
     t->setReverseDirection(true);
     for (const Vec2& p : t->radialPolygon())
         EXPECT_LE(p.x, 0.5f + 1e-4f);
+    // Off the centre: a quarter turn around (0.25, 0.5) covers the wide upper-right part, reversed
+    // the narrow upper-left one.
+    t->setMidpoint(Vec2(0.25f, 0.5f));
+    struct Quarter { bool reverse; float left, right, area; } quarters[] = {{false, 0.25f, 1, 0.375f}, {true, 0, 0.25f, 0.125f}};
+    for (const auto& q : quarters) {
+        t->setReverseDirection(q.reverse);
+        const std::vector<Vec2> polygon = t->radialPolygon();
+        EXPECT_NEAR(polygonArea(polygon), q.area, 1e-4) << (q.reverse ? "reversed" : "clockwise");
+        for (const Vec2& p : polygon)
+            EXPECT_TRUE(p.x >= q.left - 1e-4f && p.x <= q.right + 1e-4f && p.y >= 0.5f - 1e-4f)
+                << (q.reverse ? "reversed " : "clockwise ") << p.x << "," << p.y;
+    }
     const auto calls = drawCalls(t);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].kind, NullRenderer::CallKind::Triangles);

@@ -1,11 +1,12 @@
 // Pixels through the real SDL renderer (offscreen, software) for the nodes that build their own
 // geometry: a render texture shown through its flipped sprite, a radial progress timer, and a
-// frame stored turned in its sheet. Each must come out the right way up.
+// frame stored turned in its sheet, whole and cut in nine. Each must come out the right way up.
 #include "NodesFixture.h"
 
 #include "engine/LabelTTF.h"
 #include "engine/ProgressTimer.h"
 #include "engine/RenderTexture.h"
+#include "engine/Scale9Sprite.h"
 #include "engine/Sprite.h"
 #include "sdl/SdlRenderer.h"
 
@@ -123,6 +124,61 @@ TEST_F(SdlPixelsTest, TurnedFramesShowUpright)
     step(0);
     EXPECT_EQ(at(sdl, 2, 6)[0], 255) << "upper half red";
     EXPECT_EQ(at(sdl, 2, 1)[2], 255) << "lower half blue";
+}
+
+// The colour of cell (row from the top, column) of the 3 x 3 grid below.
+std::array<uint8_t, 4> cellColour(int row, int col)
+{
+    return {uint8_t(50 + 80 * col), uint8_t(50 + 80 * row), 200, 255};
+}
+
+TEST_F(SdlPixelsTest, NineSlicesOfATurnedFrameMatchTheUprightPicture)
+{
+    SdlRenderer* sdl = useSdl();
+    // An upright 6 x 9 picture of 3 x 3 cells, each 2 wide and 3 high, all of different colours.
+    constexpr int W = 6, H = 9;
+    auto upright = [](int px, int py) { return cellColour(py / 3, px / 2); };
+    std::vector<uint8_t> plain(W * H * 4);
+    for (int py = 0; py < H; ++py)
+        for (int px = 0; px < W; ++px) {
+            const auto c = upright(px, py);
+            std::copy(c.begin(), c.end(), &plain[size_t(py * W + px) * 4]);
+        }
+    // The same picture turned a quarter clockwise (9 x 6) at (1, 2) of a 12 x 10 sheet of grey:
+    // sheet pixel (1 + tx, 2 + ty) holds picture pixel (ty, H - 1 - tx).
+    constexpr int SW = 12, SH = 10;
+    std::vector<uint8_t> sheetPixels(SW * SH * 4, 128);
+    for (int ty = 0; ty < W; ++ty)
+        for (int tx = 0; tx < H; ++tx) {
+            const auto c = upright(ty, H - 1 - tx);
+            std::copy(c.begin(), c.end(), &sheetPixels[size_t((2 + ty) * SW + 1 + tx) * 4]);
+        }
+    RefPtr<Texture2D> sheet = Texture2D::create(SW, SH, std::move(sheetPixels));
+    SpriteFrame* frame = SpriteFrame::create(sheet.get(), Rect(1, 2, W, H), true, Vec2(), Size(W, H));
+
+    const Rect caps(2, 3, 2, 3); // the middle cell
+    Scale9Sprite* reference = Scale9Sprite::createWithSpriteFrame(SpriteFrame::create(Texture2D::create(W, H, std::move(plain)), Rect(0, 0, W, H)), caps);
+    Scale9Sprite* turned = Scale9Sprite::createWithSpriteFrame(frame, caps);
+    ASSERT_NE(reference, nullptr);
+    ASSERT_NE(turned, nullptr);
+    EXPECT_EQ(turned->getOriginalSize(), Size(W, H));
+    // Both 14 x 15: corners 2 x 3 each, edges stretched to 10 across and 9 high.
+    int x = 0;
+    for (Scale9Sprite* box : {reference, turned}) {
+        box->setPreferredSize(Size(14, 15));
+        box->setAnchorPoint(Vec2(0, 0));
+        box->setPosition(float(x), 0);
+        scene()->addChild(box);
+        x += 16;
+    }
+    step(0);
+    // A point inside each of the nine drawn cells, rows from the top.
+    const int columns[3] = {1, 7, 13}, rows[3] = {13, 7, 1};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            EXPECT_EQ(at(sdl, columns[col], rows[row]), cellColour(row, col)) << "upright cell " << row << "," << col;
+            EXPECT_EQ(at(sdl, 16 + columns[col], rows[row]), cellColour(row, col)) << "turned cell " << row << "," << col;
+        }
 }
 
 TEST_F(SdlPixelsTest, LabelTextIsDrawnInTheLabelColourInsideItsBox)
