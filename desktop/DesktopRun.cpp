@@ -9,6 +9,7 @@
 #include "engine/Scene.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,40 @@
 #include <thread>
 
 namespace {
+
+volatile std::sig_atomic_t g_stopRequested = 0;
+
+extern "C" void onStopSignal(int)
+{
+    g_stopRequested = 1;
+}
+
+// A headless run has no SDL event loop to turn SIGINT and SIGTERM into a quit event, so while it
+// runs these signals only ask the frame loop to stop; the run then ends as orderly as a closed
+// window. The previous handlers come back when the run is over.
+class StopSignals {
+public:
+    StopSignals()
+    {
+        g_stopRequested = 0;
+        struct sigaction action {};
+        action.sa_handler = onStopSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &m_oldInterrupt);
+        sigaction(SIGTERM, &action, &m_oldTerminate);
+    }
+    ~StopSignals()
+    {
+        sigaction(SIGINT, &m_oldInterrupt, nullptr);
+        sigaction(SIGTERM, &m_oldTerminate, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+private:
+    struct sigaction m_oldInterrupt {};
+    struct sigaction m_oldTerminate {};
+};
 
 CommandLine& current()
 {
@@ -181,6 +216,9 @@ int DesktopRun::run(const CommandLine& line, const std::function<void()>& startG
     }
 
     // 3. The frame loop.
+    std::optional<StopSignals> stopSignals;
+    if (line.headless)
+        stopSignals.emplace();
     const bool fixed = line.fixedStep || line.headless;
     const float step = float(director.getAnimationInterval());
     using Clock = std::chrono::steady_clock;
@@ -191,7 +229,7 @@ int DesktopRun::run(const CommandLine& line, const std::function<void()>& startG
     int code = 0;
     bool limitReached = false;
     while (true) {
-        if (!platform->pumpEvents() || director.isEnded())
+        if (!platform->pumpEvents() || director.isEnded() || g_stopRequested)
             break;
         if (line.frames >= 0 && frames >= line.frames) {
             limitReached = true;

@@ -4,6 +4,8 @@
 // until the window closes, the game ends, the script quits or the --frames/--seconds limit is hit.
 // Every one of those ends goes through the same orderly shutdown: the game's end function runs
 // while the host, the analytics writer and the engine are still up, then they are taken down.
+// SIGINT and SIGTERM end a run the same way (SDL turns them into its quit event for a window; a
+// headless run catches them itself while its frame loop runs).
 //
 // Exit codes: 0 on a normal end (or the script's quit code), 1 when a script command failed, 2 for
 // a bad command line or script, 3 when the limit came before the script finished, 4 when the

@@ -117,35 +117,43 @@ std::vector<Vec2> ProgressTimer::radialPolygon() const
     return polygon;
 }
 
-void ProgressTimer::draw(Renderer& renderer, const AffineTransform& toWorld)
+Color4B ProgressTimer::drawColor() const
 {
-    if (!m_sprite || !m_sprite->getTexture() || m_percentage <= 0)
-        return;
-    Texture2D* texture = m_sprite->getTexture();
-    const Size box = getContentSize();
+    // The sprite's own colour and opacity, tinted and faded by the timer's displayed ones, so the
+    // timer takes part in colour and opacity cascading like any node.
+    const Color3B& own = getDisplayedColor();
+    const Color3B& picture = m_sprite->getColor();
+    return Color4B(uint8_t(picture.r * own.r / 255), uint8_t(picture.g * own.g / 255), uint8_t(picture.b * own.b / 255),
+                   uint8_t(m_sprite->getOpacity() * getDisplayedOpacity() / 255));
+}
+
+Rect ProgressTimer::drawnArea() const
+{
+    return Rect(m_sprite->getOffsetPosition(), m_sprite->getTextureRect().size);
+}
+
+Vec2 ProgressTimer::textureCoord(const Vec2& p) const
+{
+    // The point of the picture as it shows (flips mirror it inside its box).
+    const Vec2 q(m_sprite->isFlipX() ? 1 - p.x : p.x, m_sprite->isFlipY() ? 1 - p.y : p.y);
+    const Texture2D* texture = m_sprite->getTexture();
     const Rect& rect = m_sprite->getTextureRect();
     const float f = Texture2D::getContentScaleFactor();
-    const Color4B color(m_sprite->getColor(), uint8_t(m_sprite->getOpacity() * getDisplayedOpacity() / 255));
-    if (m_type == Type::Bar) {
-        const Rect w = barWindow();
-        // Texture rows run from the top, the window's y from the bottom.
-        const Rect source((rect.origin.x + w.origin.x * rect.size.width) * f,
-                          (rect.origin.y + (1 - w.origin.y - w.size.height) * rect.size.height) * f,
-                          w.size.width * rect.size.width * f, w.size.height * rect.size.height * f);
-        if (source.size.width <= 0 || source.size.height <= 0)
-            return;
-        renderer.drawTexturedQuad(texture, source, Size(w.size.width * box.width, w.size.height * box.height),
-                                  toWorld * AffineTransform::translation(w.origin.x * box.width, w.origin.y * box.height),
-                                  color, m_sprite->getBlendFunc(), false, false);
-        return;
-    }
-    const std::vector<Vec2> polygon = radialPolygon();
-    if (polygon.size() < 3)
-        return;
     const float tw = float(texture->getPixelWidth()), th = float(texture->getPixelHeight());
+    if (!m_sprite->isTextureRectRotated())
+        return Vec2((rect.origin.x + q.x * rect.size.width) * f / tw, (rect.origin.y + (1 - q.y) * rect.size.height) * f / th);
+    // Stored turned a quarter clockwise: the picture's rows run along the texture's columns, its
+    // top edge down the right-hand side.
+    return Vec2((rect.origin.x + q.y * rect.size.height) * f / tw, (rect.origin.y + q.x * rect.size.width) * f / th);
+}
+
+void ProgressTimer::drawFan(Renderer& renderer, const AffineTransform& toWorld, const std::vector<Vec2>& polygon) const
+{
+    const Rect area = drawnArea();
+    const Color4B color = drawColor();
     auto vertex = [&](const Vec2& p) {
-        const Vec2 tex((rect.origin.x + p.x * rect.size.width) * f / tw, (rect.origin.y + (1 - p.y) * rect.size.height) * f / th);
-        return RenderVertex{toWorld.apply(Vec2(p.x * box.width, p.y * box.height)), tex, color};
+        const Vec2 local(area.origin.x + p.x * area.size.width, area.origin.y + p.y * area.size.height);
+        return RenderVertex{toWorld.apply(local), textureCoord(p), color};
     };
     std::vector<RenderVertex> vertices;
     for (size_t i = 1; i + 1 < polygon.size(); ++i) {
@@ -153,7 +161,39 @@ void ProgressTimer::draw(Renderer& renderer, const AffineTransform& toWorld)
         vertices.push_back(vertex(polygon[i]));
         vertices.push_back(vertex(polygon[i + 1]));
     }
-    renderer.drawTriangles(texture, vertices.data(), vertices.size(), m_sprite->getBlendFunc());
+    renderer.drawTriangles(m_sprite->getTexture(), vertices.data(), vertices.size(), m_sprite->getBlendFunc());
+}
+
+void ProgressTimer::draw(Renderer& renderer, const AffineTransform& toWorld)
+{
+    if (!m_sprite || !m_sprite->getTexture() || m_percentage <= 0)
+        return;
+    if (m_type == Type::Radial) {
+        const std::vector<Vec2> polygon = radialPolygon();
+        if (polygon.size() >= 3)
+            drawFan(renderer, toWorld, polygon);
+        return;
+    }
+    const Rect w = barWindow();
+    if (w.size.width <= 0 || w.size.height <= 0)
+        return;
+    if (m_sprite->isTextureRectRotated() || m_sprite->isFlipX() || m_sprite->isFlipY()) {
+        const Vec2 low = w.origin, high(w.origin.x + w.size.width, w.origin.y + w.size.height);
+        drawFan(renderer, toWorld, {low, Vec2(high.x, low.y), high, Vec2(low.x, high.y)});
+        return;
+    }
+    // An upright, unflipped picture: one quad of the window's part of the texture.
+    const Rect& rect = m_sprite->getTextureRect();
+    const Rect area = drawnArea();
+    const float f = Texture2D::getContentScaleFactor();
+    // Texture rows run from the top, the window's y from the bottom.
+    const Rect source((rect.origin.x + w.origin.x * rect.size.width) * f,
+                      (rect.origin.y + (1 - w.origin.y - w.size.height) * rect.size.height) * f,
+                      w.size.width * rect.size.width * f, w.size.height * rect.size.height * f);
+    renderer.drawTexturedQuad(m_sprite->getTexture(), source, Size(w.size.width * area.size.width, w.size.height * area.size.height),
+                              toWorld * AffineTransform::translation(area.origin.x + w.origin.x * area.size.width,
+                                                                     area.origin.y + w.origin.y * area.size.height),
+                              drawColor(), m_sprite->getBlendFunc(), false, false);
 }
 
 } // namespace engine

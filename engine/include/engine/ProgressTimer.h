@@ -3,8 +3,10 @@
 // midpoint along the axes set by the bar change rate: (1, 0) grows horizontally only, (0, 1)
 // vertically, (1, 1) both; reversed, it grows from the midpoint mirrored through the sprite's
 // centre, so a bar filling from the left fills from the right). 0 shows nothing, 100 the whole
-// sprite. Holds a reference to its sprite
-// (not a child: the timer draws it). The content size is the sprite's. Frame-loop only.
+// sprite. Holds a reference to its sprite (not a child: the timer draws it). The content size is
+// the sprite's; the percentages apply to the picture as the sprite shows it (flipped, a frame
+// turned in its sheet drawn upright, a trimmed frame at its offset). The sprite's colour and
+// opacity are tinted and faded by the timer's displayed ones. Frame-loop only.
 //
 // The percentage is what progress actions drive (PercentageTarget); it is clamped to 0 ... 100.
 #pragma once
@@ -48,6 +50,14 @@ public:
 
 private:
     ProgressTimer() = default;
+
+    Color4B drawColor() const;
+    // Where the sprite's picture shows inside the box (a trimmed frame's rectangle), units.
+    Rect drawnArea() const;
+    // Texture coordinates of a point of the shown picture (normalised, y up).
+    Vec2 textureCoord(const Vec2& point) const;
+    // Triangles fanning out from the first point of a polygon in normalised picture coordinates.
+    void drawFan(Renderer& renderer, const AffineTransform& toWorld, const std::vector<Vec2>& polygon) const;
 
     RefPtr<Sprite> m_sprite;
     Type m_type = Type::Radial;

@@ -8,6 +8,7 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -18,8 +19,8 @@
 #include <sstream>
 #include <cstring>
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -181,68 +182,78 @@ TEST_F(ShelvioRun, EveryEndOfARunEndsTheAnalytics)
 
 // A window closed by the user reaches the game as SDL's quit event; SDL raises the same event when
 // the process is asked to stop (SIGTERM), which lets a test close a window on SDL's display-less
-// driver. The run then ends normally and the analytics log ends with "end".
-TEST_F(ShelvioRun, ClosingTheWindowEndsTheAnalytics)
+// driver. A headless run takes the signal itself. Either way the run ends normally and the
+// analytics log ends with "end".
+TEST_F(ShelvioRun, ClosingTheWindowOrStoppingTheProcessEndsTheAnalytics)
 {
-    // The script shows the run is in its frame loop (the tree goes to standard output), then waits.
-    const std::string script = file("close.txt", "wait 0.1\ndump /dev/stdout\nwait 60\n");
-    const std::string binary = std::string(SHELVIO_BINARY_DIR) + "/shelvio";
-    const std::string writable = (m_dir / "writable").string();
-    const std::string errors = (m_dir / "stderr.txt").string();
-    std::vector<std::string> args = {binary, "--writable", writable, "--window", "64x96", "--script", script};
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "SDL_VIDEODRIVER=", 16) != 0 && std::strncmp(*e, "SDL_AUDIODRIVER=", 16) != 0)
-            env.emplace_back(*e);
-    std::vector<char*> envp;
-    for (std::string& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
+    // The script shows the run is in its frame loop (its tree dump appears), then waits in real
+    // time for a file that never comes.
+    const fs::path dump = m_dir / "tree.json";
+    const std::string script =
+        file("close.txt", "wait 0.1\ndump " + dump.string() + "\nwait-file " + (m_dir / "never").string() + " 60\n");
+    struct Case {
+        const char* title;
+        std::vector<std::string> mode;
+    };
+    const Case cases[] = {{"window", {"--window", "64x96"}}, {"headless", {"--headless"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        fs::remove(m_dir / "writable" / "analytics.log");
+        fs::remove(dump);
+        const std::string binary = std::string(SHELVIO_BINARY_DIR) + "/shelvio";
+        const std::string errors = (m_dir / "stderr.txt").string();
+        std::vector<std::string> args = {binary, "--writable", (m_dir / "writable").string(), "--script", script};
+        args.insert(args.end(), c.mode.begin(), c.mode.end());
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "SDL_VIDEODRIVER=", 16) != 0 && std::strncmp(*e, "SDL_AUDIODRIVER=", 16) != 0)
+                env.emplace_back(*e);
+        std::vector<char*> envp;
+        for (std::string& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
 
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    ASSERT_EQ(spawned, 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        ASSERT_EQ(spawned, 0);
 
-    // Read until the tree has come (or the run ended without a window).
-    std::string seen;
-    pollfd reader{out[0], POLLIN, 0};
-    while (seen.find("\"kind\"") == std::string::npos && poll(&reader, 1, 30000) > 0) {
-        char buffer[4096];
-        const ssize_t n = read(out[0], buffer, sizeof buffer);
-        if (n <= 0)
-            break;
-        seen.append(buffer, size_t(n));
+        // The dump is renamed into place whole; wait (bounded) until it is there or the run ended.
+        int status = 0;
+        bool ended = false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!fs::exists(dump) && std::chrono::steady_clock::now() < deadline) {
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                ended = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        const bool running = !ended && fs::exists(dump);
+        if (!ended) {
+            kill(pid, running ? SIGTERM : SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        std::ifstream errorFile(errors);
+        const std::string stderrText((std::istreambuf_iterator<char>(errorFile)), std::istreambuf_iterator<char>());
+        if (!running && WIFEXITED(status) && WEXITSTATUS(status) == 4) {
+            ADD_FAILURE() << "the platform did not start (SDL's display-less video driver?): " << stderrText;
+            continue;
+        }
+        ASSERT_TRUE(running) << stderrText;
+        ASSERT_TRUE(WIFEXITED(status)) << "the run did not end by itself: " << stderrText;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << stderrText;
+        const std::vector<std::string> records = analyticsRecords();
+        ASSERT_FALSE(records.empty());
+        EXPECT_EQ(records.front(), "start");
+        EXPECT_EQ(records.back(), "end");
     }
-    const bool running = seen.find("\"kind\"") != std::string::npos;
-    if (running)
-        kill(pid, SIGTERM);
-    else
-        kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    close(out[0]);
-    std::ifstream errorFile(errors);
-    const std::string stderrText((std::istreambuf_iterator<char>(errorFile)), std::istreambuf_iterator<char>());
-    if (!running && WIFEXITED(status) && WEXITSTATUS(status) == 4)
-        GTEST_SKIP() << "SDL's display-less video driver is not available: " << stderrText;
-    ASSERT_TRUE(running) << stderrText;
-    ASSERT_TRUE(WIFEXITED(status)) << "the run did not end by itself: " << stderrText;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << stderrText;
-    const std::vector<std::string> records = analyticsRecords();
-    ASSERT_FALSE(records.empty());
-    EXPECT_EQ(records.front(), "start");
-    EXPECT_EQ(records.back(), "end");
 }

@@ -139,6 +139,21 @@ TEST_F(EffectsTest, RadialSweepCoversItsShareOfThePicture)
     EXPECT_EQ(calls[0].vertexCount % 3, 0u);
 }
 
+TEST_F(EffectsTest, TheTimersColourAndOpacityTintAndFadeItsPicture)
+{
+    // Both kinds draw with one colour; the bar's quad shows it to the recording renderer.
+    ProgressTimer* t = timer();
+    t->setType(ProgressTimer::Type::Bar);
+    t->setPercentage(100);
+    t->getSprite()->setColor(Color3B(255, 255, 128));
+    t->getSprite()->setOpacity(200);
+    t->setColor(Color3B(255, 0, 255));
+    t->setOpacity(128);
+    const auto calls = drawCalls(t);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].color, Color4B(255, 0, 128, 100));
+}
+
 TEST_F(EffectsTest, RenderTextureDrawsIntoItsOwnTarget)
 {
     director().setContentScaleFactor(2);

@@ -126,6 +126,50 @@ TEST_F(SdlPixelsTest, TurnedFramesShowUpright)
     EXPECT_EQ(at(sdl, 2, 1)[2], 255) << "lower half blue";
 }
 
+// An upright 4 x 8 picture, red above blue, stored turned a quarter clockwise as 8 x 4 pixels: its
+// top edge lies along the right-hand side, so the right half is red.
+SpriteFrame* turnedRedAboveBlue()
+{
+    std::vector<uint8_t> pixels(8 * 4 * 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) {
+            uint8_t* p = &pixels[size_t(y * 8 + x) * 4];
+            p[0] = x >= 4 ? 255 : 0;
+            p[2] = x >= 4 ? 0 : 255;
+            p[3] = 255;
+        }
+    return SpriteFrame::create(Texture2D::create(8, 4, std::move(pixels)), Rect(0, 0, 4, 8), true, Vec2(), Size(4, 8));
+}
+
+TEST_F(SdlPixelsTest, BarTimersShowThePictureAsItsSpriteShowsIt)
+{
+    SdlRenderer* sdl = useSdl();
+    // A bar filling bottom-up to half shows the lower half of the picture as the sprite shows it.
+    RefPtr<Sprite> turned = Sprite::createWithSpriteFrame(turnedRedAboveBlue()); // 4 x 8, blue below
+    RefPtr<Sprite> flipped = Sprite::createWithTexture(halves());                 // 8 x 8, flipped: red below
+    flipped->setFlipY(true);
+    struct Case { const char* title; RefPtr<Sprite> sprite; int x; std::array<uint8_t, 4> lower; } cases[] = {
+        {"turned frame", turned, 2, {0, 0, 255, 255}},
+        {"flipped sprite", flipped, 3, {255, 0, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        scene()->removeAllChildren();
+        ProgressTimer* bar = ProgressTimer::create(c.sprite.get());
+        bar->setType(ProgressTimer::Type::Bar);
+        bar->setMidpoint(Vec2(0.5f, 0));
+        bar->setBarChangeRate(Vec2(0, 1));
+        bar->setPercentage(50);
+        bar->setAnchorPoint(Vec2(0, 0));
+        scene()->addChild(bar);
+        step(0);
+        EXPECT_EQ(at(sdl, c.x, 1), c.lower) << "the lower half shows";
+        EXPECT_EQ(at(sdl, c.x, 3), c.lower);
+        EXPECT_EQ(at(sdl, c.x, 6)[0], 0) << "nothing red above";
+        EXPECT_EQ(at(sdl, c.x, 6)[2], 0) << "nothing blue above";
+    }
+}
+
 // The colour of cell (row from the top, column) of the 3 x 3 grid below.
 std::array<uint8_t, 4> cellColour(int row, int col)
 {
