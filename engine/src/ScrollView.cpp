@@ -244,4 +244,14 @@ void ScrollView::onTouchCancelled(Touch* touch)
     onTouchEnded(touch);
 }
 
+void ScrollView::onExit()
+{
+    if (m_touchId != -1) {
+        m_touchId = -1;
+        m_dragging = false;
+        relocateContainer(false);
+    }
+    Layer::onExit();
+}
+
 } // namespace engine

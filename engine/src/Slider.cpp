@@ -140,4 +140,10 @@ void Slider::onTouchCancelled(Touch* touch)
         m_touchId = -1;
 }
 
+void Slider::onExit()
+{
+    m_touchId = -1; // no end comes for a touch in progress
+    Layer::onExit();
+}
+
 } // namespace engine

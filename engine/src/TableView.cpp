@@ -261,6 +261,14 @@ void TableView::onTouchEnded(Touch* touch)
         m_tableDelegate->tableCellTouched(this, touched);
 }
 
+void TableView::onExit()
+{
+    if (m_touchedCell && m_tableDelegate)
+        m_tableDelegate->tableCellUnhighlight(this, m_touchedCell);
+    m_touchedCell = nullptr;
+    ScrollView::onExit();
+}
+
 void TableView::onTouchCancelled(Touch* touch)
 {
     if (m_touchedCell && m_tableDelegate)

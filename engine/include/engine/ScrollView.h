@@ -76,6 +76,9 @@ public:
     void onTouchMoved(Touch* touch) override;
     void onTouchEnded(Touch* touch) override;
     void onTouchCancelled(Touch* touch) override;
+    // Leaving the stage mid-drag forgets the touch (no end comes for it) and puts the container
+    // back inside its bounds, so the view takes touches again once it is back.
+    void onExit() override;
     void addChild(Node* child, int localZOrder, int tag) override; // into the container
     using Layer::addChild;
 

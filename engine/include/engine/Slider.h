@@ -5,7 +5,8 @@
 //
 // Placed by its centre (the anchor is honoured, unlike other layers); its content size is the
 // track's. Touch: a touch that comes down on the track or the thumb is claimed (swallowed) and moves
-// the thumb until it lifts; a disabled or invisible slider ignores touches. Frame-loop only.
+// the thumb until it lifts (or the slider leaves the stage); a disabled or invisible slider ignores
+// touches. Frame-loop only.
 #pragma once
 
 #include "engine/Layer.h"
@@ -57,6 +58,7 @@ public:
     void onTouchMoved(Touch* touch) override;
     void onTouchEnded(Touch* touch) override;
     void onTouchCancelled(Touch* touch) override;
+    void onExit() override; // forgets a touch in progress: no end comes for it
 
 protected:
     Slider() = default;

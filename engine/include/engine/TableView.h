@@ -85,6 +85,7 @@ public:
     void onTouchMoved(Touch* touch) override;
     void onTouchEnded(Touch* touch) override;
     void onTouchCancelled(Touch* touch) override;
+    void onExit() override; // a cell highlighted by the touch in progress is unhighlighted
 
 protected:
     TableView() = default;

@@ -121,6 +121,21 @@ TEST_F(TableViews, DraggingPastTheEndSpringsBack)
     EXPECT_EQ(table->getContentOffset(), Vec2(0, 0)); // clamped to the last rows
 }
 
+TEST_F(TableViews, ATableTakenOffTheStageMidDragTakesTouchesWhenBack)
+{
+    const Vec2 top = table->getContentOffset();
+    director().dispatchTouchBegan(1, Vec2(150, 150));
+    director().dispatchTouchMoved(1, Vec2(150, 100)); // past the top
+    RefPtr<TableView> keep(table);
+    table->removeFromParent(); // no end comes for touch 1
+    scene()->addChild(table);
+    EXPECT_FALSE(table->isDragging());
+    EXPECT_EQ(table->getContentOffset(), top) << "back at the top";
+    director().dispatchTouchBegan(2, Vec2(150, 225));
+    director().dispatchTouchEnded(2, Vec2(150, 225));
+    EXPECT_EQ(rows.touched, (std::vector<size_t>{1}));
+}
+
 TEST_F(TableViews, FewerRowsThanTheViewStayAtTheTop)
 {
     rows.rows = 2;
@@ -184,9 +199,18 @@ TEST_F(Sliders, ValueFollowsTheThumbAndClamps)
     director().dispatchTouchEnded(1, Vec2(220, 480));
     EXPECT_EQ(slider->getValue(), 0);
 
-    slider->setEnabled(false);
+    // Taken off the stage in the middle of a drag, it takes touches again once it is back.
     director().dispatchTouchBegan(2, Vec2(320, 480));
-    EXPECT_EQ(slider->getValue(), 0);
+    RefPtr<Slider> keep(slider);
+    slider->removeFromParent();
+    scene()->addChild(slider);
+    director().dispatchTouchBegan(3, Vec2(370, 480));
+    EXPECT_NEAR(slider->getValue(), 75, 1e-3);
+    director().dispatchTouchEnded(3, Vec2(370, 480));
+
+    slider->setEnabled(false);
+    director().dispatchTouchBegan(4, Vec2(220, 480));
+    EXPECT_NEAR(slider->getValue(), 75, 1e-3);
     EXPECT_EQ(Slider::create(nullptr, nullptr, block(2, 2)), nullptr);
 }
 
