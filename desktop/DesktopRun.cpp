@@ -141,8 +141,7 @@ std::string DesktopRun::executableFolder()
     return ec ? std::string() : self.parent_path().string();
 }
 
-int DesktopRun::run(const CommandLine& line, const std::function<void()>& startGame,
-                    const std::function<void()>& endGame)
+int DesktopRun::run(const CommandLine& line, const GameHooks& game)
 {
     current() = line;
     if (!line.log.empty() && !engine::Log::setFile(line.log))
@@ -195,8 +194,9 @@ int DesktopRun::run(const CommandLine& line, const std::function<void()>& startG
     director.setDesignResolutionSize(float(line.windowWidth), float(line.windowHeight), engine::ResolutionPolicy::ExactFit);
     // The game runs its first scene itself; that request only takes effect on the first frame, so
     // the empty scene is for runs without a game.
-    if (startGame)
-        startGame();
+    platform->setLifecycleSink(engine::LifecycleSink{game.enterBackground, game.enterForeground});
+    if (game.start)
+        game.start();
     else
         director.runWithScene(engine::Scene::create());
     if (script) {
@@ -284,8 +284,8 @@ int DesktopRun::run(const CommandLine& line, const std::function<void()>& startG
     engine::logInfo("shelvio: %ld frames", frames);
     // 5. The orderly shutdown, the same for a closed window as for the game's own exit or a script's
     // quit: the game ends its services (the analytics "end") before the host and engine go.
-    if (endGame)
-        endGame();
+    if (game.end)
+        game.end();
     director.reset();
     platform.reset();
     host.stop();

@@ -22,11 +22,21 @@
 
 class DesktopRun {
 public:
-    // Runs to the end and returns the exit code; `startGame` builds the first scene (it may be
-    // empty: an empty scene then runs). `endGame` (may be empty) is called once when the frame loop
-    // stops, for whatever reason, before anything is torn down.
-    static int run(const CommandLine& line, const std::function<void()>& startGame,
-                   const std::function<void()>& endGame = {});
+    // What the run tells the game; any of them may be empty.
+    struct GameHooks {
+        std::function<void()> start;           // builds the first scene (else an empty scene runs)
+        std::function<void()> end;             // once the frame loop stops, before any teardown
+        std::function<void()> enterBackground; // the window was minimised
+        std::function<void()> enterForeground; // and restored
+    };
+    // Runs to the end and returns the exit code.
+    static int run(const CommandLine& line, const GameHooks& game);
+    static int run(const CommandLine& line, const std::function<void()>& startGame)
+    {
+        GameHooks game;
+        game.start = startGame;
+        return run(line, game);
+    }
 
     // The options of the current run (defaults before run() starts).
     static const CommandLine& options();

@@ -80,7 +80,14 @@ int main(int argc, char** argv)
         return line.error.empty() ? 0 : 2;
     }
     DesktopGame game;
-    const int code = DesktopRun::run(line, [&game, &line]() { game.start(line); }, [&game]() { game.end(); });
+    DesktopRun::GameHooks hooks;
+    hooks.start = [&game, &line]() { game.start(line); };
+    hooks.end = [&game]() { game.end(); };
+    // A minimised window is the desktop's background: the frame loop and the audio pause and the
+    // analytics kit hears of it, as on a phone.
+    hooks.enterBackground = [&game]() { game.app.applicationDidEnterBackground(); };
+    hooks.enterForeground = [&game]() { game.app.applicationWillEnterForeground(); };
+    const int code = DesktopRun::run(line, hooks);
     game.stop();
     return code;
 }

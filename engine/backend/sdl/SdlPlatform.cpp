@@ -114,6 +114,18 @@ bool SdlPlatform::pumpEvents()
         case SDL_KEYDOWN:
             handleKey(event.key);
             break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                setInBackground(true);
+            else if (event.window.event == SDL_WINDOWEVENT_RESTORED)
+                setInBackground(false);
+            break;
+        case SDL_APP_DIDENTERBACKGROUND:
+            setInBackground(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            setInBackground(false);
+            break;
         case SDL_TEXTINPUT:
             if (m_textSink.isAttached && m_textSink.isAttached() && m_textSink.insertText)
                 m_textSink.insertText(event.text.text);
@@ -145,6 +157,17 @@ void SdlPlatform::handleMouse(int x, int y, int phase)
         director.dispatchTouchEnded(0, point);
         break;
     }
+}
+
+void SdlPlatform::setInBackground(bool background)
+{
+    // Restoring a window that was only un-maximised, or a second minimise, is no change of state.
+    if (background == m_inBackground)
+        return;
+    m_inBackground = background;
+    const std::function<void()>& hook = background ? m_lifecycle.enterBackground : m_lifecycle.enterForeground;
+    if (hook)
+        hook();
 }
 
 void SdlPlatform::handleKey(const SDL_KeyboardEvent& key)

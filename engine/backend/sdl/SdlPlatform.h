@@ -2,7 +2,8 @@
 // offscreen target, the SdlRenderer that draws into it, and the translation of SDL input into
 // engine input: the left mouse button is one touch in design units (y up), Escape and the Android
 // back key are the back key, text typed while a text field is attached goes to the input method
-// (Backspace deletes backwards, Enter inserts "\n").
+// (Backspace deletes backwards, Enter inserts "\n"). A minimised window (or the system sending the
+// app to the background) goes to the background and a restored one comes back, once each.
 //
 // It owns SDL's video subsystem for its lifetime (window mode) and hands the renderer to the
 // director, keeping a pointer to it for screenshots. Frame-loop only. Nothing outside
@@ -31,6 +32,12 @@ struct TextInputSink {
     std::function<void()> deleteBackward;
 };
 
+// What the application hears of its window's life.
+struct LifecycleSink {
+    std::function<void()> enterBackground;
+    std::function<void()> enterForeground;
+};
+
 class SdlPlatform {
 public:
     // Starts SDL and installs the renderer into the director; null (logged) on failure.
@@ -45,6 +52,8 @@ public:
     void setTextInputSink(TextInputSink sink) { m_textSink = std::move(sink); }
     const TextInputSink& getTextInputSink() const { return m_textSink; }
     static TextInputSink imeSink();
+    void setLifecycleSink(LifecycleSink sink) { m_lifecycle = std::move(sink); }
+    bool isInBackground() const { return m_inBackground; }
     // The drawing target (owned by the director once installed).
     SdlRenderer& getRenderer() const { return *m_renderer; }
     [[nodiscard]] bool saveScreenshot(const std::string& path) const { return m_renderer->saveScreenshot(path); }
@@ -59,8 +68,11 @@ private:
     void handleKey(const SDL_KeyboardEvent& key);
     void handleMouse(int x, int y, int phase);
     void updateTextInput();
+    void setInBackground(bool background);
 
     TextInputSink m_textSink;
+    LifecycleSink m_lifecycle;
+    bool m_inBackground = false;
     SDL_Window* m_window = nullptr;
     SdlRenderer* m_renderer = nullptr; // owned by the director
     bool m_videoStarted = false;

@@ -165,6 +165,34 @@ TEST_F(SdlPlatformTest, TypingReachesTheAttachedFieldOnly)
     EXPECT_EQ(m_typed, "ab中<del>\n");
 }
 
+TEST_F(SdlPlatformTest, MinimisingSendsTheAppToTheBackgroundAndRestoringBringsItBack)
+{
+    std::string heard;
+    engine::LifecycleSink sink;
+    sink.enterBackground = [&] { heard += "background "; };
+    sink.enterForeground = [&] { heard += "foreground "; };
+    m_platform->setLifecycleSink(sink);
+    auto window = [](Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        return e;
+    };
+    struct Case { Uint8 event; const char* heard; bool background; } cases[] = {
+        {SDL_WINDOWEVENT_RESTORED, "", false},            // restored from maximised: no change
+        {SDL_WINDOWEVENT_MINIMIZED, "background ", true},
+        {SDL_WINDOWEVENT_MINIMIZED, "", true},            // already there
+        {SDL_WINDOWEVENT_RESTORED, "foreground ", false},
+    };
+    for (const Case& c : cases) {
+        heard.clear();
+        push(window(c.event));
+        EXPECT_TRUE(m_platform->pumpEvents());
+        EXPECT_EQ(heard, c.heard) << int(c.event);
+        EXPECT_EQ(m_platform->isInBackground(), c.background) << int(c.event);
+    }
+}
+
 TEST_F(SdlPlatformTest, ClosingTheWindowEndsTheRun)
 {
     SDL_Event quit{};
