@@ -38,6 +38,7 @@ Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame* frame, const Rect
         delete sprite;
         return nullptr;
     }
+    sprite->setUntrimmed(frame->getOriginalSize(), frame->getOffset());
     sprite->autorelease();
     return sprite;
 }
@@ -49,16 +50,32 @@ bool Scale9Sprite::initWithTexture(Texture2D* texture, const Rect& rectInUnits, 
     m_texture = texture;
     m_rect = rectInUnits;
     m_rotated = rotated;
+    m_original = rectInUnits.size;
+    m_trimOrigin = Vec2();
     m_capInsets = capInsets;
     setAnchorPoint(Vec2(0.5f, 0.5f));
     setContentSize(rectInUnits.size);
     return true;
 }
 
+void Scale9Sprite::setUntrimmed(const Size& original, const Vec2& offset)
+{
+    // A frame whose untrimmed size is missing or smaller than its rectangle is taken as untrimmed.
+    if (original.width < m_rect.size.width || original.height < m_rect.size.height)
+        return;
+    m_original = original;
+    // The trimmed centre sits `offset` from the untrimmed centre, y up; rows here count from the top.
+    const float left = (original.width - m_rect.size.width) / 2 + offset.x;
+    const float bottom = (original.height - m_rect.size.height) / 2 + offset.y;
+    m_trimOrigin = Vec2(std::clamp(left, 0.0f, original.width - m_rect.size.width),
+                        std::clamp(original.height - bottom - m_rect.size.height, 0.0f, original.height - m_rect.size.height));
+    setContentSize(original);
+}
+
 std::vector<Scale9Sprite::Slice> Scale9Sprite::slices() const
 {
     std::vector<Slice> out;
-    const Size& original = m_rect.size;
+    const Size& original = m_original;
     if (!m_texture || original.width <= 0 || original.height <= 0)
         return out;
     Rect centre = m_capInsets;
@@ -88,18 +105,35 @@ std::vector<Scale9Sprite::Slice> Scale9Sprite::slices() const
     for (int row = 0; row < 3; ++row) {
         float dstX = 0;
         for (int col = 0; col < 3; ++col) {
-            if (dstW[col] > 0 && dstH[row] > 0 && srcW[col] > 0 && srcH[row] > 0) {
-                Slice slice;
-                slice.sourcePixels = sourceInTexture(srcX[col], srcY[row], srcW[col], srcH[row]);
-                slice.destination = Rect(dstX, dstTop - dstH[row], dstW[col], dstH[row]);
-                slice.rotated = m_rotated;
-                out.push_back(slice);
-            }
+            if (dstW[col] > 0 && dstH[row] > 0 && srcW[col] > 0 && srcH[row] > 0)
+                addSlice(out, Rect(srcX[col], srcY[row], srcW[col], srcH[row]),
+                         Rect(dstX, dstTop - dstH[row], dstW[col], dstH[row]));
             dstX += dstW[col];
         }
         dstTop -= dstH[row];
     }
     return out;
+}
+
+void Scale9Sprite::addSlice(std::vector<Slice>& out, const Rect& source, const Rect& destination) const
+{
+    // Only the part of the piece that the (trimmed) picture covers is drawn, at the same scale.
+    const float x0 = std::max(source.origin.x, m_trimOrigin.x);
+    const float x1 = std::min(source.origin.x + source.size.width, m_trimOrigin.x + m_rect.size.width);
+    const float y0 = std::max(source.origin.y, m_trimOrigin.y);
+    const float y1 = std::min(source.origin.y + source.size.height, m_trimOrigin.y + m_rect.size.height);
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    const float sx = destination.size.width / source.size.width;
+    const float sy = destination.size.height / source.size.height;
+    Slice slice;
+    slice.sourcePixels = sourceInTexture(x0 - m_trimOrigin.x, y0 - m_trimOrigin.y, x1 - x0, y1 - y0);
+    // Source rows run from the top, destination y from the bottom.
+    slice.destination = Rect(destination.origin.x + (x0 - source.origin.x) * sx,
+                             destination.origin.y + (source.origin.y + source.size.height - y1) * sy, (x1 - x0) * sx,
+                             (y1 - y0) * sy);
+    slice.rotated = m_rotated;
+    out.push_back(slice);
 }
 
 Rect Scale9Sprite::sourceInTexture(float x, float y, float width, float height) const

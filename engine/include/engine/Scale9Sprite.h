@@ -6,7 +6,9 @@
 // picture is stored): the centre slice. A zero rectangle means the middle third each way. When the
 // preferred size is smaller than the two caps together, the caps shrink in proportion.
 // A frame stored turned in its sheet (a quarter clockwise) is sliced in the upright picture's space,
-// as if it stood upright; only the texture lookup of each slice is turned.
+// as if it stood upright; only the texture lookup of each slice is turned. A trimmed frame is sliced
+// as its whole untrimmed picture: the cap insets count from that picture's corners and the trimmed
+// margins stay empty.
 #pragma once
 
 #include "engine/Node.h"
@@ -30,8 +32,8 @@ public:
     const Size& getPreferredSize() const { return getContentSize(); }
     void setCapInsets(const Rect& capInsets) { m_capInsets = capInsets; }
     const Rect& getCapInsets() const { return m_capInsets; }
-    // The picture's own size in units (upright, for a turned frame).
-    const Size& getOriginalSize() const { return m_rect.size; }
+    // The picture's own size in units (upright for a turned frame, untrimmed for a trimmed one).
+    const Size& getOriginalSize() const { return m_original; }
     bool isRotated() const { return m_rotated; }
     Texture2D* getTexture() const { return m_texture.get(); }
 
@@ -50,13 +52,19 @@ public:
 private:
     Scale9Sprite() = default;
     bool initWithTexture(Texture2D* texture, const Rect& rectInUnits, bool rotated, const Rect& capInsets);
+    // A trimmed frame: its untrimmed size and the offset of its centre (units, y up).
+    void setUntrimmed(const Size& original, const Vec2& offset);
     // Where a piece of the upright picture (units, rows from the top) lies in the texture, in pixels.
     Rect sourceInTexture(float x, float y, float width, float height) const;
+    // Adds the piece of the untrimmed picture `source` (units, rows from the top) drawn at `destination`.
+    void addSlice(std::vector<Slice>& out, const Rect& source, const Rect& destination) const;
     void drawTurned(Renderer& renderer, const Slice& slice, const AffineTransform& toWorld, const Color4B& color) const;
 
     RefPtr<Texture2D> m_texture;
     Rect m_rect; // the picture in the texture, units; width and height of the upright picture
     bool m_rotated = false; // the texture holds the picture turned a quarter clockwise
+    Size m_original;        // the untrimmed picture, units
+    Vec2 m_trimOrigin;      // top-left of m_rect's picture inside the untrimmed one (units, rows from the top)
     Rect m_capInsets;
 };
 

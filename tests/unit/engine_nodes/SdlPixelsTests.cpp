@@ -225,6 +225,40 @@ TEST_F(SdlPixelsTest, NineSlicesOfATurnedFrameMatchTheUprightPicture)
         }
 }
 
+TEST_F(SdlPixelsTest, NineSlicesOfATrimmedFrameKeepItsEmptyMargins)
+{
+    SdlRenderer* sdl = useSdl();
+    // The 6 x 9 grid of 2 x 3 cells trimmed out of an 8 x 11 picture whose left and top margins of
+    // 2 units are empty: it lies at (3, 1) of a grey 10 x 12 sheet, its centre 1 right of and 1
+    // below the untrimmed centre.
+    constexpr int W = 6, H = 9, SW = 10, SH = 12;
+    std::vector<uint8_t> sheetPixels(SW * SH * 4, 128);
+    for (int py = 0; py < H; ++py)
+        for (int px = 0; px < W; ++px) {
+            const auto c = cellColour(py / 3, px / 2);
+            std::copy(c.begin(), c.end(), &sheetPixels[size_t((1 + py) * SW + 3 + px) * 4]);
+        }
+    RefPtr<Texture2D> sheet = Texture2D::create(SW, SH, std::move(sheetPixels));
+    SpriteFrame* frame = SpriteFrame::create(sheet.get(), Rect(3, 1, W, H), false, Vec2(1, -1), Size(8, 11));
+    // Caps count from the untrimmed corners: the middle cell is at (4, 5), 2 x 3.
+    Scale9Sprite* box = Scale9Sprite::createWithSpriteFrame(frame, Rect(4, 5, 2, 3));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getOriginalSize(), Size(8, 11));
+    // 14 x 17: columns 0..4 (margin 2, cell 2), 4..12, 12..14; rows from the bottom 0..3, 3..12,
+    // 12..17 (cell 3, margin 2).
+    box->setPreferredSize(Size(14, 17));
+    box->setAnchorPoint(Vec2(0, 0));
+    scene()->addChild(box);
+    step(0);
+    const int columns[3] = {3, 8, 13}, rows[3] = {13, 7, 1};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            EXPECT_EQ(at(sdl, columns[col], rows[row]), cellColour(row, col)) << "cell " << row << "," << col;
+    const std::array<uint8_t, 4> empty = at(sdl, 20, 20); // outside the box
+    for (const auto& [x, y] : {std::pair{1, 7}, std::pair{1, 1}, std::pair{8, 16}, std::pair{13, 16}})
+        EXPECT_EQ(at(sdl, x, y), empty) << "margin at " << x << "," << y;
+}
+
 TEST_F(SdlPixelsTest, LabelTextIsDrawnInTheLabelColourInsideItsBox)
 {
     SdlRenderer* sdl = useSdl();
