@@ -1,5 +1,7 @@
 #include "SlabPool.h"
 
+#include <algorithm>
+#include <functional>
 #include <new>
 
 namespace engine {
@@ -7,6 +9,7 @@ namespace engine {
 namespace {
 
 constexpr std::align_val_t kSlabAlignment{SlabPool::kLineBytes};
+constexpr size_t kSortAfter = 256; // frees; fewer are not worth a pass
 
 } // namespace
 
@@ -23,8 +26,17 @@ void* SlabPool::allocate(size_t size)
     const size_t sizeClass = (size + m_grain - 1) / m_grain;
     const size_t rounded = sizeClass * m_grain;
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (FreeBlock* block = m_free[sizeClass]) {
-        m_free[sizeClass] = block->next;
+    FreeList& list = m_free[sizeClass];
+    if (FreeBlock* block = list.head) {
+        // Sorting costs a pass over the list, so it waits until the list is mostly new frees:
+        // amortised, a few steps per free.
+        if (list.unsorted >= kSortAfter && list.unsorted * 2 >= list.length) {
+            sortByAddress(list);
+            block = list.head;
+        }
+        list.head = block->next;
+        --list.length;
+        list.unsorted = std::min(list.unsorted, list.length);
         return block;
     }
     if (static_cast<size_t>(m_end - m_cursor) < rounded) {
@@ -51,9 +63,26 @@ void SlabPool::deallocate(void* block, size_t size)
     }
     const size_t sizeClass = (size + m_grain - 1) / m_grain;
     std::lock_guard<std::mutex> lock(m_mutex);
+    FreeList& list = m_free[sizeClass];
     auto* freed = static_cast<FreeBlock*>(block);
-    freed->next = m_free[sizeClass];
-    m_free[sizeClass] = freed;
+    freed->next = list.head;
+    list.head = freed;
+    ++list.length;
+    ++list.unsorted;
+}
+
+void SlabPool::sortByAddress(FreeList& list)
+{
+    std::vector<FreeBlock*> blocks;
+    blocks.reserve(list.length);
+    for (FreeBlock* block = list.head; block; block = block->next)
+        blocks.push_back(block);
+    std::sort(blocks.begin(), blocks.end(), std::less<FreeBlock*>());
+    for (size_t i = 0; i + 1 < blocks.size(); ++i)
+        blocks[i]->next = blocks[i + 1];
+    blocks.back()->next = nullptr;
+    list.head = blocks.front();
+    list.unsorted = 0;
 }
 
 } // namespace engine

@@ -5,6 +5,8 @@
 // made alongside it, so a big tree's frame streams through far fewer cache lines than one
 // scattered over the general heap. Slabs start on a cache line; with a grain of 64 every block
 // does, so an object's first 64 bytes are exactly one line. Larger blocks go to the general heap.
+// After many frees (a scene torn down) a free list is put in address order before it is used
+// again, so the next scene built also lies in memory in the order it is made.
 //
 // Slabs are never handed back; a pool lives for the whole process (see `instance` users), so
 // objects may be freed during static destruction. Any thread may allocate and free: a mutex guards
@@ -42,7 +44,15 @@ private:
 
     std::mutex m_mutex;
     const size_t m_grain;
-    std::array<FreeBlock*, kLargest / kMinGrain + 1> m_free{}; // by size in grains
+    struct FreeList {
+        FreeBlock* head = nullptr;
+        size_t length = 0;
+        size_t unsorted = 0; // blocks pushed since the list was last put in address order
+    };
+
+    static void sortByAddress(FreeList& list);
+
+    std::array<FreeList, kLargest / kMinGrain + 1> m_free{}; // by size in grains
     char* m_cursor = nullptr;
     char* m_end = nullptr;
     std::vector<char*> m_slabs; // owned; kept for the life of the process

@@ -3,8 +3,12 @@
 // The figure that matters is the cost per node, which should stay flat as the tree grows: the
 // summary at the end prints the 10,000- and 100,000-node costs per node as multiples of the
 // 1,000-node one (target: at most 1.5x). The frame path does the same work per node at every size;
-// what grows is the time spent waiting for memory once the tree (about 40 MB at 100,000 nodes)
+// what grows is the time spent waiting for memory once the tree (about 30 MB at 100,000 nodes)
 // no longer fits in the caches.
+//
+// That wait depends on what else the machine's memory is busy with, so unless told otherwise the
+// three sizes run five times each in shuffled order, sharing the same conditions, and the summary
+// compares the medians (every run is still listed).
 #include "engine/ActionsComposite.h"
 #include "engine/ActionsInterval.h"
 #include "engine/Director.h"
@@ -14,9 +18,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -83,30 +90,58 @@ public:
         for (const Run& run : runs) {
             const auto it = run.counters.find("per_node");
             if (it != run.counters.end() && run.run_type == Run::RT_Iteration)
-                perNode[run.benchmark_name()] = it->second.value * 1e9; // in ns
+                perNode[run.benchmark_name()].push_back(it->second.value * 1e9); // in ns
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> perNode;
+    // The median cost per node of the named size's runs; 0 when it did not run.
+    double median(const std::string& name) const
+    {
+        const auto it = perNode.find(name);
+        if (it == perNode.end() || it->second.empty())
+            return 0;
+        std::vector<double> values = it->second;
+        std::sort(values.begin(), values.end());
+        const size_t middle = values.size() / 2;
+        return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    }
+    std::map<std::string, std::vector<double>> perNode;
 };
+
+bool hasFlag(int argc, char** argv, const char* prefix)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], prefix, std::strlen(prefix)) == 0)
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     engine::Log::setLevel(engine::LogLevel::Warning);
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> args(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=5";
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    if (!hasFlag(argc, argv, "--benchmark_repetitions")) {
+        args.push_back(repetitions);
+        if (!hasFlag(argc, argv, "--benchmark_enable_random_interleaving"))
+            args.push_back(interleaving);
+    }
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto small = reporter.perNode.find("BM_Frame/1000");
-    const auto medium = reporter.perNode.find("BM_Frame/10000");
-    const auto large = reporter.perNode.find("BM_Frame/100000");
-    const auto end = reporter.perNode.end();
-    if (small != end && medium != end && large != end && small->second > 0) {
-        std::printf("cost per node: 1,000 nodes %.1f ns, 10,000 nodes %.1f ns (%.2fx), 100,000 nodes %.1f ns "
-                    "(%.2fx; target <= 1.5x)\n",
-                    small->second, medium->second, medium->second / small->second, large->second,
-                    large->second / small->second);
+    const double small = reporter.median("BM_Frame/1000");
+    const double medium = reporter.median("BM_Frame/10000");
+    const double large = reporter.median("BM_Frame/100000");
+    if (small > 0 && medium > 0 && large > 0) {
+        std::printf("cost per node (median of %zu runs each): 1,000 nodes %.1f ns, 10,000 nodes %.1f ns (%.2fx), "
+                    "100,000 nodes %.1f ns (%.2fx; target <= 1.5x)\n",
+                    reporter.perNode["BM_Frame/1000"].size(), small, medium, medium / small, large, large / small);
     }
     benchmark::Shutdown();
     return 0;
