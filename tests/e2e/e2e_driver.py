@@ -184,6 +184,11 @@ class Tree:
     def kinds(self):
         return [n["kind"] for n, _ in self.nodes()]
 
+    def idle(self):
+        """Whether neither the loading overlay (doors included) nor the wait overlay shows: both
+        swallow every touch while they do."""
+        return not self.has(kind="CLLoadingLayer") and not self.has(kind="CLWaitNetLayer")
+
     def texts(self):
         return [n["text"] for n, p in self.nodes() if "text" in n and self.shown(n, p)]
 
@@ -292,10 +297,11 @@ def node(path):
 
 
 def wait_for(client, condition, seconds=LONG, every=0.2):
-    """Dumps every `every` seconds of the game's time until `condition(tree)` holds."""
+    """Dumps every `every` seconds of the game's time until `condition(tree)` holds and no overlay
+    takes the touches (so that the caller may tap what it found)."""
     tree = client.step()
     for _ in range(int(seconds / every) + 1):
-        if condition(tree):
+        if condition(tree) and tree.idle():
             return tree
         tree = client.step("wait %g" % every)
     client.fail("the screen did not change as expected within %g s" % seconds)
@@ -354,7 +360,7 @@ def play_stage(client, banks, ended=None, limit=3000):
             return tree
         header, question = question_on_screen(tree, banks)
         key = (header, question)
-        if question is None or key in answered:
+        if question is None or key in answered or not tree.idle():
             tree = client.step("wait 0.2")
             continue
         right = [item for item, text in answer_buttons(tree) if text in banks.rightAnswers(question)]

@@ -44,7 +44,7 @@ def main(build):
             if stage_child(stage, 131):
                 break
             guides = guidance_taps(stage)
-            if not guides:
+            if not guides or not stage.idle():
                 stage = c.step("wait 0.2")
                 continue
             where, target = guides[0]

@@ -5,13 +5,14 @@ the gift instead, and the store after opens too. A first run makes the player an
 second run plays shelves 1 to 4 of store 0, each answered right ten times (the driver reads the
 question on screen and taps the button that shows its right answer), going on with "Next" from each
 pass screen and back to the shelves from the fourth. With twelve stars the shop manager is open; in
-its stage the player fights, answers its one question right and sees the win screen, whose close
-button leads to the city, where store 1 is no longer a locked lot. Store 1's shelves 7 to 10 are
-played the same way; its shop manager is given the gift (20 of the player's 50 cards), its win
+its stage the player fights and answers wrong: the defeat screen offers to fight on, which ends the
+shop manager's rest for 10 cards and opens its stage anew; this time the one question is answered
+right and the win screen's close button leads to the city, where store 1 is no longer a locked lot.
+Store 1's shelves 7 to 10 are played the same way; its shop manager is given the gift (20 cards), its win
 screen shows and store 2 opens. Back in store 0 its shop manager rests after the fight; the rest is
 ended for 10 cards, which opens its stage at once, and leaving that stage finds it open again.
-Pictures of the shelves with the open shop manager, the boss stage, its win screen, the gift offer
-and the rest offer are kept in the build tree (e2e/pve_shop_manager/).
+Pictures of the shelves with the open shop manager, the boss stage, its defeat and win screens, the
+gift offer and the rest offer are kept in the build tree (e2e/pve_shop_manager/).
 
 Usage: pve_shop_manager.py BUILD_DIR. Everything happens on 127.0.0.1, on ports the OS picks.
 """
@@ -50,6 +51,30 @@ def main(build):
                       "screenshot " + c.path("boss.png"))
         fight = e2e.item_with_text(boss, e2e.ui_text(build, "KickIt"))
         c.check(fight is not None, "the boss stage offers the fight")
+
+        # The first fight is lost (a wrong answer); "continue" ends the rest for 10 cards and the
+        # shop manager's stage opens anew.
+        c.step(tap(fight))
+        question = e2e.wait_for(c, lambda t: t.has(text="Q.1/1"))
+        _, text = e2e.question_on_screen(question, banks)
+        wrong = [item for item, shown in e2e.answer_buttons(question) if shown not in banks.rightAnswers(text)]
+        c.check(len(wrong) == 3, "three wrong answers on the shop manager's question")
+        c.step(tap(wrong[0]))
+        e2e.wait_for(c, lambda t: t.has(kind="CLPveResultLayer"))
+        lost = c.step("wait 2", "screenshot " + c.path("boss_lost.png"))
+        c.check(lost.has(texture="C_FailedBg") and e2e.ui_text(build, "PveFailStr") in lost.texts(),
+                "the shop manager's defeat screen shows: %r" % lost.texts())
+        more = e2e.item_with_text(lost, e2e.ui_text(build, "ContinuePk"))
+        c.check(more is not None, "the defeat screen offers to fight on")
+        c.step(tap(more))
+        offer = e2e.wait_for(c, lambda t: t.has(kind="CLPveSMangerLayer"))
+        price = e2e.ui_text(build, "PresentConfirm1").replace("%d", "10")
+        c.check(price in offer.texts(), "the offer names the price of the rest: %r" % offer.texts())
+        ok = [n for n, _ in offer.find(texture="CommonIcon_Ok")]
+        c.step(tap(ok[0]))
+        boss = e2e.wait_for(c, lambda t: not t.has(kind="CLPveResultLayer", shown=False)
+                            and e2e.item_with_text(t, e2e.ui_text(build, "KickIt")) is not None)
+        fight = e2e.item_with_text(boss, e2e.ui_text(build, "KickIt"))
         c.step(tap(fight), "wait 0.2")
         e2e.play_stage(c, banks, ended=lambda t: t.has(kind="CLPveResultLayer"))
         won = c.step("wait 2", "screenshot " + c.path("boss_won.png"))
@@ -83,8 +108,8 @@ def main(build):
         close = [n for n, _ in passed.find(texture="Image/PublicUI/Close.png")]
         city = c.step(tap(close[-1]), e2e.scene("city"), "wait 1")
         c.check(city.has(texture="storea2") and not city.has(texture="No_store2"), "store 2 is open in the city")
-        c.check("30" in city.texts() and "50" not in city.texts(),
-                "the gift's 20 are paid from the card balance of 50: %r" % city.texts())
+        c.check("20" in city.texts() and "40" not in city.texts(),
+                "the gift's 20 are paid from the card balance of 40: %r" % city.texts())
 
         # Store 0's shop manager rests after its fight; ending the rest costs 10 cards and opens
         # its stage at once, which the player leaves before the question.
@@ -104,7 +129,7 @@ def main(build):
         c.check(bool(leave), "the boss stage offers to leave")
         shelves = c.step(tap(leave[-1]), e2e.scene("shelves"), "wait 1")
         c.check(shelves.has(texture="SL_SmYihuoIcon"), "with its rest ended the shop manager is open again")
-        c.check("20" in shelves.texts(), "the rest's 10 are paid from the card balance of 30: %r" % shelves.texts())
+        c.check("10" in shelves.texts(), "the rest's 10 are paid from the card balance of 20: %r" % shelves.texts())
         c.finish()
     finally:
         server.stop()
