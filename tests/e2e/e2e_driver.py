@@ -11,6 +11,7 @@ Every wait has a generous limit; a failure raises `Failure` with the tails of th
 import json
 import os
 import shutil
+import sqlite3
 import subprocess
 import time
 
@@ -227,13 +228,24 @@ class TopicBanks:
 
 def guidance_taps(tree):
     """Where to tap for each shown guidance (its touch zone is centred on its origin, the target's
-    centre), with the pictures of the target and the target's own children to tell them apart."""
+    centre), with the pictures of the target and the target's own children to tell them apart, and
+    the target's tag."""
     out = []
     for node, parents in tree.find(kind="NoviceGuidelinesLayer"):
         target = parents[-1]
         pictures = [target.get("texture", "")] + [c.get("texture", "") for c in target.get("children", [])]
-        out.append(("tap %.1f %.1f" % (node["worldBox"]["x"], node["worldBox"]["y"]), " ".join(p for p in pictures if p)))
+        out.append(("tap %.1f %.1f" % (node["worldBox"]["x"], node["worldBox"]["y"]), " ".join(p for p in pictures if p),
+                    target["tag"]))
     return out
+
+
+def server_rows(folder, sql):
+    """Rows the server kept in its database (read after it stopped)."""
+    connection = sqlite3.connect(os.path.join(folder, "shelvio.db"))
+    try:
+        return connection.execute(sql).fetchall()
+    finally:
+        connection.close()
 
 
 def stage_child(tree, tag):

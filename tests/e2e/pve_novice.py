@@ -4,11 +4,12 @@ newcomer gift and follows the guidance from the city into store 0 and its first 
 every tap goes where the guidance points: the right answer of each of the ten questions and the
 falling stamp, which is caught. The stage is passed with three stars; the guidance on the pass
 screen leads back to the shelves, which show the three stars on shelf 1 and the guidance on the
-exit. Pictures of the city, the shelves, a question and the pass screen, and the dumps, are kept
+exit. The server keeps the caught stamp and the stars, the client the next guidance step. Pictures of the city, the shelves, a question and the pass screen, and the dumps, are kept
 in the build tree (e2e/pve_novice/).
 
 Usage: pve_novice.py BUILD_DIR. Everything happens on 127.0.0.1, on ports the OS picks.
 """
+import json
 import os
 import sys
 
@@ -39,17 +40,17 @@ def main(build):
         c.check(len(guides) == 1 and "GoodsShelf" in guides[0][1], "the shelves guide to shelf 1: %r" % guides)
 
         stage = c.step(guides[0][0], e2e.scene("pve"))
-        caught, answered, pictured = 0, 0, False
-        for _ in range(400):
+        caught, answered, pictured = [], 0, False
+        for _ in range(3000):
             if stage_child(stage, 131):
                 break
             guides = guidance_taps(stage)
             if not guides or not stage.idle():
                 stage = c.step("wait 0.2")
                 continue
-            where, target = guides[0]
+            where, target, tag = guides[0]
             if "GoodIcon" in target:
-                caught += 1
+                caught.append(tag)  # the falling stamp's tag is its stamp number
             else:
                 answered += 1
                 if not pictured:
@@ -59,7 +60,7 @@ def main(build):
         else:
             c.fail("the stage did not end")
         c.check(answered >= 10, "ten guided answers, got %d" % answered)
-        c.check(caught == 1, "the falling stamp is guided to and caught once, got %d" % caught)
+        c.check(len(caught) == 1, "the falling stamp is guided to and caught once, got %r" % caught)
 
         passed = c.step("wait 1.5", "screenshot " + c.path("pass.png"))
         c.check(passed.has(texture="C_PveWinBg"), "the pass screen shows")
@@ -80,6 +81,18 @@ def main(build):
         c.finish()
     finally:
         server.stop()
+    # What the server kept: the caught stamp (silver) and the shelf's stars; what the client kept:
+    # the next guidance step.
+    stamps = e2e.server_rows(folder, "SELECT stampno, silver FROM stamps WHERE silver > 0")
+    if stamps != [(caught[0], 1)]:
+        raise Failure("the server holds the caught stamp %d once: %r" % (caught[0], stamps))
+    stars = e2e.server_rows(folder, "SELECT shelfno, stars FROM stars")
+    if stars != [(1, 3)]:
+        raise Failure("the server holds three stars on shelf 1: %r" % stars)
+    with open(os.path.join(c.writable, "RookieStepInfo.json")) as f:
+        rookie = json.load(f)
+    if rookie.get("rookieLevel") != 2:
+        raise Failure("the first stage's end saves guidance step 2: %r" % rookie)
     print("e2e: the novice stage passed with three stars; see " + os.path.join(folder, "run"))
 
 

@@ -133,6 +133,9 @@ def main(build):
         c.finish()
     finally:
         server.stop()
+    stores = e2e.server_rows(folder, "SELECT storeno FROM stores ORDER BY storeno")
+    if stores != [(1,), (2,), (3,)]:
+        raise Failure("the server keeps the first three stores open: %r" % stores)
     print("e2e: store 0's shop manager beaten and rested again for cards, store 1's passed by the gift; see "
           + os.path.join(folder, "again"))
 

@@ -54,6 +54,9 @@ def main(build):
         c.finish()
     finally:
         server.stop()
+    stars = e2e.server_rows(folder, "SELECT shelfno, stars FROM stars WHERE stars > 0")
+    if stars:
+        raise Failure("a stage of time-outs earns no star on the server: %r" % stars)
     print("e2e: the timed-out stage failed; see " + os.path.join(folder, "again"))
 
 
