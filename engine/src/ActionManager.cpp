@@ -4,6 +4,7 @@
 #include "engine/Node.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 namespace engine {
@@ -233,7 +234,7 @@ void ActionManager::update(float dt)
     // count is touched first, and the first action) is fetched a few entries ahead so a big scene
     // does not wait on each in turn.
     constexpr size_t kAhead = 6;
-    constexpr int kChainLines = 5;
+    constexpr uintptr_t kChainLines = 5;
     for (size_t i = 0; i < entryCount; ++i) {
         if (i + kAhead < entryCount) {
             const Entry& next = m_entries[i + kAhead];
@@ -242,9 +243,10 @@ void ActionManager::update(float dt)
             __builtin_prefetch(reinterpret_cast<const char*>(next.target) + 64);
             // A composite is made after its parts, from the same heap, so a running chain (an
             // endless repeat of a sequence of moves) usually lies in the few lines just before it.
-            const char* action = reinterpret_cast<const char*>(next.first);
-            for (int line = 0; line <= kChainLines; ++line)
-                __builtin_prefetch(action - line * 64);
+            // The addresses are worked out as integers: they may lie outside the action itself.
+            const uintptr_t action = reinterpret_cast<uintptr_t>(next.first);
+            for (uintptr_t line = 0; line <= kChainLines; ++line)
+                __builtin_prefetch(reinterpret_cast<const void*>(action - line * 64));
         }
         // Entries are looked up again after every step: a step may start actions on a new target,
         // which can move m_entries.
