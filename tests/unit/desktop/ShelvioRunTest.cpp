@@ -1,6 +1,6 @@
 // The shelvio binary end to end with scripts: a failing wait ends the run non-zero with its reason,
-// bad scripts and limits have their own codes, headless screenshots and dumps are written, a
-// window run under a virtual X server (xvfb-run, when installed) draws its frames, and every way a
+// bad scripts and limits have their own codes, headless screenshots and dumps are written (held to
+// a speed, a run that draws only its screenshots' frames takes the same pictures), a window run under a virtual X server (xvfb-run, when installed) draws its frames, and every way a
 // run ends (a closed window too) ends the analytics kit.
 #include "support/TempFolder.h"
 
@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <spawn.h>
 #include <sstream>
@@ -140,6 +141,25 @@ TEST_F(ShelvioRun, HeadlessScreenshotAndDump)
     Json::Value tree;
     in >> tree;
     EXPECT_EQ(tree["kind"].asString(), "Scene");
+}
+
+TEST_F(ShelvioRun, AHeadlessRunHeldToASpeedTakesTheSamePictures)
+{
+    // With a speed only the screenshot's frame is drawn; the game's clock is the same, so the
+    // picture of the login scene one second after it appears is the same as with every frame drawn.
+    auto picture = [&](const std::string& name, const std::string& flags) {
+        const fs::path shot = m_dir / (name + ".png");
+        const std::string script = file(name + ".txt", "wait-scene login 30\nwait 1\nscreenshot " + shot.string() + "\nquit\n");
+        const Outcome outcome = run("--headless --fixed-step " + flags + " --script " + script);
+        EXPECT_EQ(outcome.code, 0) << flags << "\n" << outcome.output;
+        std::ifstream in(shot, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string everyFrame = picture("every", "");
+    const std::string paced = picture("paced", "--speed 50");
+    ASSERT_GT(everyFrame.size(), 1000u);
+    EXPECT_EQ(paced, everyFrame);
+    EXPECT_EQ(run("--headless --fixed-step --speed 0").code, 2);
 }
 
 TEST_F(ShelvioRun, WindowRunUnderXvfbDrawsFramesAndTakesAScreenshot)
