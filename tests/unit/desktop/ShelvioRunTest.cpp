@@ -1,7 +1,8 @@
 // The shelvio binary end to end with scripts: a failing wait ends the run non-zero with its reason,
 // bad scripts and limits have their own codes, headless screenshots and dumps are written (held to
-// a speed, a run that draws only its screenshots' frames takes the same pictures), a window run under a virtual X server (xvfb-run, when installed) draws its frames, and every way a
-// run ends (a closed window too) ends the analytics kit.
+// a speed, a run that draws only its screenshots' frames takes the same pictures), a window run
+// under a virtual X server (xvfb-run, when installed) draws its frames, and every way a run ends
+// (a closed window too) ends the analytics kit.
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
