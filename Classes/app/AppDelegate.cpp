@@ -31,9 +31,6 @@ std::function<CLSceneLayer*()>& loginFactory()
     return factory;
 }
 
-// The largest picture side our renderers take (the engine refuses larger pictures).
-constexpr int kMaxTextureSize = 16384;
-
 } // namespace
 
 float AppDelegate::ContentScaleFactorFor(const engine::Size& frame)
@@ -91,7 +88,7 @@ bool AppDelegate::applicationDidFinishLaunching()
     // 10. and 11.
     if (engine::Scene* logo = LogoLayer::scene())
         director.runWithScene(logo);
-    engine::logInfo("本设备能显示最大的图片尺寸是:%d", kMaxTextureSize);
+    engine::logInfo("本设备能显示最大的图片尺寸是:%d", director.getRenderer().getMaxTextureSize());
 
     // 12. The channel and the analytics kit.
     JsonDataManager::shardJDManager()->setnPlatformId(m_platformId);

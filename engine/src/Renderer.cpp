@@ -1,5 +1,7 @@
 #include "engine/Renderer.h"
 
+#include "engine/Image.h"
+
 #include "engine/Log.h"
 
 namespace engine {
@@ -66,6 +68,11 @@ void Renderer::popRenderTarget()
     }
     m_targets.pop_back();
     applyRenderTarget(m_targets.empty() ? nullptr : m_targets.back());
+}
+
+int Renderer::getMaxTextureSize() const
+{
+    return Image::kMaxSide;
 }
 
 } // namespace engine

@@ -459,6 +459,20 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const RenderVertex* vertices
     drawGeometry(sdlTexture, v.data(), int(v.size()), nullptr, 0, blend);
 }
 
+int SdlRenderer::getMaxTextureSize() const
+{
+    int side = Renderer::getMaxTextureSize();
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(m_renderer, &info) != 0)
+        return side;
+    // Zero means the backend sets no limit of its own.
+    if (info.max_texture_width > 0)
+        side = std::min(side, info.max_texture_width);
+    if (info.max_texture_height > 0)
+        side = std::min(side, info.max_texture_height);
+    return side;
+}
+
 void SdlRenderer::clear(const Color4B& color)
 {
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);

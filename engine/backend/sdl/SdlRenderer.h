@@ -41,6 +41,7 @@ public:
     void drawTriangles(Texture2D* texture, const RenderVertex* vertices, size_t count,
                        const BlendFunc& blend) override;
     void clear(const Color4B& color) override;
+    int getMaxTextureSize() const override;
 
     // The last drawn frame as tightly packed RGBA rows, top row first.
     std::vector<uint8_t> readFramePixels() const;

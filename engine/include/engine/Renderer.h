@@ -99,6 +99,9 @@ public:
     virtual void clear(const Color4B& color) = 0;
 
     const RenderView& getView() const { return m_view; }
+    // The largest picture side, in pixels, this renderer can show: the smaller of what its backend
+    // takes and what the engine decodes at all (Image::kMaxSide).
+    virtual int getMaxTextureSize() const;
 
 protected:
     // Called with the effective scissor rectangle, or nothing when scissoring turns off.

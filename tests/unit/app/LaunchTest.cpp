@@ -77,7 +77,8 @@ TEST_F(LaunchTest, LaunchSizesTheScreenAndRunsTheLogo)
     EXPECT_NE(log.find("游戏启动"), std::string::npos);
     EXPECT_NE(log.find("原始尺寸: 720 x 1280"), std::string::npos);
     EXPECT_NE(log.find("资源缩放: 0.889"), std::string::npos);
-    EXPECT_NE(log.find("本设备能显示最大的图片尺寸是:"), std::string::npos);
+    EXPECT_NE(log.find("本设备能显示最大的图片尺寸是:" + std::to_string(director().getRenderer().getMaxTextureSize())),
+              std::string::npos);
     ASSERT_NE(director().getRunningScene(), nullptr);
     ASSERT_EQ(director().getRunningScene()->getChildrenCount(), 1u);
     EXPECT_NE(dynamic_cast<LogoLayer*>(director().getRunningScene()->getChildren()[0]), nullptr);

@@ -3,7 +3,9 @@
 // checked by the colours of known pixels.
 #include "PixelProbe.h"
 
+#include "engine/Image.h"
 #include "engine/Texture2D.h"
+#include "null/NullRenderer.h"
 #include "support/TempFolder.h"
 
 #include <SDL_image.h>
@@ -59,6 +61,13 @@ protected:
 };
 
 } // namespace
+
+TEST_F(SdlRendererTest, TheLargestPictureIsWhatBothTheBackendAndTheDecoderTake)
+{
+    EXPECT_GT(m_renderer->getMaxTextureSize(), 0);
+    EXPECT_LE(m_renderer->getMaxTextureSize(), engine::Image::kMaxSide);
+    EXPECT_EQ(engine::NullRenderer().getMaxTextureSize(), engine::Image::kMaxSide);
+}
 
 TEST_F(SdlRendererTest, QuadLandsWithThePictureUpright)
 {
