@@ -4,11 +4,24 @@
 #include <functional>
 #include <new>
 
+#include <sys/mman.h>
+
 namespace engine {
 
 namespace {
 
-constexpr std::align_val_t kSlabAlignment{SlabPool::kLineBytes};
+// Slabs are as big as a huge page and aligned to one, so that the kernel can back each slab with a
+// single TLB entry: a tree of 100,000 nodes spans some 30 MB, far beyond what 4 KB pages cover.
+constexpr std::align_val_t kSlabAlignment{SlabPool::kSlabBytes};
+
+char* newSlab()
+{
+    char* slab = static_cast<char*>(::operator new(SlabPool::kSlabBytes, kSlabAlignment));
+#ifdef MADV_HUGEPAGE
+    madvise(slab, SlabPool::kSlabBytes, MADV_HUGEPAGE); // advice only: ignored where unsupported
+#endif
+    return slab;
+}
 constexpr size_t kSortAfter = 256; // frees; fewer are not worth a pass
 
 } // namespace
@@ -41,7 +54,7 @@ void* SlabPool::allocate(size_t size)
     }
     if (static_cast<size_t>(m_end - m_cursor) < rounded) {
         // The tail of the old slab is left unused: at most kLargest bytes per slab.
-        char* slab = static_cast<char*>(::operator new(kSlabBytes, kSlabAlignment));
+        char* slab = newSlab();
         m_slabs.push_back(slab);
         m_cursor = slab;
         m_end = slab + kSlabBytes;

@@ -1,5 +1,5 @@
 // A heap for the engine's many small objects of one family (scene nodes, actions): blocks are cut
-// from 256 KB slabs in the order they are asked for, and freed blocks go to a free list per size
+// from 2 MB slabs (one huge page each where the kernel allows) in the order they are asked for, and freed blocks go to a free list per size
 // class (multiples of the pool's grain up to 512 bytes) for reuse. A scene built node after node
 // therefore lies in memory in about the order the frame walks it, and apart from the other objects
 // made alongside it, so a big tree's frame streams through far fewer cache lines than one
@@ -33,10 +33,11 @@ public:
     // `size` must be the size given to allocate (what a sized operator delete receives).
     void deallocate(void* block, size_t size);
 
+    static constexpr size_t kSlabBytes = 2 * 1024 * 1024;
+
 private:
     static constexpr size_t kLargest = 512;
     static constexpr size_t kMinGrain = 16;
-    static constexpr size_t kSlabBytes = 256 * 1024;
 
     struct FreeBlock {
         FreeBlock* next;
