@@ -54,10 +54,9 @@ void Layer::setTouchPriority(int priority)
     if (m_touchPriority == priority)
         return;
     m_touchPriority = priority;
-    if (m_touchEnabled && isRunning()) {
-        unregisterFromTouchDispatcher();
+    // Registering again updates the registration in place, so a touch this layer holds stays its.
+    if (m_touchEnabled && isRunning())
         registerWithTouchDispatcher();
-    }
 }
 
 void Layer::setSwallowsTouches(bool swallows)
@@ -65,10 +64,8 @@ void Layer::setSwallowsTouches(bool swallows)
     if (m_swallowsTouches == swallows)
         return;
     m_swallowsTouches = swallows;
-    if (m_touchEnabled && isRunning()) {
-        unregisterFromTouchDispatcher();
+    if (m_touchEnabled && isRunning())
         registerWithTouchDispatcher();
-    }
 }
 
 void Layer::registerWithTouchDispatcher()

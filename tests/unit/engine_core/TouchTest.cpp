@@ -227,6 +227,7 @@ public:
             onBegan();
         return true;
     }
+    void onTouchEnded(Touch*) override { *m_journal += m_label + "e "; }
     void keyBackClicked() override { *m_journal += m_label + "back "; }
 
     std::function<void()> onBegan;
@@ -275,6 +276,35 @@ TEST_F(LayerInput, ASwallowingLayerThatLeavesTheStageInItsTouchDownStillStopsThe
     EXPECT_EQ(journal, "guideb ");
     director().dispatchTouchBegan(2, Vec2(5, 5));
     EXPECT_EQ(journal, "guideb lowb ");
+}
+
+TEST_F(LayerInput, ALayerKeepsItsTouchWhenItsPriorityOrSwallowingChangesMidTouch)
+{
+    struct Case {
+        const char* title;
+        std::function<void(TouchLayer*)> change;
+        std::string expected; // touch 1 down, changed, up; then touch 2 down
+    };
+    const Case cases[] = {
+        {"priority", [](TouchLayer* l) { l->setTouchPriority(5); }, "topb tope lowb "},
+        {"swallowing", [](TouchLayer* l) { l->setSwallowsTouches(false); }, "topb tope topb lowb "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        director().getTouchDispatcher().removeAllDelegates();
+        scene()->removeAllChildren();
+        std::string journal;
+        TouchLayer* low = TouchLayer::create(&journal, "low", 0);
+        TouchLayer* top = TouchLayer::create(&journal, "top", -10);
+        scene()->addChild(low);
+        scene()->addChild(top);
+        director().dispatchTouchBegan(1, Vec2(5, 5));
+        c.change(top);
+        director().dispatchTouchEnded(1, Vec2(5, 5));
+        director().dispatchTouchBegan(2, Vec2(5, 5));
+        EXPECT_EQ(journal, c.expected);
+        director().dispatchTouchEnded(2, Vec2(5, 5));
+    }
 }
 
 } // namespace
