@@ -33,12 +33,10 @@ bool CLPveGiveupLayer::init()
 
     CLSceneManager* manager = CLSceneManager::sharedSceneManager();
     CLChangeString* strings = CLChangeString::sharedChangeString();
-    engine::Sprite* dialog = PlaceSprite("Image/PveLayer/CP_GiveupLayerBG.png", this, engine::Vec2(50, 50), 0);
+    engine::Sprite* dialog = PlaceStageDialog(this, "Image/PveLayer/CP_GiveUpTTF.png");
     if (!dialog)
         return false;
     const engine::Size size = dialog->getContentSize();
-    if (engine::Sprite* bar = PlaceSprite("Image/PveLayer/CP_GiveUpTTFBG.png", dialog, engine::Vec2(50, 90), 0))
-        PlaceSprite("Image/PveLayer/CP_GiveUpTTF.png", bar, engine::Vec2(50, 50), 0);
     if (engine::Sprite* panel = PlaceSprite("Image/PveLayer/CP_GiveUpBG1.png", dialog, engine::Vec2(50, 55), 0)) {
         engine::LabelTTF* text = engine::LabelTTF::create(strings->GetChangeString("GiveUpPve"), "Arial", refUnits(26),
                                                           engine::Size(panel->getContentSize().width - 20, 0));

@@ -52,12 +52,10 @@ bool CLPveSMangerLayer::init(int shelfNo, int status)
 
     CLSceneManager* manager = CLSceneManager::sharedSceneManager();
     CLChangeString* strings = CLChangeString::sharedChangeString();
-    engine::Sprite* dialog = PlaceSprite("Image/PveLayer/CP_GiveupLayerBG.png", this, engine::Vec2(50, 50), 0);
+    engine::Sprite* dialog = PlaceStageDialog(this, "Image/PveLayer/FastProcess.png");
     if (!dialog)
         return false;
     const engine::Size size = dialog->getContentSize();
-    if (engine::Sprite* bar = PlaceSprite("Image/PveLayer/CP_GiveUpTTFBG.png", dialog, engine::Vec2(50, 90), 0))
-        PlaceSprite("Image/PveLayer/FastProcess.png", bar, engine::Vec2(50, 50), 0);
     engine::Sprite* panel = PlaceSprite("Image/PveLayer/CP_GiveUpBG1.png", dialog, engine::Vec2(50, 55), 0);
     const std::string key = status == 3 ? "PresentConfirm1" : "PresentSM";
     pText = engine::LabelTTF::create(withNumber(strings->GetChangeString(key), manager->getiCleanNeedNum()), "Arial",

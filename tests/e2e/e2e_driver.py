@@ -13,6 +13,7 @@ import os
 import shutil
 import sqlite3
 import subprocess
+import sys
 import time
 
 STEP_TIMEOUT = 120  # real seconds for one step's dump
@@ -280,6 +281,16 @@ def returning_player_to_city(client):
     return wait_for(client, lambda t: not any(p and p[-1]["kind"] == "CLRealGameLayer" for _, p in t.find(tag=1321, shown=False)))
 
 
+def returning_player(build, folder, server):
+    """A player made by a first run (story, newcomer gift, quit in the city) who logs in again in a
+    second run named "again"; returns that client and its city's dump."""
+    first = Client(build, folder, server, "first")
+    new_player_to_city(first)
+    first.finish()
+    client = Client(build, folder, server, "again")
+    return client, returning_player_to_city(client)
+
+
 def tap_picture(tree, texture):
     """A tap on the centre of the first shown picture whose path holds `texture`."""
     found = tree.find(texture=texture)
@@ -427,3 +438,12 @@ def fresh_folder(build, name):
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
     return folder
+
+
+def run(main):
+    """Runs `main(build)` with the build folder of the command line; a failure exits 1 with its reason."""
+    try:
+        main(os.path.abspath(sys.argv[1]))
+    except Failure as failure:
+        print("e2e: " + str(failure), file=sys.stderr)
+        sys.exit(1)

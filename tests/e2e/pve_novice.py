@@ -97,8 +97,4 @@ def main(build):
 
 
 if __name__ == "__main__":
-    try:
-        main(os.path.abspath(sys.argv[1]))
-    except Failure as failure:
-        print("e2e: " + str(failure), file=sys.stderr)
-        sys.exit(1)
+    e2e.run(main)

@@ -23,7 +23,7 @@ import sys
 sys.dont_write_bytecode = True  # no cache files in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_driver as e2e  # noqa: E402
-from e2e_driver import Client, Failure, Server, TopicBanks, Tree, fresh_folder, tap  # noqa: E402
+from e2e_driver import Failure, Server, TopicBanks, Tree, fresh_folder, tap  # noqa: E402
 
 
 def main(build):
@@ -31,12 +31,7 @@ def main(build):
     banks = TopicBanks(build)
     server = Server(build, folder)
     try:
-        first = Client(build, folder, server, "first")
-        e2e.new_player_to_city(first)
-        first.finish()
-
-        c = Client(build, folder, server, "again")
-        city = e2e.returning_player_to_city(c)
+        c, city = e2e.returning_player(build, folder, server)
         shelves = c.step(e2e.tap_store(c, city, 0), e2e.scene("shelves"), "wait 1")
         c.check(shelves.has(texture="SL_SmLockIcon"), "the shop manager is locked without stars")
         shelves = play_four_shelves(c, banks, shelves, 1)
@@ -167,8 +162,4 @@ def shop_manager_no(shelves):
 
 
 if __name__ == "__main__":
-    try:
-        main(os.path.abspath(sys.argv[1]))
-    except Failure as failure:
-        print("e2e: " + str(failure), file=sys.stderr)
-        sys.exit(1)
+    e2e.run(main)

@@ -15,19 +15,14 @@ import sys
 sys.dont_write_bytecode = True  # no cache files in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_driver as e2e  # noqa: E402
-from e2e_driver import Client, Failure, Server, Tree, fresh_folder, stage_child  # noqa: E402
+from e2e_driver import Failure, Server, Tree, fresh_folder  # noqa: E402
 
 
 def main(build):
     folder = fresh_folder(build, "pve_timeout")
     server = Server(build, folder)
     try:
-        first = Client(build, folder, server, "first")
-        e2e.new_player_to_city(first)
-        first.finish()
-
-        c = Client(build, folder, server, "again")
-        city = e2e.returning_player_to_city(c)
+        c, city = e2e.returning_player(build, folder, server)
         c.check(not e2e.guidance_taps(city), "a returning player sees no guidance in the city")
         shelves = c.step(e2e.tap_store(c, city, 0), e2e.scene("shelves"), "wait 1")
         c.check(not e2e.guidance_taps(shelves), "a returning player sees no guidance on the shelves")
@@ -61,8 +56,4 @@ def main(build):
 
 
 if __name__ == "__main__":
-    try:
-        main(os.path.abspath(sys.argv[1]))
-    except Failure as failure:
-        print("e2e: " + str(failure), file=sys.stderr)
-        sys.exit(1)
+    e2e.run(main)
