@@ -7,30 +7,8 @@
 # Usage: login_reconnect.sh BUILD_DIR. Everything happens on 127.0.0.1, on ports the OS picks.
 set -euo pipefail
 
-BUILD=$(cd "${1:?usage: login_reconnect.sh BUILD_DIR}" && pwd)
-T="$BUILD/e2e/login_reconnect"
-rm -rf "$T"
-mkdir -p "$T/writable"
-SERVER_PID=""
-CLIENT_PID=""
-
-fail() {
-  echo "e2e: $*" >&2
-  for f in server.out client.out; do
-    [ -f "$T/$f" ] && { echo "---- $f (last lines)" >&2; tail -n 30 "$T/$f" >&2; }
-  done
-  exit 1
-}
-
-cleanup() {
-  for pid in "$CLIENT_PID" "$SERVER_PID"; do
-    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-      kill "$pid" 2>/dev/null || true
-      wait "$pid" 2>/dev/null || true
-    fi
-  done
-}
-trap cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
+e2e_begin login_reconnect "${1:-}"
 
 # Waits (real time, generous) until the command succeeds.
 wait_until() {
@@ -52,25 +30,15 @@ count_in_log() {
 }
 log_has_at_least() { [ "$(count_in_log "$1")" -ge "$2" ]; }
 
-# 1. The server on free ports (or on the given ones when it comes back).
-start_server() {
-  : > "$T/server.out"
-  "$BUILD/shelvio-server" --gateway-port "$1" --game-port "$2" --http-port "$3" --data "$BUILD/Resources" \
-    --db "$T/shelvio.db" --log "$T/server.log" >> "$T/server.out" 2>&1 &
-  SERVER_PID=$!
-  wait_until "the server to listen" grep -q '^listening ' "$T/server.out"
-}
+# 1. The server on free ports (and on the same ones when it comes back).
 stop_server() {
-  kill "$SERVER_PID"
-  wait "$SERVER_PID" 2>/dev/null || true
+  e2e_stop "$SERVER_PID"
   SERVER_PID=""
 }
 start_server 0 0 0
-LISTENING=$(grep -m1 '^listening ' "$T/server.out")
-port_of() { sed -n "s/.*$1=\([0-9][0-9]*\).*/\1/p" <<< "$LISTENING"; }
-GATEWAY=$(port_of gateway)
-GAME=$(port_of game)
-HTTP=$(port_of http)
+GATEWAY=$(server_port gateway)
+GAME=$(server_port game)
+HTTP=$(server_port http)
 
 # 2. The client with its script; the driver and the script meet at flag files.
 cat > "$T/script.txt" <<EOF

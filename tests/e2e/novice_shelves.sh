@@ -7,40 +7,12 @@
 # Usage: novice_shelves.sh BUILD_DIR. Everything happens on 127.0.0.1, on ports the OS picks.
 set -euo pipefail
 
-BUILD=$(cd "${1:?usage: novice_shelves.sh BUILD_DIR}" && pwd)
-T="$BUILD/e2e/novice_shelves"
-rm -rf "$T"
-mkdir -p "$T/writable"
-SERVER_PID=""
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
+e2e_begin novice_shelves "${1:-}"
 
-fail() {
-  echo "e2e: $*" >&2
-  for f in server.out client.out; do
-    [ -f "$T/$f" ] && { echo "---- $f (last lines)" >&2; tail -n 30 "$T/$f" >&2; }
-  done
-  exit 1
-}
-cleanup() {
-  if [ -n "$SERVER_PID" ] && kill -0 "$SERVER_PID" 2>/dev/null; then
-    kill "$SERVER_PID" 2>/dev/null || true
-    wait "$SERVER_PID" 2>/dev/null || true
-  fi
-}
-trap cleanup EXIT
-
-"$BUILD/shelvio-server" --gateway-port 0 --game-port 0 --http-port 0 --data "$BUILD/Resources" \
-  --db "$T/shelvio.db" --log "$T/server.log" > "$T/server.out" 2>&1 &
-SERVER_PID=$!
-LISTENING=""
-for _ in $(seq 1 300); do
-  LISTENING=$(grep -m1 '^listening ' "$T/server.out" || true)
-  [ -n "$LISTENING" ] && break
-  kill -0 "$SERVER_PID" 2>/dev/null || fail "the server did not start"
-  sleep 0.1
-done
-[ -n "$LISTENING" ] || fail "the server did not say where it listens"
-GATEWAY=$(sed -n 's/.*gateway=\([0-9][0-9]*\).*/\1/p' <<< "$LISTENING")
-HTTP=$(sed -n 's/.*http=\([0-9][0-9]*\).*/\1/p' <<< "$LISTENING")
+start_server 0 0 0
+GATEWAY=$(server_port gateway)
+HTTP=$(server_port http)
 
 # The store building of slot 0 stands at (491, 474) of the window when the city opens; the gift
 # bag's claim button at (320, 200). A tap on the sky building (179, 676) while the guidance points at
