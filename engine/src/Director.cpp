@@ -314,7 +314,7 @@ void Director::drawScene()
     m_renderer->beginFrame(view);
     if (m_runningScene) {
         RefPtr<Scene> scene = m_runningScene;
-        scene->visit(*m_renderer, AffineTransform::IDENTITY);
+        m_drawList.visit(scene.get(), *m_renderer, AffineTransform::IDENTITY);
     }
     m_renderer->endFrame();
 }
@@ -383,6 +383,7 @@ void Director::reset()
     MainThreadQueue::getInstance().drain();
     m_scheduler->setTimeScale(1);
     m_renderer = std::make_unique<NullRenderer>();
+    m_drawList.clear();
     m_frameSize = kDefaultFrameSize;
     m_requestedDesignSize = kDefaultFrameSize;
     m_policy = ResolutionPolicy::ExactFit;

@@ -47,6 +47,8 @@ SlabPool& nodePool()
 
 } // namespace
 
+uint64_t Node::s_treeGeneration = 0;
+
 void* Node::operator new(size_t size)
 {
     return nodePool().allocate(size);
@@ -80,6 +82,9 @@ bool Node::init()
 
 Node::~Node()
 {
+    // A list that named this node (as its root, say) must not be taken for current if another node
+    // is later made at the same address.
+    treeChanged();
     for (Node* child : m_children) {
         child->m_parent = nullptr;
         child->release();
@@ -143,6 +148,7 @@ void Node::insertChild(Node* child, int localZOrder)
     if (localZOrder < 0)
         m_negativeZChildren = true;
     m_children.push_back(child);
+    treeChanged();
     child->updateDisplayedOpacity(m_cascadeOpacity ? m_displayedOpacity : 255);
     child->updateDisplayedColor(m_cascadeColor ? m_displayedColor : Color3B::WHITE);
     if (m_running) {
@@ -209,6 +215,7 @@ void Node::detachChild(Node* child, size_t index, bool cleanup)
     }
     if (index < m_children.size()) {
         m_children.erase(m_children.begin() + static_cast<std::ptrdiff_t>(index));
+        treeChanged();
         child->m_parent = nullptr;
         child->release();
     }
@@ -241,6 +248,8 @@ void Node::removeAllChildrenWithCleanup(bool cleanup)
 {
     std::vector<Node*> children;
     children.swap(m_children);
+    if (!children.empty())
+        treeChanged();
     for (Node* child : children) {
         if (m_running) {
             child->onExitTransitionDidStart();
@@ -262,6 +271,7 @@ void Node::reorderChild(Node* child, int localZOrder)
     child->m_localZOrder = localZOrder;
     child->m_orderOfArrival = nextOrderOfArrival();
     m_reorderDirty = true;
+    treeChanged();
     if (localZOrder < 0)
         m_negativeZChildren = true;
 }
@@ -342,10 +352,8 @@ void Node::setIgnoreAnchorPointForPosition(bool ignore)
     m_transformDirty = true;
 }
 
-const AffineTransform& Node::getNodeToParentTransform() const
+const AffineTransform& Node::rebuildTransform() const
 {
-    if (!m_transformDirty)
-        return m_transform;
     const Vec2 anchor = m_ignoreAnchorPoint ? Vec2() : getAnchorPointInPoints();
     const float sx = m_scaleX * m_turnScaleX;
     const float sy = m_scaleY;
@@ -521,57 +529,14 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld)
 void Node::visitChildren(Renderer& renderer, const AffineTransform& toWorld)
 {
     sortAllChildren();
-    // Siblings are fetched ahead in stages: in a big tree most nodes are leaves, and waiting for
-    // each one's memory in turn would dominate the frame. Eight places on, a node's first line (its
-    // hot fields, see Node.h); four places on, once that line has arrived, the node's child list
-    // and, when its transform is to be rebuilt, the line holding its geometry; two places on, once
-    // the child list has arrived, both lines of the node's first eight children, which its own
-    // visit would otherwise wait for at once (children lie in memory in the order they were made,
-    // not in z-order, so the hardware cannot guess them).
-    static constexpr size_t kFarAhead = 8, kNearAhead = 4, kGrandAhead = 2, kGrandCount = 8;
-    const auto prefetch = [this](size_t at) {
-        if (at < m_children.size())
-            __builtin_prefetch(m_children[at]);
-    };
-    const auto prefetchNear = [this](size_t at) {
-        if (at >= m_children.size())
-            return;
-        const Node* child = m_children[at];
-        if (!child->m_children.empty())
-            __builtin_prefetch(child->m_children.data());
-        if (child->m_transformDirty)
-            __builtin_prefetch(reinterpret_cast<const char*>(child) + SlabPool::kLineBytes);
-    };
-    const auto prefetchGrandchildren = [this](size_t at) {
-        if (at >= m_children.size())
-            return;
-        const std::vector<Node*>& grandchildren = m_children[at]->m_children;
-        const size_t n = std::min(grandchildren.size(), kGrandCount);
-        for (size_t k = 0; k < n; ++k) {
-            const char* node = reinterpret_cast<const char*>(grandchildren[k]);
-            __builtin_prefetch(node);
-            __builtin_prefetch(node + SlabPool::kLineBytes);
-        }
-    };
-    size_t i = 0;
+    // Children added while drawing wait for the next frame; the size check guards against removals.
     const size_t count = m_children.size();
-    for (size_t k = 0; k < kFarAhead; ++k)
-        prefetch(k);
-    for (size_t k = 0; k < kNearAhead; ++k)
-        prefetchNear(k);
-    for (; m_negativeZChildren && i < count && m_children[i]->m_localZOrder < 0; ++i) {
-        prefetch(i + kFarAhead);
-        prefetchNear(i + kNearAhead);
-        prefetchGrandchildren(i + kGrandAhead);
+    size_t i = 0;
+    for (; m_negativeZChildren && i < count && i < m_children.size() && m_children[i]->m_localZOrder < 0; ++i)
         m_children[i]->visit(renderer, toWorld);
-    }
     draw(renderer, toWorld);
-    for (; i < count && i < m_children.size(); ++i) {
-        prefetch(i + kFarAhead);
-        prefetchNear(i + kNearAhead);
-        prefetchGrandchildren(i + kGrandAhead);
+    for (; i < count && i < m_children.size(); ++i)
         m_children[i]->visit(renderer, toWorld);
-    }
 }
 
 void Node::draw(Renderer& /*renderer*/, const AffineTransform& /*toWorld*/)

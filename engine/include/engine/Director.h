@@ -19,6 +19,7 @@
 // seconds of virtual time, which is what tests and scripts use. Frame-loop only.
 #pragma once
 
+#include "engine/DrawList.h"
 #include "engine/RefPtr.h"
 #include "engine/Renderer.h"
 #include "engine/Types.h"
@@ -139,6 +140,7 @@ private:
     std::unique_ptr<TouchDispatcher> m_touchDispatcher;
     std::unique_ptr<KeypadDispatcher> m_keypadDispatcher;
     std::unique_ptr<Renderer> m_renderer;
+    DrawList m_drawList; // the running scene in drawing order
 
     Size m_frameSize;
     Size m_requestedDesignSize;

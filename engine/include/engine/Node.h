@@ -18,6 +18,7 @@
 #include "engine/Types.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -149,13 +150,18 @@ public:
 
     // --- drawing ---
     // Draws children with z < 0, then this node, then the rest; an invisible node skips its subtree.
+    // The director draws the running scene through a DrawList, which gives the same result without
+    // calling this on every node: a class that overrides it gets the call for its subtree as before.
     virtual void visit(Renderer& renderer, const AffineTransform& parentToWorld);
     // Draws this node alone; `toWorld` maps its content space (origin at its lower-left) to the world.
     virtual void draw(Renderer& renderer, const AffineTransform& toWorld);
 
     // --- transforms ---
     // translate(position) * rotate * scale * translate(-anchor in points).
-    const AffineTransform& getNodeToParentTransform() const;
+    const AffineTransform& getNodeToParentTransform() const
+    {
+        return m_transformDirty ? rebuildTransform() : m_transform;
+    }
     AffineTransform getParentToNodeTransform() const { return getNodeToParentTransform().inverse(); }
     AffineTransform getNodeToWorldTransform() const;
     AffineTransform getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
@@ -219,6 +225,10 @@ public:
     void pauseSchedulerAndActions() { pause(); }
     void resumeSchedulerAndActions() { resume(); }
 
+    // Changes whenever a node anywhere gains or loses a child, a child's z-order is set, or a node
+    // is destroyed: what a cached drawing order of a tree is checked against.
+    static uint64_t getTreeGeneration() { return s_treeGeneration; }
+
     // A key string naming a member function pointer; equal members give equal keys.
     template <typename M>
     static std::string memberKey(M method)
@@ -238,7 +248,13 @@ protected:
     void detachChild(Node* child, size_t index, bool cleanup);
 
 private:
+    friend class DrawList; // reads the hot fields below on every frame
+
     void insertChild(Node* child, int localZOrder);
+    const AffineTransform& rebuildTransform() const;
+    static void treeChanged() { ++s_treeGeneration; }
+
+    static uint64_t s_treeGeneration;
 
     // Hot: what every frame's drawing pass reads, packed so that the vtable pointer, the flags, the
     // child list and the cached transform fill the first 64 bytes of a node, which start a cache

@@ -1,0 +1,66 @@
+// A tree's drawing pass, flattened: its nodes in the order they draw, each with the place of its
+// parent's world transform and the end of its subtree, so that a frame walks one array instead of
+// chasing child lists from node to node. Drawing through it gives exactly what root->visit() gives:
+// the same draw calls, in the same order, with the same transforms and scissors.
+//
+// The list is built on the first frame and again whenever any tree's shape changes (a child added
+// or removed, a z-order set: Node::getTreeGeneration()). Visibility and geometry are read every
+// frame, so hiding, moving or scaling a node costs no rebuild. A node whose class overrides
+// visit() (a clipping layer, say) stands in the list as one entry and draws its own subtree
+// through visit(), so such classes keep working unchanged.
+//
+// The tree must not change shape while it is being drawn (from a draw() or visit()): the walk
+// then stops for that frame, logs an error, and the next frame rebuilds. Frame-loop only.
+#pragma once
+
+#include "engine/AffineTransform.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+class Node;
+class Renderer;
+
+class DrawList {
+public:
+    // Draws root and its subtree under parentToWorld, rebuilding the list first when it is stale.
+    void visit(Node* root, Renderer& renderer, const AffineTransform& parentToWorld);
+    // Forgets the list; the next visit builds it again.
+    void clear();
+    // The entries of the last list built (a node drawn around its negative-z children counts twice).
+    size_t size() const { return m_entries.size(); }
+
+    // Whether the node's class overrides visit(), so that it must draw its own subtree.
+    static bool overridesVisit(const Node* node);
+
+private:
+    enum class Kind : uint32_t {
+        Node,      // take the transform, skip the subtree when invisible, draw
+        Transform, // the same without drawing: the node draws later, after its negative-z children
+        Draw,      // draw a node whose transform an earlier Transform entry took
+        Subtree,   // hand the node its whole subtree through visit()
+    };
+    struct Entry {
+        Node* node;
+        uint32_t parentSlot;  // where the transform to draw under lies in m_world (0: the root's parent)
+        uint32_t end : 30;    // one past the subtree's last entry: where an invisible node skips to
+        Kind kind : 2;
+    };
+
+    void rebuild(Node* root);
+    void append(Node* node, uint32_t parentSlot);
+    uint32_t push(Node* node, uint32_t parentSlot, Kind kind);
+    void walk(Renderer& renderer);
+
+    Node* m_root = nullptr; // not owned; only compared, and used while the list is current
+    uint64_t m_generation = 0;
+    bool m_built = false;
+    std::vector<Entry> m_entries;
+    // Slot 0: the root's parent-to-world transform; slot i + 1: entry i's node-to-world transform.
+    std::vector<AffineTransform> m_world;
+};
+
+} // namespace engine

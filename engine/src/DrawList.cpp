@@ -1,0 +1,174 @@
+#include "engine/DrawList.h"
+
+#include "engine/Log.h"
+#include "engine/Node.h"
+#include "SlabPool.h"
+
+#include <cstring>
+#include <new>
+
+namespace engine {
+
+namespace {
+
+// A class that leaves visit() as it is: its virtual table holds the plain entry.
+class PlainNode final : public Node {};
+
+using VisitMember = void (Node::*)(Renderer&, const AffineTransform&);
+
+void* const* virtualTableOf(const Node* node)
+{
+    void* const* table;
+    std::memcpy(&table, static_cast<const void*>(node), sizeof table);
+    return table;
+}
+
+// Where visit() sits in every node's virtual table, and what the plain entry there is. Under the
+// Itanium C++ ABI (GCC and Clang on Linux) a pointer to a virtual member function holds one plus
+// the entry's offset in bytes, and the object's first word points at its class's table.
+struct VisitEntry {
+    size_t index = 0;
+    void* plain = nullptr;
+};
+
+const VisitEntry& visitEntry()
+{
+    static const VisitEntry entry = [] {
+        VisitEntry found;
+        const VisitMember member = &Node::visit;
+        struct {
+            uintptr_t pointer;
+            ptrdiff_t adjustment;
+        } raw;
+        static_assert(sizeof raw == sizeof member, "a member function pointer is two words");
+        std::memcpy(&raw, &member, sizeof raw);
+        found.index = (raw.pointer - 1) / sizeof(void*);
+        // Made once and never destroyed (it would reach the director during static destruction),
+        // in storage of its own so it does not stand among the scene's nodes.
+        alignas(PlainNode) static unsigned char storage[sizeof(PlainNode)];
+        const Node* probe = ::new (static_cast<void*>(storage)) PlainNode();
+        found.plain = virtualTableOf(probe)[found.index];
+        return found;
+    }();
+    return entry;
+}
+
+} // namespace
+
+bool DrawList::overridesVisit(const Node* node)
+{
+#if defined(__GXX_ABI_VERSION)
+    const VisitEntry& entry = visitEntry();
+    return virtualTableOf(node)[entry.index] != entry.plain;
+#else
+    // Without a known layout every node draws its own subtree: always right, only slower.
+    (void)node;
+    return true;
+#endif
+}
+
+void DrawList::clear()
+{
+    m_root = nullptr;
+    m_built = false;
+    m_entries.clear();
+    m_world.clear();
+}
+
+void DrawList::visit(Node* root, Renderer& renderer, const AffineTransform& parentToWorld)
+{
+    if (!root)
+        return;
+    if (!m_built || root != m_root || m_generation != Node::getTreeGeneration())
+        rebuild(root);
+    m_world[0] = parentToWorld;
+    walk(renderer);
+}
+
+void DrawList::rebuild(Node* root)
+{
+    m_entries.clear();
+    append(root, 0);
+    m_world.resize(m_entries.size() + 1);
+    m_root = root;
+    m_built = true;
+    // Sorting children while building changes no shape, so the generation read now stays current.
+    m_generation = Node::getTreeGeneration();
+}
+
+uint32_t DrawList::push(Node* node, uint32_t parentSlot, Kind kind)
+{
+    const auto at = static_cast<uint32_t>(m_entries.size());
+    m_entries.push_back(Entry{node, parentSlot, at + 1, kind});
+    return at;
+}
+
+// Lists node and its subtree in drawing order: children with z < 0, the node, the rest.
+void DrawList::append(Node* node, uint32_t parentSlot)
+{
+    if (overridesVisit(node)) {
+        push(node, parentSlot, Kind::Subtree);
+        return;
+    }
+    node->sortAllChildren();
+    const std::vector<Node*>& children = node->m_children;
+    const size_t count = children.size();
+    size_t i = 0;
+    const bool drawsAfterSome = node->m_negativeZChildren && count > 0 && children[0]->m_localZOrder < 0;
+    const uint32_t at = push(node, parentSlot, drawsAfterSome ? Kind::Transform : Kind::Node);
+    const uint32_t slot = at + 1;
+    if (drawsAfterSome) {
+        for (; i < count && children[i]->m_localZOrder < 0; ++i)
+            append(children[i], slot);
+        push(node, slot, Kind::Draw);
+    }
+    for (; i < count; ++i)
+        append(children[i], slot);
+    m_entries[at].end = static_cast<uint32_t>(m_entries.size());
+}
+
+void DrawList::walk(Renderer& renderer)
+{
+    // The entries name the nodes ahead, so their first lines (the hot fields, see Node.h) are
+    // fetched well before they are read; a node's transform is rebuilt from its second line, which
+    // is fetched once the first shows it is needed.
+    static constexpr size_t kFarAhead = 12, kNearAhead = 4;
+    const Entry* const entries = m_entries.data();
+    AffineTransform* const world = m_world.data();
+    const size_t count = m_entries.size();
+    const uint64_t generation = m_generation;
+    for (size_t i = 0; i < count;) {
+        if (i + kFarAhead < count)
+            __builtin_prefetch(entries[i + kFarAhead].node);
+        if (i + kNearAhead < count && entries[i + kNearAhead].node->m_transformDirty)
+            __builtin_prefetch(reinterpret_cast<const char*>(entries[i + kNearAhead].node) + SlabPool::kLineBytes);
+        const Entry& entry = entries[i];
+        Node* const node = entry.node;
+        switch (entry.kind) {
+        case Kind::Node:
+        case Kind::Transform:
+            if (!node->m_visible) {
+                i = entry.end;
+                continue;
+            }
+            world[i + 1] = world[entry.parentSlot] * node->getNodeToParentTransform();
+            if (entry.kind == Kind::Node)
+                node->draw(renderer, world[i + 1]);
+            break;
+        case Kind::Draw:
+            node->draw(renderer, world[entry.parentSlot]);
+            break;
+        case Kind::Subtree:
+            node->visit(renderer, world[entry.parentSlot]);
+            break;
+        }
+        if (Node::getTreeGeneration() != generation) {
+            logError("DrawList: the tree changed while it was drawn; the rest of this frame is skipped");
+            m_built = false;
+            return;
+        }
+        ++i;
+    }
+}
+
+} // namespace engine
