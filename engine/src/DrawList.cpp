@@ -79,51 +79,75 @@ void DrawList::visit(Node* root, Renderer& renderer, const AffineTransform& pare
 {
     if (!root)
         return;
-    if (!m_built || root != m_root || m_generation != Node::getTreeGeneration())
-        rebuild(root);
-    m_world[0] = parentToWorld;
-    walk(renderer);
+    if (m_built && root == m_root && m_generation == Node::getTreeGeneration()) {
+        m_world[0] = parentToWorld;
+        walk(renderer);
+        return;
+    }
+    relist(root, renderer, parentToWorld);
 }
 
-void DrawList::rebuild(Node* root)
+void DrawList::relist(Node* root, Renderer& renderer, const AffineTransform& parentToWorld)
 {
     m_entries.clear();
-    append(root, 0);
-    m_world.resize(m_entries.size() + 1);
+    m_world.clear();
+    m_world.push_back(parentToWorld);
     m_root = root;
     m_built = true;
-    // Sorting children while building changes no shape, so the generation read now stays current.
+    // Sorting children while listing changes no shape, so the generation read now stays current,
+    // unless something drawn changes the tree, which leaves a list that no longer matches it.
     m_generation = Node::getTreeGeneration();
+    append(root, 0, &renderer);
+    if (m_generation != Node::getTreeGeneration())
+        m_built = false;
 }
 
 uint32_t DrawList::push(Node* node, uint32_t parentSlot, Kind kind)
 {
     const auto at = static_cast<uint32_t>(m_entries.size());
     m_entries.push_back(Entry{node, parentSlot, at + 1, kind});
+    m_world.push_back(kind == Kind::Node || kind == Kind::Transform
+                          ? m_world[parentSlot] * node->getNodeToParentTransform()
+                          : AffineTransform());
     return at;
 }
 
-// Lists node and its subtree in drawing order: children with z < 0, the node, the rest.
-void DrawList::append(Node* node, uint32_t parentSlot)
+// Lists node and its subtree in drawing order (children with z < 0, the node, the rest) and draws
+// them on the way when given a renderer, exactly as Node::visit would. Invisible subtrees are
+// listed too, without drawing, so that showing them again needs no new list.
+void DrawList::append(Node* node, uint32_t parentSlot, Renderer* renderer)
 {
     if (overridesVisit(node)) {
         push(node, parentSlot, Kind::Subtree);
+        if (renderer)
+            node->visit(*renderer, m_world[parentSlot]);
         return;
     }
+    if (!node->m_visible)
+        renderer = nullptr;
     node->sortAllChildren();
     const std::vector<Node*>& children = node->m_children;
+    // As in Node::visitChildren: children a draw adds wait for the next frame, and the size is
+    // checked again in case a draw removes some.
     const size_t count = children.size();
+    // Children lie wherever they were made: asking for all their first lines at once lets them
+    // arrive together instead of one after another as the recursion reaches each.
+    for (size_t k = 0; k < count; ++k)
+        __builtin_prefetch(children[k]);
     size_t i = 0;
     const bool drawsAfterSome = node->m_negativeZChildren && count > 0 && children[0]->m_localZOrder < 0;
     const uint32_t at = push(node, parentSlot, drawsAfterSome ? Kind::Transform : Kind::Node);
     const uint32_t slot = at + 1;
+    const AffineTransform toWorld = m_world[slot];
     if (drawsAfterSome) {
-        for (; i < count && children[i]->m_localZOrder < 0; ++i)
-            append(children[i], slot);
+        for (; i < count && i < children.size() && children[i]->m_localZOrder < 0; ++i)
+            append(children[i], slot, renderer);
         push(node, slot, Kind::Draw);
     }
-    for (; i < count; ++i)
-        append(children[i], slot);
+    if (renderer)
+        node->draw(*renderer, toWorld);
+    for (; i < count && i < children.size(); ++i)
+        append(children[i], slot, renderer);
     m_entries[at].end = static_cast<uint32_t>(m_entries.size());
 }
 

@@ -3,14 +3,16 @@
 // chasing child lists from node to node. Drawing through it gives exactly what root->visit() gives:
 // the same draw calls, in the same order, with the same transforms and scissors.
 //
-// The list is built on the first frame and again whenever any tree's shape changes (a child added
-// or removed, a z-order set: Node::getTreeGeneration()). Visibility and geometry are read every
-// frame, so hiding, moving or scaling a node costs no rebuild. A node whose class overrides
+// The list is made on the first frame and again whenever any tree's shape changes (a child added
+// or removed, a z-order set: Node::getTreeGeneration()); such a frame draws the tree the recursive
+// way while listing it, so it walks the tree once. Visibility and geometry are read every frame,
+// so hiding, moving or scaling a node costs no new list. A node whose class overrides
 // visit() (a clipping layer, say) stands in the list as one entry and draws its own subtree
 // through visit(), so such classes keep working unchanged.
 //
-// The tree must not change shape while it is being drawn (from a draw() or visit()): the walk
-// then stops for that frame, logs an error, and the next frame rebuilds. Frame-loop only.
+// A tree should not change shape while it is being drawn (from a draw() or visit()): a frame drawn
+// from the list then stops, logs an error and leaves the rest undrawn, and the next frame lists the
+// tree again. Frame-loop only.
 #pragma once
 
 #include "engine/AffineTransform.h"
@@ -26,11 +28,11 @@ class Renderer;
 
 class DrawList {
 public:
-    // Draws root and its subtree under parentToWorld, rebuilding the list first when it is stale.
+    // Draws root and its subtree under parentToWorld, listing it again first when the list is stale.
     void visit(Node* root, Renderer& renderer, const AffineTransform& parentToWorld);
     // Forgets the list; the next visit builds it again.
     void clear();
-    // The entries of the last list built (a node drawn around its negative-z children counts twice).
+    // The entries of the last list made (a node drawn around its negative-z children counts twice).
     size_t size() const { return m_entries.size(); }
 
     // Whether the node's class overrides visit(), so that it must draw its own subtree.
@@ -50,8 +52,8 @@ private:
         Kind kind : 2;
     };
 
-    void rebuild(Node* root);
-    void append(Node* node, uint32_t parentSlot);
+    void relist(Node* root, Renderer& renderer, const AffineTransform& parentToWorld);
+    void append(Node* node, uint32_t parentSlot, Renderer* renderer);
     uint32_t push(Node* node, uint32_t parentSlot, Kind kind);
     void walk(Renderer& renderer);
 

@@ -82,6 +82,33 @@ void BM_Frame(benchmark::State& state)
 }
 BENCHMARK(BM_Frame)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+// The same frame when the tree changes shape every frame (a node added and one removed), so the
+// drawing order is worked out again each time: the worst case for a screen, not the usual one.
+void BM_FrameReshaped(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    Director& director = Director::getInstance();
+    director.reset();
+    Scene* scene = Scene::create();
+    director.runWithScene(scene);
+    director.mainLoop(0);
+    buildTree(scene, count);
+    for (int i = 0; i < 5; ++i)
+        director.mainLoop(1.0f / 60);
+    Node* spare = nullptr;
+    for (auto _ : state) {
+        if (spare)
+            spare->removeFromParent();
+        spare = Node::create();
+        scene->addChild(spare);
+        director.mainLoop(1.0f / 60);
+    }
+    state.counters["per_node"] = benchmark::Counter(
+        static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    director.reset();
+}
+BENCHMARK(BM_FrameReshaped)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
 // Prints the usual table and remembers each size's cost per node for the summary line.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:

@@ -182,7 +182,10 @@ TEST_F(DrawListTest, MatchesTheRecursiveVisitWhileTheTreeChangesBetweenFrames)
             }
             break;
         }
-        ASSERT_EQ(drawnByList(root), drawnByVisit(root)) << "after round " << round;
+        // The first frame after a change lists the tree again; the second draws from the list.
+        const std::string expected = drawnByVisit(root);
+        ASSERT_EQ(drawnByList(root), expected) << "after round " << round;
+        ASSERT_EQ(drawnByList(root), expected) << "after round " << round;
     }
 }
 
@@ -206,25 +209,34 @@ TEST_F(DrawListTest, KnowsWhichClassesDrawTheirOwnSubtree)
     cases[4].node->release(); // made without create()
 }
 
-TEST_F(DrawListTest, AChangeToTheTreeDuringDrawingSkipsTheRestOfThatFrameOnly)
+TEST_F(DrawListTest, AChangeToTheTreeDuringDrawingIsSurvived)
 {
-    RemovingNode* remover = RemovingNode::create(1);
-    Node* victim = LayerColor::create(colorFor(2), 10, 10);
-    Node* after = LayerColor::create(colorFor(3), 10, 10);
-    scene()->addChild(remover);
-    scene()->addChild(victim);
-    scene()->addChild(after);
-    remover->m_victim = victim;
+    // Drawn from a list made earlier, the frame stops where the tree changed; drawn while the tree
+    // is being listed, it goes on as the recursive visit would. The next frame is whole either way.
+    for (const bool fromList : {true, false}) {
+        SCOPED_TRACE(fromList ? "from the list" : "while listing");
+        scene()->removeAllChildren();
+        RemovingNode* remover = RemovingNode::create(1);
+        Node* victim = LayerColor::create(colorFor(2), 10, 10);
+        Node* after = LayerColor::create(colorFor(3), 10, 10);
+        scene()->addChild(remover);
+        scene()->addChild(victim);
+        scene()->addChild(after);
+        if (fromList)
+            drawnByList(scene());
+        remover->m_victim = victim;
 
-    Log::startCapture();
-    const std::string first = drawnByList(scene());
-    const std::string log = Log::stopCapture();
-    EXPECT_NE(log.find("changed while it was drawn"), std::string::npos) << log;
-    EXPECT_EQ(first.find("2/0"), std::string::npos);
+        Log::startCapture();
+        const std::string first = drawnByList(scene());
+        const std::string log = Log::stopCapture();
+        EXPECT_EQ(log.find("changed while it was drawn") != std::string::npos, fromList) << log;
+        EXPECT_EQ(first.find("2/0"), std::string::npos);
+        EXPECT_EQ(first.find("3/0") != std::string::npos, !fromList);
 
-    const std::string second = drawnByList(scene());
-    EXPECT_EQ(second, drawnByVisit(scene()));
-    EXPECT_NE(second.find("3/0"), std::string::npos);
+        const std::string second = drawnByList(scene());
+        EXPECT_EQ(second, drawnByVisit(scene()));
+        EXPECT_NE(second.find("3/0"), std::string::npos);
+    }
 }
 
 TEST_F(DrawListTest, ANewRootDrawsItsOwnTreeEvenWhereTheOldOneLay)
