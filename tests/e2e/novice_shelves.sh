@@ -2,7 +2,9 @@
 # End to end against the reference server: a brand-new player logs in, pages through the story,
 # claims the newcomer gift, and is guided in the city to store 0 (hand and hostess on it, taps
 # elsewhere blocked); the store's shelves scene opens with the guidance on its first shelf. The
-# shelves are kept as a picture and a node dump in the build tree (e2e/novice_shelves/).
+# shelves are kept as a picture and a node dump in the build tree (e2e/novice_shelves/). The client
+# runs eight game seconds to the real one: the script's waits are game time, and even the shortest
+# time-out it gives the server (20 s) leaves it more than two real seconds to answer.
 #
 # Usage: novice_shelves.sh BUILD_DIR. Everything happens on 127.0.0.1, on ports the OS picks.
 set -euo pipefail
@@ -40,7 +42,7 @@ HTTP=$(server_port http)
   echo "quit 0"
 } > "$T/script.txt"
 
-"$BUILD/shelvio" --headless --fixed-step --gateway "127.0.0.1:$GATEWAY" \
+"$BUILD/shelvio" --headless --fixed-step --speed 8 --gateway "127.0.0.1:$GATEWAY" \
   --resource-url "http://127.0.0.1:$HTTP/resource/version/" --writable "$T/writable/" \
   --log "$T/client.log" --script "$T/script.txt" > "$T/client.out" 2>&1 || fail "the scripted run failed"
 
