@@ -4,24 +4,41 @@
 
 namespace engine {
 
+KeypadDispatcher::Handler* KeypadDispatcher::find(const KeypadDelegate* delegate, bool removed)
+{
+    for (auto* list : {&m_handlers, &m_added}) {
+        for (auto& handler : *list) {
+            if (handler.delegate == delegate && handler.removed == removed && !handler.gone)
+                return &handler;
+        }
+    }
+    return nullptr;
+}
+
 void KeypadDispatcher::addDelegate(KeypadDelegate* delegate)
 {
     if (!delegate || isRegistered(delegate))
         return;
-    if (m_dispatching > 0)
-        m_added.push_back({delegate, false});
-    else
-        m_handlers.push_back({delegate, false});
+    if (m_dispatching > 0) {
+        if (Handler* removed = find(delegate, true)) {
+            // Removed earlier in this dispatch: live again in its slot, last in the order after it.
+            removed->removed = false;
+            removed->order = ++m_order;
+            m_reorderNeeded = true;
+            return;
+        }
+        m_added.push_back({delegate, ++m_order, false, false});
+        return;
+    }
+    m_handlers.push_back({delegate, ++m_order, false, false});
 }
 
 void KeypadDispatcher::removeDelegate(KeypadDelegate* delegate)
 {
-    for (auto* list : {&m_handlers, &m_added}) {
-        for (auto& handler : *list) {
-            if (handler.delegate == delegate)
-                handler.removed = true;
-        }
-    }
+    if (Handler* handler = find(delegate, false))
+        handler->removed = true;
+    else if (Handler* removed = find(delegate, true))
+        removed->gone = true;
     compact();
 }
 
@@ -93,6 +110,11 @@ void KeypadDispatcher::compact()
             m_handlers.push_back(handler);
     }
     m_added.clear();
+    if (m_reorderNeeded) {
+        std::stable_sort(m_handlers.begin(), m_handlers.end(),
+                         [](const Handler& a, const Handler& b) { return a.order < b.order; });
+        m_reorderNeeded = false;
+    }
 }
 
 } // namespace engine

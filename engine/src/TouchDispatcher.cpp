@@ -9,7 +9,9 @@ struct TouchDispatcher::Handler {
     int priority = 0;
     bool swallows = false;     // in force for the current dispatch
     bool nextSwallows = false; // what the registration asked for; applied between dispatches
+    // No calls; the slot goes after the dispatch unless the delegate registers again before that.
     bool removed = false;
+    bool gone = false; // removed twice: the delegate may be destroyed, this slot is never revived
     unsigned long long arrival = 0;
     std::vector<int> claimed; // ids of the touches this handler claimed
 };
@@ -50,6 +52,19 @@ TouchDispatcher::Handler* TouchDispatcher::find(const TouchDelegate* delegate) c
     return nullptr;
 }
 
+TouchDispatcher::Handler* TouchDispatcher::findRemovedInThisDispatch(const TouchDelegate* delegate) const
+{
+    if (m_dispatching == 0)
+        return nullptr; // removals between dispatches are applied at once
+    for (const auto* list : {&m_handlers, &m_added}) {
+        for (const auto& handler : *list) {
+            if (handler->removed && !handler->gone && handler->delegate == delegate)
+                return handler.get();
+        }
+    }
+    return nullptr;
+}
+
 void TouchDispatcher::insertSorted(std::unique_ptr<Handler> handler)
 {
     const auto at = std::upper_bound(m_handlers.begin(), m_handlers.end(), handler, dispatchesBefore);
@@ -67,6 +82,16 @@ void TouchDispatcher::addTargetedDelegate(TouchDelegate* delegate, int priority,
         setPriority(delegate, priority);
         return;
     }
+    if (Handler* removed = findRemovedInThisDispatch(delegate)) {
+        // Removed and registered again inside one dispatch: the same slot carries on with its
+        // claims, ordered after the dispatch as a fresh registration of its priority.
+        removed->removed = false;
+        removed->priority = priority;
+        removed->nextSwallows = swallowsTouches;
+        removed->arrival = ++m_arrival;
+        m_resortNeeded = true;
+        return;
+    }
     auto handler = std::make_unique<Handler>();
     handler->delegate = delegate;
     handler->priority = priority;
@@ -81,22 +106,21 @@ void TouchDispatcher::addTargetedDelegate(TouchDelegate* delegate, int priority,
 
 void TouchDispatcher::removeDelegate(TouchDelegate* delegate)
 {
-    Handler* handler = find(delegate);
-    if (!handler)
+    if (Handler* handler = find(delegate)) {
+        handler->removed = true;
+        if (m_dispatching == 0)
+            compact();
         return;
-    handler->removed = true;
-    handler->claimed.clear();
-    if (m_dispatching == 0)
-        compact();
+    }
+    if (Handler* removed = findRemovedInThisDispatch(delegate))
+        removed->gone = true;
 }
 
 void TouchDispatcher::removeAllDelegates()
 {
     for (auto* list : {&m_handlers, &m_added}) {
-        for (auto& handler : *list) {
+        for (auto& handler : *list)
             handler->removed = true;
-            handler->claimed.clear();
-        }
     }
     if (m_dispatching == 0)
         compact();
@@ -155,8 +179,24 @@ void TouchDispatcher::compact()
     std::vector<std::unique_ptr<Handler>> added;
     added.swap(m_added);
     for (auto& handler : added) {
-        if (!handler->removed)
-            insertSorted(std::move(handler));
+        if (handler->removed)
+            continue;
+        handler->swallows = handler->nextSwallows;
+        insertSorted(std::move(handler));
+    }
+}
+
+bool TouchDispatcher::isCurrent(int id, const std::shared_ptr<Touch>& touch) const
+{
+    const auto it = m_touches.find(id);
+    return it != m_touches.end() && it->second == touch;
+}
+
+void TouchDispatcher::dropClaims(int id)
+{
+    for (auto* list : {&m_handlers, &m_added}) {
+        for (auto& handler : *list)
+            dropClaim(handler->claimed, id);
     }
 }
 
@@ -166,9 +206,9 @@ void TouchDispatcher::touchBegan(int id, const Vec2& location)
         return;
     if (m_touches.count(id))
         touchCancelled(id, location);
-    auto owned = std::make_unique<Touch>(id, location);
-    Touch* touch = owned.get();
-    m_touches[id] = std::move(owned);
+    auto touch = std::make_shared<Touch>(id, location);
+    m_touches[id] = touch;
+    dropClaims(id); // none should be left; a new touch starts with no claimers
 
     beginDispatch();
     const size_t count = m_handlers.size();
@@ -177,28 +217,21 @@ void TouchDispatcher::touchBegan(int id, const Vec2& location)
         if (handler.removed)
             continue;
         // What the handler does to its registration inside the call applies after this dispatch:
-        // read its swallowing and keep its delegate before the call.
+        // read its swallowing before the call.
         const bool swallows = handler.swallows;
-        TouchDelegate* delegate = handler.delegate;
-        if (!delegate->onTouchBegan(touch))
+        const bool claims = handler.delegate->onTouchBegan(touch.get());
+        if (!isCurrent(id, touch))
+            break; // the call ended the touch (or began it again): this touch-down is over
+        if (!claims)
             continue;
-        recordClaim(handler, delegate, id);
+        // Removed inside its own touch-down, it gets nothing of the touch; registered again, its
+        // slot is live again and keeps it.
+        if (!handler.removed)
+            handler.claimed.push_back(id);
         if (swallows)
             break;
     }
     endDispatch();
-}
-
-void TouchDispatcher::recordClaim(Handler& handler, const TouchDelegate* delegate, int id)
-{
-    if (!handler.removed) {
-        handler.claimed.push_back(id);
-        return;
-    }
-    // Removed inside its own touch-down: a delegate that registered again keeps its touch through
-    // the new registration; one that left gets no further calls for it.
-    if (Handler* again = find(delegate))
-        again->claimed.push_back(id);
 }
 
 void TouchDispatcher::dispatchToClaimers(int id, const Vec2& location, Phase phase)
@@ -206,13 +239,9 @@ void TouchDispatcher::dispatchToClaimers(int id, const Vec2& location, Phase pha
     const auto it = m_touches.find(id);
     if (it == m_touches.end())
         return;
-    // Keep the touch alive through the calls even if a handler injects another event.
-    std::unique_ptr<Touch> keep;
-    if (phase != Phase::Moved) {
-        keep = std::move(it->second);
+    const std::shared_ptr<Touch> touch = it->second;
+    if (phase != Phase::Moved)
         m_touches.erase(it);
-    }
-    Touch* touch = keep ? keep.get() : it->second.get();
     touch->moveTo(location);
 
     beginDispatch();
@@ -224,28 +253,28 @@ void TouchDispatcher::dispatchToClaimers(int id, const Vec2& location, Phase pha
         if (phase != Phase::Moved)
             dropClaim(handler.claimed, id);
         switch (phase) {
-        case Phase::Moved: handler.delegate->onTouchMoved(touch); break;
-        case Phase::Ended: handler.delegate->onTouchEnded(touch); break;
-        case Phase::Cancelled: handler.delegate->onTouchCancelled(touch); break;
+        case Phase::Moved: handler.delegate->onTouchMoved(touch.get()); break;
+        case Phase::Ended: handler.delegate->onTouchEnded(touch.get()); break;
+        case Phase::Cancelled: handler.delegate->onTouchCancelled(touch.get()); break;
         }
+        // A call that ended this touch already told the other claimers; one that began the id
+        // again made a new touch whose claimers must not hear of the old one.
+        if (phase == Phase::Moved ? !isCurrent(id, touch) : m_touches.count(id) != 0)
+            break;
     }
-    if (phase != Phase::Moved) {
-        for (auto& handler : m_handlers)
-            dropClaim(handler->claimed, id);
-    }
+    if (phase != Phase::Moved && !m_touches.count(id))
+        dropClaims(id);
     endDispatch();
 }
 
 void TouchDispatcher::touchMoved(int id, const Vec2& location)
 {
-    if (m_enabled)
-        dispatchToClaimers(id, location, Phase::Moved);
+    dispatchToClaimers(id, location, Phase::Moved);
 }
 
 void TouchDispatcher::touchEnded(int id, const Vec2& location)
 {
-    if (m_enabled)
-        dispatchToClaimers(id, location, Phase::Ended);
+    dispatchToClaimers(id, location, Phase::Ended);
 }
 
 void TouchDispatcher::touchCancelled(int id, const Vec2& location)

@@ -8,7 +8,20 @@
 // be gone), and its list slot is freed after the dispatch. Priority and swallowing changes apply
 // after it. A swallowing handler that claims a touch stops it whatever it did to its own
 // registration inside that touch-down: removed, it gets nothing more of that touch; removed and
-// registered again, it keeps the touch through its new registration.
+// registered again, it keeps the touch.
+//
+// Claims belong to the handler, not to one registration of it: a handler that changes its priority
+// or swallowing, or is removed and registered again within one dispatch (a layer taken off the
+// stage and put back from inside a callback, a scene rebuilding its handlers), keeps every touch it
+// holds, and a handler re-registered before its turn in the event being dispatched still gets that
+// event. A handler removed for good (not registered again before the dispatch ends, or removed
+// between events) gets nothing more, no cancel either: whoever removes it knows and resets it. The
+// touches of the other handlers are untouched. Removing a handler that is already removed (as a
+// destructor does) ends its claims for good, so a new handler that registers under the same
+// address in the same dispatch starts with none.
+//
+// Switched off (setDispatchEvents(false)), new touch-downs are dropped; touches already down still
+// move and end at their claimers, so no button is left pressed.
 // Handlers are not owned; whoever registers removes before it is destroyed (Layer does it on exit).
 // Frame-loop only.
 #pragma once
@@ -47,12 +60,13 @@ public:
     int getPriority(const TouchDelegate* delegate) const; // 0 when not registered
     size_t getDelegateCount() const;
 
-    // Off: touches are dropped (the host disables input during transitions).
+    // Off: new touch-downs are dropped (the host stops input during transitions); touches already
+    // down carry on to their claimers.
     void setDispatchEvents(bool enabled) { m_enabled = enabled; }
     bool isDispatchEvents() const { return m_enabled; }
 
     // Input, in design units. A began for an id that is down restarts it (the old one is cancelled);
-    // moves and ends of unknown ids are ignored.
+    // moves and ends of unknown ids are ignored. A handler may send events from inside its call.
     void touchBegan(int id, const Vec2& location);
     void touchMoved(int id, const Vec2& location);
     void touchEnded(int id, const Vec2& location);
@@ -65,8 +79,10 @@ private:
     enum class Phase { Moved, Ended, Cancelled };
 
     Handler* find(const TouchDelegate* delegate) const;
+    Handler* findRemovedInThisDispatch(const TouchDelegate* delegate) const;
     void insertSorted(std::unique_ptr<Handler> handler);
-    void recordClaim(Handler& handler, const TouchDelegate* delegate, int id);
+    bool isCurrent(int id, const std::shared_ptr<Touch>& touch) const;
+    void dropClaims(int id);
     void dispatchToClaimers(int id, const Vec2& location, Phase phase);
     void beginDispatch() { ++m_dispatching; }
     void endDispatch();
@@ -74,7 +90,8 @@ private:
 
     std::vector<std::unique_ptr<Handler>> m_handlers; // in dispatch order
     std::vector<std::unique_ptr<Handler>> m_added;    // registered during a dispatch
-    std::map<int, std::unique_ptr<Touch>> m_touches;
+    // Shared so a touch stays valid through a dispatch that a handler's own events end.
+    std::map<int, std::shared_ptr<Touch>> m_touches;
     unsigned long long m_arrival = 0;
     int m_dispatching = 0;
     bool m_resortNeeded = false;
