@@ -26,10 +26,10 @@ bench:
 
 sanitize:
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
-	BUILD=build-asan CMAKE_ARGS="-DSHELVIO_SANITIZE=ON -DSHELVIO_BENCH=OFF" BUILD_TYPE=Debug scripts/test
+	JOBS=$(JOBS) BUILD=build-asan CMAKE_ARGS="-DSHELVIO_SANITIZE=ON -DSHELVIO_BENCH=OFF" BUILD_TYPE=Debug scripts/test
 
 tsan:
-	BUILD=build-tsan CMAKE_ARGS="-DSHELVIO_TSAN=ON -DSHELVIO_BENCH=OFF" BUILD_TYPE=Debug scripts/test -L threads
+	JOBS=$(JOBS) BUILD=build-tsan CMAKE_ARGS="-DSHELVIO_TSAN=ON -DSHELVIO_BENCH=OFF" BUILD_TYPE=Debug scripts/test -L threads
 
 fuzz:
 	scripts/bootstrap

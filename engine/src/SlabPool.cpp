@@ -30,6 +30,12 @@ SlabPool::SlabPool(size_t grain) : m_grain(grain < kMinGrain ? kMinGrain : (grai
 {
 }
 
+SlabPool::~SlabPool()
+{
+    for (char* slab : m_slabs)
+        ::operator delete(slab, kSlabAlignment);
+}
+
 void* SlabPool::allocate(size_t size)
 {
     if (size == 0)

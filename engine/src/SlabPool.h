@@ -8,9 +8,10 @@
 // After many frees (a scene torn down) a free list is put in address order before it is used
 // again, so the next scene built also lies in memory in the order it is made.
 //
-// Slabs are never handed back; a pool lives for the whole process (see `instance` users), so
-// objects may be freed during static destruction. Any thread may allocate and free: a mutex guards
-// the lists, and the frame path does not allocate.
+// Slabs go back only when the pool itself goes, so a block must not outlive its pool. The engine's
+// own pools are made once and never destroyed (see their users), so their objects may be freed
+// during static destruction. Any thread may allocate and free: a mutex guards the lists, and the
+// frame path does not allocate.
 #pragma once
 
 #include <array>
@@ -26,6 +27,7 @@ public:
 
     // `grain` is 16 or a larger power of two up to kLineBytes.
     explicit SlabPool(size_t grain = 16);
+    ~SlabPool();
     SlabPool(const SlabPool&) = delete;
     SlabPool& operator=(const SlabPool&) = delete;
 
@@ -56,7 +58,7 @@ private:
     std::array<FreeList, kLargest / kMinGrain + 1> m_free{}; // by size in grains
     char* m_cursor = nullptr;
     char* m_end = nullptr;
-    std::vector<char*> m_slabs; // owned; kept for the life of the process
+    std::vector<char*> m_slabs; // owned; freed with the pool
 };
 
 } // namespace engine
