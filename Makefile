@@ -29,6 +29,7 @@ sanitize:
 	JOBS=$(JOBS) BUILD=build-asan CMAKE_ARGS="-DSHELVIO_SANITIZE=ON -DSHELVIO_BENCH=OFF" BUILD_TYPE=Debug scripts/test
 
 tsan:
+	TSAN_OPTIONS=suppressions=$(CURDIR)/tests/tsan.supp \
 	JOBS=$(JOBS) BUILD=build-tsan CMAKE_ARGS="-DSHELVIO_TSAN=ON -DSHELVIO_BENCH=OFF" BUILD_TYPE=Debug scripts/test -L threads
 
 fuzz:
