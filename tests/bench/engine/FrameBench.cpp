@@ -62,22 +62,36 @@ void buildTree(Node* root, int count)
         buildSubtree(root, depth, made, count);
 }
 
-void BM_Frame(benchmark::State& state)
+// A running scene holding a tree of `count` nodes, warmed up by a few frames (first steps, caches,
+// allocations).
+Scene* runWarmTree(int count)
 {
-    const int count = static_cast<int>(state.range(0));
     Director& director = Director::getInstance();
     director.reset();
     Scene* scene = Scene::create();
     director.runWithScene(scene);
     director.mainLoop(0);
     buildTree(scene, count);
-    for (int i = 0; i < 5; ++i) // warm up: first steps, caches, allocations
+    for (int i = 0; i < 5; ++i)
         director.mainLoop(1.0f / 60);
-    for (auto _ : state)
-        director.mainLoop(1.0f / 60);
-    // Seconds per node per frame (printed with an SI prefix: 28.6n is 28.6 ns).
+    return scene;
+}
+
+// Seconds per node per frame (printed with an SI prefix: 28.6n is 28.6 ns).
+void reportPerNode(benchmark::State& state, int count)
+{
     state.counters["per_node"] = benchmark::Counter(
         static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_Frame(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    Director& director = Director::getInstance();
+    runWarmTree(count);
+    for (auto _ : state)
+        director.mainLoop(1.0f / 60);
+    reportPerNode(state, count);
     director.reset();
 }
 BENCHMARK(BM_Frame)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
@@ -88,13 +102,7 @@ void BM_FrameReshaped(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
     Director& director = Director::getInstance();
-    director.reset();
-    Scene* scene = Scene::create();
-    director.runWithScene(scene);
-    director.mainLoop(0);
-    buildTree(scene, count);
-    for (int i = 0; i < 5; ++i)
-        director.mainLoop(1.0f / 60);
+    Scene* scene = runWarmTree(count);
     Node* spare = nullptr;
     for (auto _ : state) {
         if (spare)
@@ -103,8 +111,7 @@ void BM_FrameReshaped(benchmark::State& state)
         scene->addChild(spare);
         director.mainLoop(1.0f / 60);
     }
-    state.counters["per_node"] = benchmark::Counter(
-        static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    reportPerNode(state, count);
     director.reset();
 }
 BENCHMARK(BM_FrameReshaped)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
