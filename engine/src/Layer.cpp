@@ -76,6 +76,7 @@ void Layer::registerWithTouchDispatcher()
 void Layer::unregisterFromTouchDispatcher()
 {
     Director::getInstance().getTouchDispatcher().removeDelegate(this);
+    forgetHeldTouches();
 }
 
 void Layer::setKeypadEnabled(bool enabled)

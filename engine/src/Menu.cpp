@@ -72,47 +72,56 @@ void Menu::select(MenuItem* item)
 
 bool Menu::onTouchBegan(Touch* touch)
 {
-    if (m_tracking || !m_enabled || !isShownOnStage())
+    if (m_touchId != -1 || !m_enabled || !isShownOnStage())
         return false;
     MenuItem* item = itemForTouch(touch->getLocation());
     if (!item)
         return false;
-    m_tracking = true;
+    m_touchId = touch->getId();
     select(item);
     return true;
 }
 
+MenuItem* Menu::itemUnderHeldTouch(const Touch* touch) const
+{
+    if (!m_enabled || !isShownOnStage())
+        return nullptr;
+    return itemForTouch(touch->getLocation());
+}
+
 void Menu::onTouchMoved(Touch* touch)
 {
-    if (!m_tracking)
-        return;
-    select(itemForTouch(touch->getLocation()));
+    // A touch this menu no longer follows (it let it go on leaving the stage) moves nothing.
+    if (isTracking(touch))
+        select(itemUnderHeldTouch(touch));
 }
 
 void Menu::onTouchEnded(Touch* touch)
 {
-    if (!m_tracking)
+    if (!isTracking(touch))
         return;
-    m_tracking = false;
+    m_touchId = -1;
     // The item's callback may remove this menu, or the item, from the stage.
     RefPtr<Menu> keep(this);
-    RefPtr<MenuItem> item = itemForTouch(touch->getLocation()) == m_selected.get() ? m_selected : RefPtr<MenuItem>();
+    MenuItem* under = itemUnderHeldTouch(touch);
+    RefPtr<MenuItem> item = under && under == m_selected.get() ? m_selected : RefPtr<MenuItem>();
     select(nullptr);
     if (item)
         item->activate();
 }
 
-void Menu::onTouchCancelled(Touch* /*touch*/)
+void Menu::onTouchCancelled(Touch* touch)
 {
-    m_tracking = false;
+    if (!isTracking(touch))
+        return;
+    m_touchId = -1;
     select(nullptr);
 }
 
-void Menu::onExit()
+void Menu::forgetHeldTouches()
 {
-    m_tracking = false;
+    m_touchId = -1;
     select(nullptr);
-    Layer::onExit();
 }
 
 void Menu::removeChild(Node* child, bool cleanup)

@@ -212,7 +212,7 @@ bool ScrollView::onTouchBegan(Touch* touch)
 
 void ScrollView::onTouchMoved(Touch* touch)
 {
-    if (touch->getId() != m_touchId || !m_container)
+    if (!isTrackedTouch(touch) || !m_container)
         return;
     if (!m_touchMoved) {
         if (touch->getLocation().distance(m_touchStart) < kDragThreshold)
@@ -232,7 +232,7 @@ void ScrollView::onTouchMoved(Touch* touch)
 
 void ScrollView::onTouchEnded(Touch* touch)
 {
-    if (touch->getId() != m_touchId)
+    if (!isTrackedTouch(touch))
         return;
     m_touchId = -1;
     m_dragging = false;
@@ -244,14 +244,18 @@ void ScrollView::onTouchCancelled(Touch* touch)
     onTouchEnded(touch);
 }
 
-void ScrollView::onExit()
+void ScrollView::forgetHeldTouches()
 {
-    if (m_touchId != -1) {
-        m_touchId = -1;
-        m_dragging = false;
-        relocateContainer(false);
-    }
-    Layer::onExit();
+    if (m_touchId == -1)
+        return;
+    m_touchId = -1;
+    m_dragging = false;
+    relocateContainer(false);
+}
+
+bool ScrollView::isTrackedTouch(const Touch* touch) const
+{
+    return m_touchId != -1 && touch->getId() == m_touchId;
 }
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/Slider.h"
 
 #include "engine/Log.h"
+#include "engine/RefPtr.h"
 #include "engine/Sprite.h"
 #include "engine/Touch.h"
 
@@ -76,8 +77,12 @@ void Slider::setValue(float value)
     const bool changed = clamped != m_value;
     m_value = clamped;
     layout();
-    if (changed && m_callback)
-        m_callback(this);
+    if (!changed || !m_callback)
+        return;
+    // The callback may drop the last reference to this slider, and with it the callback itself.
+    RefPtr<Slider> keep(this);
+    const Callback callback = m_callback;
+    callback(this);
 }
 
 float Slider::valueForLocation(const Vec2& nodePoint) const
@@ -122,16 +127,17 @@ bool Slider::onTouchBegan(Touch* touch)
 
 void Slider::onTouchMoved(Touch* touch)
 {
-    if (touch->getId() == m_touchId)
+    if (m_touchId != -1 && touch->getId() == m_touchId && m_enabled)
         setValue(valueForLocation(convertTouchToNodeSpace(touch)));
 }
 
 void Slider::onTouchEnded(Touch* touch)
 {
-    if (touch->getId() != m_touchId)
+    if (m_touchId == -1 || touch->getId() != m_touchId)
         return;
-    setValue(valueForLocation(convertTouchToNodeSpace(touch)));
-    m_touchId = -1;
+    m_touchId = -1; // before the callback, which may free the slider
+    if (m_enabled)
+        setValue(valueForLocation(convertTouchToNodeSpace(touch)));
 }
 
 void Slider::onTouchCancelled(Touch* touch)
@@ -140,10 +146,9 @@ void Slider::onTouchCancelled(Touch* touch)
         m_touchId = -1;
 }
 
-void Slider::onExit()
+void Slider::forgetHeldTouches()
 {
-    m_touchId = -1; // no end comes for a touch in progress
-    Layer::onExit();
+    m_touchId = -1;
 }
 
 } // namespace engine

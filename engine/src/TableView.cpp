@@ -240,6 +240,8 @@ bool TableView::onTouchBegan(Touch* touch)
 
 void TableView::onTouchMoved(Touch* touch)
 {
+    if (!isTrackedTouch(touch))
+        return;
     ScrollView::onTouchMoved(touch);
     if (m_touchedCell && isTouchMoved()) {
         if (m_tableDelegate)
@@ -250,27 +252,34 @@ void TableView::onTouchMoved(Touch* touch)
 
 void TableView::onTouchEnded(Touch* touch)
 {
-    TableViewCell* touched = m_touchedCell;
+    // A touch the table let go (it left the stage) and still hears of reports nothing.
+    if (!isTrackedTouch(touch))
+        return;
+    // The delegate may remove the table, or recycle the cell, from its calls.
+    RefPtr<TableView> keep(this);
+    RefPtr<TableViewCell> touched(m_touchedCell);
     m_touchedCell = nullptr;
     const bool tapped = touched && !isTouchMoved() && getViewRect().containsPoint(touch->getLocation());
     ScrollView::onTouchEnded(touch);
     if (!touched || !m_tableDelegate)
         return;
-    m_tableDelegate->tableCellUnhighlight(this, touched);
-    if (tapped)
-        m_tableDelegate->tableCellTouched(this, touched);
+    m_tableDelegate->tableCellUnhighlight(this, touched.get());
+    if (tapped && m_tableDelegate)
+        m_tableDelegate->tableCellTouched(this, touched.get());
 }
 
-void TableView::onExit()
+void TableView::forgetHeldTouches()
 {
     if (m_touchedCell && m_tableDelegate)
         m_tableDelegate->tableCellUnhighlight(this, m_touchedCell);
     m_touchedCell = nullptr;
-    ScrollView::onExit();
+    ScrollView::forgetHeldTouches();
 }
 
 void TableView::onTouchCancelled(Touch* touch)
 {
+    if (!isTrackedTouch(touch))
+        return;
     if (m_touchedCell && m_tableDelegate)
         m_tableDelegate->tableCellUnhighlight(this, m_touchedCell);
     m_touchedCell = nullptr;

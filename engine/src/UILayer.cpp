@@ -127,11 +127,10 @@ void UILayer::onTouchCancelled(Touch* touch)
         widget->handleTouch(TouchEventType::Canceled, touch);
 }
 
-void UILayer::onExit()
+void UILayer::forgetHeldTouches()
 {
     m_touched.reset();
     m_touchId = -1;
-    Layer::onExit();
 }
 
 } // namespace engine::ui

@@ -4,7 +4,9 @@
 // (on enter; removed on exit) with its touch priority (default 0) and swallowing (default on: a
 // touch the layer claims goes no further). Set the priority before the layer enters the stage;
 // changing it while registered re-registers it. Override registerWithTouchDispatcher to register
-// differently. Keypad: with keypad enabled, keyBackClicked / keyMenuClicked are called while the
+// differently. A layer that stops taking touches while it may hold some (touch turned off, or
+// leaving the stage) hears of it through forgetHeldTouches: no end comes for those touches, so a
+// subclass that tracks a touch resets there (and not only on exit). Keypad: with keypad enabled, keyBackClicked / keyMenuClicked are called while the
 // layer is running. Frame-loop only.
 #pragma once
 
@@ -46,6 +48,9 @@ public:
 
 protected:
     Layer();
+
+    // Called when this layer's touch registration is dropped while running; by default nothing.
+    virtual void forgetHeldTouches() {}
 
 private:
     bool m_touchEnabled = false;

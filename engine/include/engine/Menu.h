@@ -3,7 +3,9 @@
 // The menu claims a touch that comes down on an enabled, visible item (and only then, so touches
 // between the buttons fall through to what lies below), selects that item, moves the selection as
 // the finger moves over other items, and on release activates the item still under the finger.
-// A cancelled touch selects nothing. Its touch priority is -128 unless set otherwise, which must
+// A cancelled touch selects nothing. The menu follows one touch at a time. A menu that is disabled or
+// hidden while the finger is down, or whose touch is turned off or that leaves the stage, lets the
+// selection go and activates nothing for that touch. Its touch priority is -128 unless set otherwise, which must
 // happen before it enters the stage (a change while running re-registers it); it swallows the
 // touches it claims. A menu starts at (0, 0), spanning the window, so item positions read as
 // positions in the menu's parent. Frame-loop only.
@@ -49,18 +51,21 @@ public:
     void onTouchMoved(Touch* touch) override;
     void onTouchEnded(Touch* touch) override;
     void onTouchCancelled(Touch* touch) override;
-    void onExit() override;
     void removeChild(Node* child, bool cleanup = true) override;
 
 protected:
     Menu() = default;
+    void forgetHeldTouches() override;
 
 private:
     bool isShownOnStage() const;
+    bool isTracking(const Touch* touch) const { return m_touchId != -1 && touch->getId() == m_touchId; }
+    // The item a held touch is over, or null while the menu is disabled or hidden.
+    MenuItem* itemUnderHeldTouch(const Touch* touch) const;
     void select(MenuItem* item);
 
     RefPtr<MenuItem> m_selected;
-    bool m_tracking = false;
+    int m_touchId = -1; // the touch the menu follows, -1 when none
     bool m_enabled = true;
 };
 

@@ -76,9 +76,6 @@ public:
     void onTouchMoved(Touch* touch) override;
     void onTouchEnded(Touch* touch) override;
     void onTouchCancelled(Touch* touch) override;
-    // Leaving the stage mid-drag forgets the touch (no end comes for it) and puts the container
-    // back inside its bounds, so the view takes touches again once it is back.
-    void onExit() override;
     void addChild(Node* child, int localZOrder, int tag) override; // into the container
     using Layer::addChild;
 
@@ -87,6 +84,11 @@ protected:
 
     // Called after every change of the offset.
     virtual void onScrolled();
+    // Leaving the stage or turning touch off mid-drag forgets the touch (no end comes for it) and
+    // puts the container back inside its bounds, so the view takes touches again afterwards.
+    void forgetHeldTouches() override;
+    // Whether this is the touch the view is following.
+    bool isTrackedTouch(const Touch* touch) const;
     Vec2 clampedOffset(const Vec2& offset) const;
     void relocateContainer(bool animated);
 

@@ -6,7 +6,8 @@
 // Placed by its centre (the anchor is honoured, unlike other layers); its content size is the
 // track's. Touch: a touch that comes down on the track or the thumb is claimed (swallowed) and moves
 // the thumb until it lifts (or the slider leaves the stage); a disabled or invisible slider ignores
-// touches. Frame-loop only.
+// touches, and one disabled mid-drag keeps its value until the finger lifts. The callback may remove
+// (and so free) the slider. Frame-loop only.
 #pragma once
 
 #include "engine/Layer.h"
@@ -58,10 +59,11 @@ public:
     void onTouchMoved(Touch* touch) override;
     void onTouchEnded(Touch* touch) override;
     void onTouchCancelled(Touch* touch) override;
-    void onExit() override; // forgets a touch in progress: no end comes for it
 
 protected:
     Slider() = default;
+    // Leaving the stage or turning touch off forgets a touch in progress: no end comes for it.
+    void forgetHeldTouches() override;
 
 private:
     void layout();

@@ -85,11 +85,12 @@ public:
     void onTouchMoved(Touch* touch) override;
     void onTouchEnded(Touch* touch) override;
     void onTouchCancelled(Touch* touch) override;
-    void onExit() override; // a cell highlighted by the touch in progress is unhighlighted
 
 protected:
     TableView() = default;
     void onScrolled() override;
+    // A cell highlighted by the touch in progress is unhighlighted.
+    void forgetHeldTouches() override;
 
 private:
     void computeOffsets();

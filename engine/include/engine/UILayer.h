@@ -28,10 +28,11 @@ public:
     void onTouchMoved(Touch* touch) override;
     void onTouchEnded(Touch* touch) override;
     void onTouchCancelled(Touch* touch) override;
-    void onExit() override;
 
 protected:
     UILayer() = default;
+    // Turning touch off or leaving the stage lets the widget of the touch in progress go.
+    void forgetHeldTouches() override;
 
 private:
     RefPtr<Widget> m_touched; // the widget of the touch in progress

@@ -282,6 +282,16 @@ TEST_F(Layouts, ButtonsReportTouchesThroughTheUILayer)
     director().dispatchTouchEnded(3, Vec2(200, 100));
     EXPECT_EQ(heard, (std::vector<std::string>{"under:0", "under:2"}));
 
+    // Its touch turned off while a finger is down, the layer takes touches again once turned on.
+    heard.clear();
+    director().dispatchTouchBegan(4, Vec2(200, 100));
+    layer->setTouchEnabled(false);
+    director().dispatchTouchEnded(4, Vec2(200, 100));
+    layer->setTouchEnabled(true);
+    director().dispatchTouchBegan(5, Vec2(200, 100));
+    director().dispatchTouchEnded(5, Vec2(200, 100));
+    EXPECT_EQ(heard, (std::vector<std::string>{"under:0", "under:0", "under:2"}));
+
     EXPECT_EQ(layer->widgetForTouch(Vec2(5, 5)), nullptr); // the root panel takes no touches
 }
 

@@ -8,8 +8,10 @@
 #include "engine/Sprite.h"
 #include "engine/TableView.h"
 #include "engine/TextFieldTTF.h"
+#include "engine/TouchDispatcher.h"
 #include "engine/Texture2D.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -136,6 +138,53 @@ TEST_F(TableViews, ATableTakenOffTheStageMidDragTakesTouchesWhenBack)
     EXPECT_EQ(rows.touched, (std::vector<size_t>{1}));
 }
 
+TEST_F(TableViews, ATableWhoseTouchIsTurnedOffMidDragTakesTouchesWhenOn)
+{
+    const Vec2 top = table->getContentOffset();
+    director().dispatchTouchBegan(1, Vec2(150, 150));
+    director().dispatchTouchMoved(1, Vec2(150, 100)); // past the top
+    table->setTouchEnabled(false);
+    EXPECT_FALSE(table->isDragging());
+    EXPECT_EQ(table->getContentOffset(), top);
+    director().dispatchTouchEnded(1, Vec2(150, 100));
+    table->setTouchEnabled(true);
+    director().dispatchTouchBegan(2, Vec2(150, 225));
+    director().dispatchTouchEnded(2, Vec2(150, 225));
+    EXPECT_EQ(rows.touched, (std::vector<size_t>{1}));
+}
+
+// Shares every touch from above and, on a move of touch 1, takes a node off the stage and puts it
+// back from inside that dispatch.
+struct Reparenter : TouchDelegate {
+    Node* node = nullptr;
+    bool onTouchBegan(Touch*) override { return true; }
+    void onTouchMoved(Touch* touch) override
+    {
+        if (touch->getId() != 1 || !node)
+            return;
+        RefPtr<Node> keep(node);
+        Node* parent = node->getParent();
+        node->removeFromParent();
+        parent->addChild(node);
+        node = nullptr;
+    }
+};
+
+TEST_F(TableViews, ATablePutBackFromInsideADispatchReportsOnlyTheTapItFollows)
+{
+    Reparenter reparenter;
+    reparenter.node = table;
+    director().getTouchDispatcher().addTargetedDelegate(&reparenter, -1000, false);
+    director().dispatchTouchBegan(1, Vec2(150, 150));
+    director().dispatchTouchMoved(1, Vec2(150, 151)); // the table lets touch 1 go
+    director().dispatchTouchBegan(2, Vec2(150, 225)); // a tap on row 1
+    director().dispatchTouchEnded(1, Vec2(150, 225));
+    EXPECT_TRUE(rows.touched.empty()) << "touch 1 is not the table's any more";
+    director().dispatchTouchEnded(2, Vec2(150, 225));
+    EXPECT_EQ(rows.touched, (std::vector<size_t>{1}));
+    director().getTouchDispatcher().removeDelegate(&reparenter);
+}
+
 TEST_F(TableViews, FewerRowsThanTheViewStayAtTheTop)
 {
     rows.rows = 2;
@@ -212,6 +261,56 @@ TEST_F(Sliders, ValueFollowsTheThumbAndClamps)
     director().dispatchTouchBegan(4, Vec2(220, 480));
     EXPECT_NEAR(slider->getValue(), 75, 1e-3);
     EXPECT_EQ(Slider::create(nullptr, nullptr, block(2, 2)), nullptr);
+}
+
+TEST_F(Sliders, ADragEndsQuietlyWhenTheSliderIsDisabledOrItsTouchTurnedOff)
+{
+    // The track spans x 220..420; the drag comes down at 25 and goes to 75.
+    struct Case {
+        const char* title;
+        std::function<void(Slider*)> change;
+        std::function<void(Slider*)> undo;
+    };
+    const Case cases[] = {
+        {"disabled", [](Slider* s) { s->setEnabled(false); }, [](Slider* s) { s->setEnabled(true); }},
+        {"touch turned off", [](Slider* s) { s->setTouchEnabled(false); }, [](Slider* s) { s->setTouchEnabled(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        scene()->removeAllChildren();
+        Slider* slider = Slider::create(block(200, 20), nullptr, block(20, 30));
+        slider->setPosition(320, 480);
+        scene()->addChild(slider);
+        director().dispatchTouchBegan(1, Vec2(270, 480));
+        c.change(slider);
+        director().dispatchTouchMoved(1, Vec2(370, 480));
+        director().dispatchTouchEnded(1, Vec2(370, 480));
+        EXPECT_NEAR(slider->getValue(), 25, 1e-3);
+        c.undo(slider);
+        director().dispatchTouchBegan(2, Vec2(320, 480));
+        EXPECT_NEAR(slider->getValue(), 50, 1e-3) << "it takes touches again";
+        director().dispatchTouchEnded(2, Vec2(320, 480));
+    }
+}
+
+TEST_F(Sliders, ACallbackMayRemoveTheSliderItIsCalledFor)
+{
+    Slider* slider = Slider::create(block(200, 20), nullptr, block(20, 30));
+    slider->setPosition(320, 480);
+    int calls = 0;
+    slider->setCallback([&calls](Slider* s) {
+        ++calls;
+        if (s->getValue() >= 100)
+            s->removeFromParent(); // the stage held the last reference
+    });
+    scene()->addChild(slider);
+    step(0); // the creation's reference is released
+    director().dispatchTouchBegan(1, Vec2(320, 480));
+    director().dispatchTouchMoved(1, Vec2(500, 480));
+    EXPECT_EQ(scene()->getChildrenCount(), 0u);
+    director().dispatchTouchMoved(1, Vec2(300, 480));
+    director().dispatchTouchEnded(1, Vec2(300, 480));
+    EXPECT_EQ(calls, 2);
 }
 
 // --- text field ---

@@ -7,6 +7,8 @@
 #include "engine/Sprite.h"
 #include "engine/TouchDispatcher.h"
 
+#include <functional>
+
 using namespace engine;
 
 namespace {
@@ -194,6 +196,101 @@ TEST_F(MenuTest, ItemsInsideAMovedMenuAreHitWhereTheyShow)
     touch("began", 1100, 100);
     touch("ended", 1100, 100);
     EXPECT_EQ(presses, std::vector<std::string>{"left"});
+}
+
+} // namespace
+
+namespace {
+
+// A handler above everything that shares every touch and, on the first move of one touch, runs a
+// change from inside that dispatch.
+struct Watcher : TouchDelegate {
+    int id = -1;
+    std::function<void()> change;
+    bool onTouchBegan(Touch*) override { return true; }
+    void onTouchMoved(Touch* touch) override
+    {
+        if (touch->getId() != id || !change)
+            return;
+        auto run = std::move(change);
+        change = nullptr;
+        run();
+    }
+};
+
+TEST_F(MenuTest, AChangeUnderAHeldFingerLetsThePressGo)
+{
+    struct Case {
+        const char* title;
+        std::function<void(Menu*, MenuItem*)> change;
+        std::function<void(Menu*, MenuItem*)> undo;
+        bool unselectedAtOnce;
+    };
+    const auto backOnStage = [](Menu* menu, MenuItem*) {
+        RefPtr<Menu> keep(menu);
+        Node* parent = menu->getParent();
+        menu->removeFromParent();
+        parent->addChild(menu);
+    };
+    const auto nothing = [](Menu*, MenuItem*) {};
+    const Case cases[] = {
+        {"the menu is disabled", [](Menu* m, MenuItem*) { m->setEnabled(false); },
+         [](Menu* m, MenuItem*) { m->setEnabled(true); }, false},
+        {"the menu is hidden", [](Menu* m, MenuItem*) { m->setVisible(false); },
+         [](Menu* m, MenuItem*) { m->setVisible(true); }, false},
+        {"the item is disabled", [](Menu*, MenuItem* i) { i->setEnabled(false); },
+         [](Menu*, MenuItem* i) { i->setEnabled(true); }, false},
+        {"the menu's touch is turned off", [](Menu* m, MenuItem*) { m->setTouchEnabled(false); },
+         [](Menu* m, MenuItem*) { m->setTouchEnabled(true); }, true},
+        {"the menu leaves the stage and comes back", backOnStage, nothing, true},
+    };
+    Menu* menu = twoButtons();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        presses.clear();
+        touch("began", 100, 100);
+        ASSERT_TRUE(left->isSelected());
+        c.change(menu, left);
+        if (c.unselectedAtOnce) {
+            EXPECT_FALSE(left->isSelected());
+        }
+        touch("moved", 101, 100);
+        touch("ended", 101, 100);
+        EXPECT_TRUE(presses.empty());
+        EXPECT_FALSE(left->isSelected());
+        c.undo(menu, left);
+        touch("began", 100, 100);
+        touch("ended", 100, 100);
+        EXPECT_EQ(presses, std::vector<std::string>{"left"}) << "the menu takes touches again";
+    }
+}
+
+TEST_F(MenuTest, AMenuPutBackFromInsideADispatchFollowsOnlyItsNewTouch)
+{
+    // Finger 1 presses the left button; inside one of its moves the menu leaves the stage and comes
+    // back, which lets that press go. Finger 2 then presses the right button: finger 1 lifting over
+    // the left one must neither press it nor end finger 2's press.
+    Menu* menu = twoButtons();
+    Watcher watcher;
+    watcher.id = 1;
+    watcher.change = [menu] {
+        RefPtr<Menu> keep(menu);
+        Node* parent = menu->getParent();
+        menu->removeFromParent();
+        parent->addChild(menu);
+    };
+    director().getTouchDispatcher().addTargetedDelegate(&watcher, -1000, false);
+    director().dispatchTouchBegan(1, Vec2(100, 100));
+    director().dispatchTouchMoved(1, Vec2(101, 100));
+    EXPECT_FALSE(left->isSelected());
+    director().dispatchTouchBegan(2, Vec2(300, 100));
+    EXPECT_TRUE(right->isSelected());
+    director().dispatchTouchEnded(1, Vec2(100, 100));
+    EXPECT_TRUE(presses.empty());
+    EXPECT_TRUE(right->isSelected()) << "finger 2 still holds the right button";
+    director().dispatchTouchEnded(2, Vec2(300, 100));
+    EXPECT_EQ(presses, std::vector<std::string>{"right"});
+    director().getTouchDispatcher().removeDelegate(&watcher);
 }
 
 } // namespace
