@@ -11,13 +11,70 @@ struct TouchDispatcher::Handler {
     bool nextSwallows = false; // what the registration asked for; applied between dispatches
     // No calls; the slot goes after the dispatch unless the delegate registers again before that.
     bool removed = false;
-    bool gone = false; // removed twice: the delegate may be destroyed, this slot is never revived
+    bool gone = false;      // removed twice or destroyed: this slot is never revived
+    bool destroyed = false; // the delegate no longer exists: never dereferenced
     unsigned long long arrival = 0;
     std::vector<int> claimed; // ids of the touches this handler claimed
 };
 
+TouchDelegate::~TouchDelegate()
+{
+    const std::vector<TouchDispatcher*> dispatchers = m_dispatchers;
+    for (TouchDispatcher* dispatcher : dispatchers)
+        dispatcher->delegateDestroyed(this);
+}
+
 TouchDispatcher::TouchDispatcher() = default;
-TouchDispatcher::~TouchDispatcher() = default;
+
+TouchDispatcher::~TouchDispatcher()
+{
+    // Handlers that outlive this dispatcher must not call back into it.
+    for (auto* list : {&m_handlers, &m_added}) {
+        for (auto& handler : *list) {
+            if (handler->destroyed)
+                continue;
+            auto& dispatchers = handler->delegate->m_dispatchers;
+            dispatchers.erase(std::remove(dispatchers.begin(), dispatchers.end(), this), dispatchers.end());
+        }
+    }
+}
+
+void TouchDispatcher::attach(TouchDelegate* delegate)
+{
+    auto& dispatchers = delegate->m_dispatchers;
+    if (std::find(dispatchers.begin(), dispatchers.end(), this) == dispatchers.end())
+        dispatchers.push_back(this);
+}
+
+void TouchDispatcher::detachUnused(const std::vector<TouchDelegate*>& delegates)
+{
+    for (TouchDelegate* delegate : delegates) {
+        bool used = false;
+        for (const auto* list : {&m_handlers, &m_added}) {
+            for (const auto& handler : *list)
+                used = used || handler->delegate == delegate;
+        }
+        if (used)
+            continue;
+        auto& dispatchers = delegate->m_dispatchers;
+        dispatchers.erase(std::remove(dispatchers.begin(), dispatchers.end(), this), dispatchers.end());
+    }
+}
+
+void TouchDispatcher::delegateDestroyed(const TouchDelegate* delegate)
+{
+    for (auto* list : {&m_handlers, &m_added}) {
+        for (auto& handler : *list) {
+            if (handler->delegate != delegate || handler->destroyed)
+                continue;
+            handler->removed = true;
+            handler->gone = true;
+            handler->destroyed = true;
+        }
+    }
+    if (m_dispatching == 0)
+        compact();
+}
 
 namespace {
 
@@ -92,6 +149,7 @@ void TouchDispatcher::addTargetedDelegate(TouchDelegate* delegate, int priority,
         m_resortNeeded = true;
         return;
     }
+    attach(delegate);
     auto handler = std::make_unique<Handler>();
     handler->delegate = delegate;
     handler->priority = priority;
@@ -167,6 +225,14 @@ void TouchDispatcher::endDispatch()
 
 void TouchDispatcher::compact()
 {
+    // Delegates that may have no slot left once the removed ones go; destroyed ones are not touched.
+    std::vector<TouchDelegate*> leaving;
+    for (const auto* list : {&m_handlers, &m_added}) {
+        for (const auto& handler : *list) {
+            if (handler->removed && !handler->destroyed)
+                leaving.push_back(handler->delegate);
+        }
+    }
     m_handlers.erase(std::remove_if(m_handlers.begin(), m_handlers.end(),
                                     [](const std::unique_ptr<Handler>& h) { return h->removed; }),
                      m_handlers.end());
@@ -184,6 +250,7 @@ void TouchDispatcher::compact()
         handler->swallows = handler->nextSwallows;
         insertSorted(std::move(handler));
     }
+    detachUnused(leaving);
 }
 
 bool TouchDispatcher::isCurrent(int id, const std::shared_ptr<Touch>& touch) const

@@ -16,14 +16,15 @@
 // holds, and a handler re-registered before its turn in the event being dispatched still gets that
 // event. A handler removed for good (not registered again before the dispatch ends, or removed
 // between events) gets nothing more, no cancel either: whoever removes it knows and resets it. The
-// touches of the other handlers are untouched. Removing a handler that is already removed (as a
-// destructor does) ends its claims for good, so a new handler that registers under the same
-// address in the same dispatch starts with none.
+// touches of the other handlers are untouched. A handler that is destroyed, or removed a second
+// time, ends its claims for good, so a new handler that registers under the same address in the
+// same dispatch starts with none.
 //
 // Switched off (setDispatchEvents(false)), new touch-downs are dropped; touches already down still
 // move and end at their claimers, so no button is left pressed.
-// Handlers are not owned; whoever registers removes before it is destroyed (Layer does it on exit).
-// Frame-loop only.
+// Handlers are not owned; whoever registers removes when done (Layer does it on exit). A handler
+// destroyed while registered leaves its dispatchers at once (TouchDelegate's destructor sees to it),
+// so it is never called again. Frame-loop only.
 #pragma once
 
 #include "engine/Touch.h"
@@ -34,14 +35,25 @@
 
 namespace engine {
 
+class TouchDispatcher;
+
 class TouchDelegate {
 public:
-    virtual ~TouchDelegate() = default;
+    TouchDelegate() = default;
+    // A copy is a new handler: it is registered nowhere.
+    TouchDelegate(const TouchDelegate& /*other*/) {}
+    TouchDelegate& operator=(const TouchDelegate& /*other*/) { return *this; }
+    // Leaves every dispatcher that still holds a slot for this handler.
+    virtual ~TouchDelegate();
     // True claims the touch: its moves and its end then come to this handler.
     virtual bool onTouchBegan(Touch* touch) = 0;
     virtual void onTouchMoved(Touch* /*touch*/) {}
     virtual void onTouchEnded(Touch* /*touch*/) {}
     virtual void onTouchCancelled(Touch* /*touch*/) {}
+
+private:
+    friend class TouchDispatcher;
+    std::vector<TouchDispatcher*> m_dispatchers; // those holding a slot for this handler
 };
 
 class TouchDispatcher {
@@ -76,6 +88,11 @@ public:
     struct Handler; // one registration; defined in the source
 
 private:
+    friend class TouchDelegate;
+    void delegateDestroyed(const TouchDelegate* delegate);
+    void attach(TouchDelegate* delegate);
+    void detachUnused(const std::vector<TouchDelegate*>& delegates);
+
     enum class Phase { Moved, Ended, Cancelled };
 
     Handler* find(const TouchDelegate* delegate) const;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <new>
 #include <string>
 
 namespace engine::test {
@@ -224,8 +225,9 @@ struct Finger : TouchDelegate {
     void note(char phase, Touch* t)
     {
         *journal += name + phase + std::to_string(t->getId()) + " ";
-        if (hook)
-            hook(phase, t->getId());
+        // A copy: the hook may destroy this handler, and itself with it.
+        if (const auto run = hook)
+            run(phase, t->getId());
     }
 
     std::string name;
@@ -405,6 +407,80 @@ TEST(TouchDispatcher, AHandlerGoneAfterItsRemovalDoesNotLendItsTouchesToANewOneA
     send(dispatcher, 'b', 3);
     EXPECT_EQ(journal, "Ae2 Be2 Bm1 Be1 Ab3 Bb3 ");
 }
+
+TEST(TouchDispatcher, AHandlerDestroyedWhileRegisteredIsNeverCalledAgain)
+{
+    // Destroyed without removing itself: between events, from inside its own call, and from inside
+    // the dispatch in which a new handler then takes its address and registers (the new one must not
+    // inherit the old one's touch).
+    struct Case {
+        const char* title;
+        char phase; // the event of touch 2 in whose dispatch A is destroyed ('-' before it)
+        bool reborn; // a new handler is made in A's place and registered in that dispatch
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"between events", '-', false, "Bm2 Bm1 Be1 Bb3 "},
+        {"in its own move", 'm', false, "Am2 Bm2 Bm1 Be1 Bb3 "},
+        {"and a new handler takes its address", 'm', true, "Am2 Bm2 Bm1 Be1 Nb3 Bb3 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        TouchDispatcher dispatcher;
+        std::string journal;
+        alignas(Finger) unsigned char place[sizeof(Finger)];
+        Finger* a = new (place) Finger("A", &journal);
+        Finger b("B", &journal);
+        dispatcher.addTargetedDelegate(a, -1, false);
+        dispatcher.addTargetedDelegate(&b, 0, false);
+        send(dispatcher, 'b', 1);
+        send(dispatcher, 'b', 2);
+        journal.clear();
+        bool alive = true;
+        const auto destroyA = [&] {
+            a->~Finger();
+            alive = false;
+            if (!c.reborn)
+                return;
+            a = new (place) Finger("N", &journal);
+            alive = true;
+            dispatcher.addTargetedDelegate(a, -1, false);
+        };
+        if (c.phase == '-')
+            destroyA();
+        else
+            a->hook = [&](char phase, int id) {
+                if (phase == c.phase && id == 2)
+                    destroyA();
+            };
+        send(dispatcher, 'm', 2);
+        send(dispatcher, 'm', 1);
+        send(dispatcher, 'e', 1);
+        b.takes = {3};
+        send(dispatcher, 'b', 3);
+        EXPECT_EQ(journal, c.expected);
+        EXPECT_EQ(dispatcher.getDelegateCount(), c.reborn ? 2u : 1u);
+        if (alive)
+            a->~Finger();
+    }
+}
+
+TEST(TouchDispatcher, AHandlerMayOutliveItsDispatcher)
+{
+    std::string journal;
+    Finger a("A", &journal);
+    {
+        TouchDispatcher first;
+        first.addTargetedDelegate(&a, 0, false);
+        TouchDispatcher second;
+        second.addTargetedDelegate(&a, 0, false);
+        second.removeDelegate(&a);
+    }
+    TouchDispatcher third;
+    third.addTargetedDelegate(&a, 0, false);
+    send(third, 'b', 1);
+    EXPECT_EQ(journal, "Ab1 ");
+} // a is destroyed after every dispatcher it knew but the last
 
 TEST(TouchDispatcher, SwitchedOffItStopsNewTouchesButFinishesTheClaimedOnes)
 {
