@@ -80,7 +80,6 @@ float TableView::containerLength() const
 void TableView::reloadData()
 {
     m_reloading = true;
-    m_touchedCell = nullptr;
     std::vector<TableViewCell*> shown;
     shown.swap(m_cellsUsed);
     for (TableViewCell* cell : shown)
@@ -149,10 +148,14 @@ TableViewCell* TableView::cellAtIndex(size_t idx) const
 
 void TableView::recycle(TableViewCell* cell)
 {
+    // A cell held by the finger goes back unhighlighted, or it would show highlighted in its next row.
+    if (cell == m_touchedCell) {
+        m_touchedCell = nullptr;
+        if (m_tableDelegate)
+            m_tableDelegate->tableCellUnhighlight(this, cell);
+    }
     if (m_tableDelegate)
         m_tableDelegate->tableCellWillRecycle(this, cell);
-    if (cell == m_touchedCell)
-        m_touchedCell = nullptr;
     m_cellsFreed.emplace_back(cell);
     cell->removeFromParentAndCleanup(true);
     cell->reset();
@@ -182,8 +185,15 @@ void TableView::updateCellAtIndex(size_t idx)
     if (!cell)
         return;
     m_cellsUsed.erase(std::find(m_cellsUsed.begin(), m_cellsUsed.end(), cell));
+    const bool held = cell == m_touchedCell;
     recycle(cell);
     showCell(idx);
+    if (!held)
+        return;
+    // The finger still holds the row: its new cell takes the highlight and the tap.
+    m_touchedCell = cellAtIndex(idx);
+    if (m_touchedCell && m_tableDelegate)
+        m_tableDelegate->tableCellHighlight(this, m_touchedCell);
 }
 
 void TableView::layoutCells()

@@ -5,7 +5,9 @@
 // under it to the delegate.
 //
 // reloadData asks the data source again for the count and the sizes, recycles every shown cell and
-// scrolls back to the start (the top of a top-down table). The data source and the delegate are not
+// scrolls back to the start (the top of a top-down table). A highlighted cell is unhighlighted
+// before it is recycled, and a touch whose cell went reports no tap; a held row that is updated
+// passes the highlight and the tap to its new cell. The data source and the delegate are not
 // owned. Frame-loop only.
 #pragma once
 

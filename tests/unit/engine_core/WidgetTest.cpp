@@ -38,6 +38,9 @@ struct Rows : TableViewDataSource, TableViewDelegate {
         return cell;
     }
     void tableCellTouched(TableView*, TableViewCell* cell) override { touched.push_back(cell->getIdx()); }
+    void tableCellHighlight(TableView*, TableViewCell*) override { ++highlighted; }
+    void tableCellUnhighlight(TableView*, TableViewCell*) override { --highlighted; }
+    int highlighted = 0; // highlights not yet taken back
 };
 
 class TableViews : public EngineTest {
@@ -183,6 +186,33 @@ TEST_F(TableViews, ATablePutBackFromInsideADispatchReportsOnlyTheTapItFollows)
     director().dispatchTouchEnded(2, Vec2(150, 225));
     EXPECT_EQ(rows.touched, (std::vector<size_t>{1}));
     director().getTouchDispatcher().removeDelegate(&reparenter);
+}
+
+TEST_F(TableViews, ACellHeldByTheFingerIsUnhighlightedBeforeItIsRecycled)
+{
+    // The finger holds row 1 while the table changes under it.
+    struct Case {
+        const char* title;
+        std::function<void(TableView*)> change;
+        int highlighted;            // after the change
+        std::vector<size_t> tapped; // when the finger lifts
+    };
+    const Case cases[] = {
+        {"the data is reloaded", [](TableView* t) { t->reloadData(); }, 0, {}},
+        {"the held row is updated", [](TableView* t) { t->updateCellAtIndex(1); }, 1, {1}},
+        {"another row is updated", [](TableView* t) { t->updateCellAtIndex(2); }, 1, {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        rows.touched.clear();
+        director().dispatchTouchBegan(1, Vec2(150, 225)); // row 1
+        EXPECT_EQ(rows.highlighted, 1);
+        c.change(table);
+        EXPECT_EQ(rows.highlighted, c.highlighted);
+        director().dispatchTouchEnded(1, Vec2(150, 225));
+        EXPECT_EQ(rows.highlighted, 0);
+        EXPECT_EQ(rows.touched, c.tapped);
+    }
 }
 
 TEST_F(TableViews, FewerRowsThanTheViewStayAtTheTop)
