@@ -106,9 +106,8 @@ uint32_t DrawList::push(Node* node, uint32_t parentSlot, Kind kind)
 {
     const auto at = static_cast<uint32_t>(m_entries.size());
     m_entries.push_back(Entry{node, parentSlot, at + 1, kind});
-    m_world.push_back(kind == Kind::Node || kind == Kind::Transform
-                          ? m_world[parentSlot] * node->getNodeToParentTransform()
-                          : AffineTransform());
+    const bool takesTransform = kind == Kind::TransformAndDraw || kind == Kind::Transform;
+    m_world.push_back(takesTransform ? m_world[parentSlot] * node->getNodeToParentTransform() : AffineTransform());
     return at;
 }
 
@@ -130,16 +129,14 @@ void DrawList::append(Node* node, uint32_t parentSlot, Renderer* renderer)
     // As in Node::visitChildren: children a draw adds wait for the next frame, and the size is
     // checked again in case a draw removes some.
     const size_t count = children.size();
-    // Children lie wherever they were made: asking for all their first lines at once lets them
-    // arrive together instead of one after another as the recursion reaches each.
-    for (size_t k = 0; k < count; ++k)
-        __builtin_prefetch(children[k]);
-    size_t i = 0;
-    const bool drawsAfterSome = node->m_negativeZChildren && count > 0 && children[0]->m_localZOrder < 0;
-    const uint32_t at = push(node, parentSlot, drawsAfterSome ? Kind::Transform : Kind::Node);
+    fetchFirstLines(children);
+    // Sorted, so the first child has the lowest z.
+    const bool drawsAfterChildren = node->m_negativeZChildren && count > 0 && children[0]->m_localZOrder < 0;
+    const uint32_t at = push(node, parentSlot, drawsAfterChildren ? Kind::Transform : Kind::TransformAndDraw);
     const uint32_t slot = at + 1;
-    const AffineTransform toWorld = m_world[slot];
-    if (drawsAfterSome) {
+    const AffineTransform toWorld = m_world[slot]; // a copy: m_world grows while the children are listed
+    size_t i = 0;
+    if (drawsAfterChildren) {
         for (; i < count && i < children.size() && children[i]->m_localZOrder < 0; ++i)
             append(children[i], slot, renderer);
         push(node, slot, Kind::Draw);
@@ -151,32 +148,47 @@ void DrawList::append(Node* node, uint32_t parentSlot, Renderer* renderer)
     m_entries[at].end = static_cast<uint32_t>(m_entries.size());
 }
 
+void DrawList::fetchFirstLines(const std::vector<Node*>& children)
+{
+    // Children lie wherever they were made: asking for all their first lines at once lets them
+    // arrive together instead of one after another as the recursion reaches each.
+    for (const Node* child : children)
+        __builtin_prefetch(child);
+}
+
+// Entries name the nodes ahead, so their first lines (the hot fields, see Node.h) are asked for
+// well before they are read; a node's transform is rebuilt from its second line, which is asked for
+// once the first shows it is needed.
+void DrawList::fetchAhead(const Entry* entries, size_t count, size_t i)
+{
+    static constexpr size_t kFarAhead = 12, kNearAhead = 4;
+    if (i + kFarAhead < count)
+        __builtin_prefetch(entries[i + kFarAhead].node);
+    if (i + kNearAhead < count && entries[i + kNearAhead].node->m_transformDirty)
+        __builtin_prefetch(reinterpret_cast<const char*>(entries[i + kNearAhead].node) + SlabPool::kLineBytes);
+}
+
 void DrawList::walk(Renderer& renderer)
 {
-    // The entries name the nodes ahead, so their first lines (the hot fields, see Node.h) are
-    // fetched well before they are read; a node's transform is rebuilt from its second line, which
-    // is fetched once the first shows it is needed.
-    static constexpr size_t kFarAhead = 12, kNearAhead = 4;
+    // Held in locals: the draw calls below are opaque to the compiler, which would otherwise load
+    // the vectors' data again after each.
     const Entry* const entries = m_entries.data();
     AffineTransform* const world = m_world.data();
     const size_t count = m_entries.size();
     const uint64_t generation = m_generation;
     for (size_t i = 0; i < count;) {
-        if (i + kFarAhead < count)
-            __builtin_prefetch(entries[i + kFarAhead].node);
-        if (i + kNearAhead < count && entries[i + kNearAhead].node->m_transformDirty)
-            __builtin_prefetch(reinterpret_cast<const char*>(entries[i + kNearAhead].node) + SlabPool::kLineBytes);
+        fetchAhead(entries, count, i);
         const Entry& entry = entries[i];
         Node* const node = entry.node;
         switch (entry.kind) {
-        case Kind::Node:
+        case Kind::TransformAndDraw:
         case Kind::Transform:
             if (!node->m_visible) {
                 i = entry.end;
                 continue;
             }
             world[i + 1] = world[entry.parentSlot] * node->getNodeToParentTransform();
-            if (entry.kind == Kind::Node)
+            if (entry.kind == Kind::TransformAndDraw)
                 node->draw(renderer, world[i + 1]);
             break;
         case Kind::Draw:

@@ -40,10 +40,10 @@ public:
 
 private:
     enum class Kind : uint32_t {
-        Node,      // take the transform, skip the subtree when invisible, draw
-        Transform, // the same without drawing: the node draws later, after its negative-z children
-        Draw,      // draw a node whose transform an earlier Transform entry took
-        Subtree,   // hand the node its whole subtree through visit()
+        TransformAndDraw, // take the transform, skip the subtree when invisible, draw
+        Transform,        // the same without drawing: the node draws later, after its negative-z children
+        Draw,             // draw a node whose transform an earlier Transform entry took
+        Subtree,          // hand the node its whole subtree through visit()
     };
     struct Entry {
         Node* node;
@@ -53,9 +53,14 @@ private:
     };
 
     void relist(Node* root, Renderer& renderer, const AffineTransform& parentToWorld);
+    // Lists node's subtree, drawing it on the way unless renderer is null (an invisible subtree).
     void append(Node* node, uint32_t parentSlot, Renderer* renderer);
     uint32_t push(Node* node, uint32_t parentSlot, Kind kind);
+    static void fetchFirstLines(const std::vector<Node*>& children);
+    // Draws from the list.
     void walk(Renderer& renderer);
+    // Asks for the memory of the nodes a few entries past entry i.
+    static void fetchAhead(const Entry* entries, size_t count, size_t i);
 
     Node* m_root = nullptr; // not owned; only compared, and used while the list is current
     uint64_t m_generation = 0;

@@ -241,7 +241,6 @@ public:
 protected:
     Node();
 
-    void setTransformDirty() { m_transformDirty = true; }
     // Draws children with z < 0, this node and the rest under the given world transform.
     void visitChildren(Renderer& renderer, const AffineTransform& toWorld);
     // Unlinks a child, sending onExit / cleanup first.
@@ -256,10 +255,13 @@ private:
 
     static uint64_t s_treeGeneration;
 
-    // Hot: what every frame's drawing pass reads, packed so that the vtable pointer, the flags, the
-    // child list and the cached transform fill the first 64 bytes of a node, which start a cache
-    // line (the flags sit in the tail padding of Ref; set in the constructor). The geometry the
-    // transform is rebuilt from, and what the action pass writes, follows on the second line.
+    // Hot: a node's first 64 bytes are one cache line (nodes are cut from a slab heap on line
+    // boundaries) and hold the virtual table pointer, the reference count, the flags (in the tail
+    // padding of Ref; set in the constructor), the child list and the cached transform. A frame
+    // drawn from a DrawList reads only this line of a node whose transform is clean: the flags,
+    // the transform and draw() through the table; the action pass touches the reference count.
+    // The child list is read when a tree is listed or visited. The geometry the transform is
+    // rebuilt from, which actions write, follows on the second line.
     bool m_visible : 1;
     mutable bool m_transformDirty : 1;
     mutable bool m_reorderDirty : 1;
