@@ -2,6 +2,7 @@
 
 #include "engine/Action.h"
 #include "engine/Node.h"
+#include "SlabPool.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -152,20 +153,15 @@ void ActionManager::removeAction(Action* action)
 
 void ActionManager::removeActionByTag(int tag, Node* target)
 {
-    Busy busy(*this);
-    const size_t at = find(target);
-    if (at == kNone)
-        return;
-    for (size_t i = 0; i < m_entries[at].slotCount(); ++i) {
-        const Action* action = m_entries[at].slot(i);
-        if (action && action->getTag() == tag) {
-            removeAt(at, i);
-            return;
-        }
-    }
+    removeTagged(tag, target, false);
 }
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target)
+{
+    removeTagged(tag, target, true);
+}
+
+void ActionManager::removeTagged(int tag, Node* target, bool all)
 {
     Busy busy(*this);
     const size_t at = find(target);
@@ -173,8 +169,11 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target)
         return;
     for (size_t i = 0; i < m_entries[at].slotCount(); ++i) {
         const Action* action = m_entries[at].slot(i);
-        if (action && action->getTag() == tag)
-            removeAt(at, i);
+        if (!action || action->getTag() != tag)
+            continue;
+        removeAt(at, i);
+        if (!all)
+            return;
     }
 }
 
@@ -226,50 +225,61 @@ bool ActionManager::isTargetPaused(const Node* target) const
     return at != kNone && m_entries[at].paused;
 }
 
+// The entries themselves stream in order; what each points at (the target, whose reference count
+// is touched first, and the first action) is asked for a few entries ahead, so a big scene does
+// not wait on each in turn.
+void ActionManager::fetchAhead(const Entry* entries, size_t count, size_t i)
+{
+    constexpr size_t kAhead = 6;
+    constexpr uintptr_t kChainLines = 5;
+    constexpr uintptr_t kLine = SlabPool::kLineBytes;
+    if (i + kAhead >= count)
+        return;
+    const Entry& next = entries[i + kAhead];
+    __builtin_prefetch(next.target);
+    // The geometry most actions write follows a node's first line (see Node.h).
+    __builtin_prefetch(reinterpret_cast<const char*>(next.target) + kLine);
+    // A composite is made after its parts, from the same heap, so a running chain (an endless
+    // repeat of a sequence of moves) usually lies in the few lines just before it. The addresses
+    // are worked out as integers: they may lie outside the action itself.
+    const uintptr_t action = reinterpret_cast<uintptr_t>(next.first);
+    for (uintptr_t line = 0; line <= kChainLines; ++line)
+        __builtin_prefetch(reinterpret_cast<const void*>(action - line * kLine));
+}
+
 void ActionManager::update(float dt)
 {
     m_updating = true;
     const size_t entryCount = m_entries.size();
-    // The entries themselves stream in order; what each points at (the target, whose reference
-    // count is touched first, and the first action) is fetched a few entries ahead so a big scene
-    // does not wait on each in turn.
-    constexpr size_t kAhead = 6;
-    constexpr uintptr_t kChainLines = 5;
     for (size_t i = 0; i < entryCount; ++i) {
-        if (i + kAhead < entryCount) {
-            const Entry& next = m_entries[i + kAhead];
-            __builtin_prefetch(next.target);
-            // The geometry most actions write follows a node's first line (see Node.h).
-            __builtin_prefetch(reinterpret_cast<const char*>(next.target) + 64);
-            // A composite is made after its parts, from the same heap, so a running chain (an
-            // endless repeat of a sequence of moves) usually lies in the few lines just before it.
-            // The addresses are worked out as integers: they may lie outside the action itself.
-            const uintptr_t action = reinterpret_cast<uintptr_t>(next.first);
-            for (uintptr_t line = 0; line <= kChainLines; ++line)
-                __builtin_prefetch(reinterpret_cast<const void*>(action - line * 64));
-        }
-        // Entries are looked up again after every step: a step may start actions on a new target,
-        // which can move m_entries.
+        fetchAhead(m_entries.data(), entryCount, i);
+        // A step may start actions on a new target, which can move m_entries: entries are looked
+        // up by position again after every step.
         if (m_entries[i].dead || m_entries[i].paused)
             continue;
-        Node* target = m_entries[i].target;
-        target->retain(); // its own action may remove it from the tree
-        const size_t slotCount = m_entries[i].slotCount();
-        for (size_t j = 0; j < slotCount; ++j) {
-            const Entry& entry = m_entries[i];
-            if (entry.dead || entry.paused)
-                break;
-            Action* action = entry.slot(j);
-            if (!action)
-                continue;
-            action->step(dt);
-            if (m_entries[i].slot(j) == action && action->isDone())
-                removeAt(i, j);
-        }
-        target->release();
+        stepTarget(i, dt);
     }
     m_updating = false;
     flush();
+}
+
+void ActionManager::stepTarget(size_t entryIndex, float dt)
+{
+    Node* target = m_entries[entryIndex].target;
+    target->retain(); // its own action may remove it from the tree
+    const size_t slotCount = m_entries[entryIndex].slotCount();
+    for (size_t j = 0; j < slotCount; ++j) {
+        const Entry& entry = m_entries[entryIndex];
+        if (entry.dead || entry.paused)
+            break;
+        Action* action = entry.slot(j);
+        if (!action)
+            continue;
+        action->step(dt);
+        if (m_entries[entryIndex].slot(j) == action && action->isDone())
+            removeAt(entryIndex, j);
+    }
+    target->release();
 }
 
 void ActionManager::flush()
@@ -290,6 +300,15 @@ void ActionManager::compact()
     if (m_updating || m_busy > 0 || m_garbageCount == 0)
         return;
     m_garbageCount = 0;
+    squeezeHoles();
+    // Dead entries are dropped only once they make up a good share of the list: dropping moves the
+    // entries behind them, whose positions in the index must then be rewritten.
+    if (m_deadEntries * 4 >= m_entries.size() + 64)
+        dropDeadEntries();
+}
+
+void ActionManager::squeezeHoles()
+{
     for (size_t at : m_holed) {
         Entry& entry = m_entries[at];
         entry.holed = false;
@@ -306,10 +325,10 @@ void ActionManager::compact()
             entry.more->assign(kept.begin() + 1, kept.end());
     }
     m_holed.clear();
-    // Dead entries are dropped only once they make up a good share of the list: dropping moves the
-    // entries behind them, whose positions in the index must then be rewritten.
-    if (m_deadEntries * 4 < m_entries.size() + 64)
-        return;
+}
+
+void ActionManager::dropDeadEntries()
+{
     size_t kept = 0;
     for (size_t i = 0; i < m_entries.size(); ++i) {
         if (m_entries[i].dead)

@@ -52,9 +52,14 @@ private:
     static constexpr size_t kNone = static_cast<size_t>(-1);
 
     size_t find(const Node* target) const; // the entry's position, or kNone
+    static void fetchAhead(const Entry* entries, size_t count, size_t i);
+    void stepTarget(size_t entryIndex, float dt);
     void removeAt(size_t entryIndex, size_t slotIndex);
+    void removeTagged(int tag, Node* target, bool all); // the first with the tag unless all
     void dropIfEmpty(Entry& entry);
     void compact();
+    void squeezeHoles();   // moves the live actions of holed entries to the front of their slots
+    void dropDeadEntries(); // and rewrites the positions of the entries behind them in the index
     void flush(); // compacts and releases retired actions, unless a pass is running
 
     std::vector<Entry> m_entries;
@@ -62,7 +67,7 @@ private:
     std::vector<Action*> m_retired; // removed during a pass, released after it
     bool m_updating = false;
     int m_busy = 0; // public calls under way; compaction waits for the outermost to end
-    size_t m_garbageCount = 0; // slots and entries marked dead since the last compaction
+    size_t m_garbageCount = 0; // slots emptied since the last compaction
     size_t m_deadEntries = 0;  // entries marked dead, still in m_entries
     std::vector<size_t> m_holed; // live entries with null slots, squeezed by the next compaction
 };
