@@ -22,11 +22,12 @@ char* newSlab()
 #endif
     return slab;
 }
+
 constexpr size_t kSortAfter = 256; // frees; fewer are not worth a pass
 
 } // namespace
 
-SlabPool::SlabPool(size_t grain) : m_grain(grain < kMinGrain ? kMinGrain : (grain > kLineBytes ? kLineBytes : grain))
+SlabPool::SlabPool(size_t grain) : m_grain(std::clamp(grain, kMinGrain, kLineBytes))
 {
 }
 
@@ -42,7 +43,7 @@ void* SlabPool::allocate(size_t size)
         size = 1;
     if (size > kLargest)
         return ::operator new(size);
-    const size_t sizeClass = (size + m_grain - 1) / m_grain;
+    const size_t sizeClass = sizeClassOf(size);
     const size_t rounded = sizeClass * m_grain;
     std::lock_guard<std::mutex> lock(m_mutex);
     FreeList& list = m_free[sizeClass];
@@ -80,7 +81,7 @@ void SlabPool::deallocate(void* block, size_t size)
         ::operator delete(block);
         return;
     }
-    const size_t sizeClass = (size + m_grain - 1) / m_grain;
+    const size_t sizeClass = sizeClassOf(size);
     std::lock_guard<std::mutex> lock(m_mutex);
     FreeList& list = m_free[sizeClass];
     auto* freed = static_cast<FreeBlock*>(block);

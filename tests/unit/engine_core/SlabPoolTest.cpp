@@ -28,7 +28,9 @@ TEST(SlabPool, BlocksAreDistinctAlignedAndKeepTheirContents)
     };
     for (const Case& c : {Case{16, 24}, Case{16, 200}, Case{64, 192}, Case{64, 224}, Case{64, 8}}) {
         SlabPool pool(c.grain);
-        std::vector<char*> blocks = allocateMany(pool, 3000, c.size); // more than one slab
+        const size_t rounded = (c.size + c.grain - 1) / c.grain * c.grain;
+        const size_t count = SlabPool::kSlabBytes / rounded + 100; // more than one slab
+        std::vector<char*> blocks = allocateMany(pool, count, c.size);
         for (size_t i = 0; i < blocks.size(); ++i) {
             EXPECT_EQ(reinterpret_cast<uintptr_t>(blocks[i]) % c.grain, 0u) << "grain " << c.grain;
             std::fill(blocks[i], blocks[i] + c.size, static_cast<char>(i));
