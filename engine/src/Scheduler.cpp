@@ -98,10 +98,15 @@ void Scheduler::scheduleUpdate(const void* target, int priority, bool paused, Sc
         m_addedUpdates.push_back(std::move(update));
         return;
     }
-    const auto at = std::upper_bound(m_updates.begin(), m_updates.end(), priority,
+    insertUpdate(std::move(update));
+    maybeCollectGarbage();
+}
+
+void Scheduler::insertUpdate(std::unique_ptr<UpdateEntry> update)
+{
+    const auto at = std::upper_bound(m_updates.begin(), m_updates.end(), update->priority,
                                      [](int p, const std::unique_ptr<UpdateEntry>& e) { return p < e->priority; });
     m_updates.insert(at, std::move(update));
-    maybeCollectGarbage();
 }
 
 void Scheduler::unscheduleUpdate(const void* target)
@@ -260,15 +265,31 @@ void Scheduler::update(float dt)
 {
     dt *= m_timeScale;
     m_ticking = true;
+    runUpdates(dt);
+    runTimers(dt);
+    m_ticking = false;
+    for (auto& update : m_addedUpdates) {
+        if (!update->dead)
+            insertUpdate(std::move(update));
+    }
+    m_addedUpdates.clear();
+    collectGarbage();
+}
 
+void Scheduler::runUpdates(float dt)
+{
+    // Updates scheduled during the tick wait in m_addedUpdates, so the count holds.
     const size_t updateCount = m_updates.size();
     for (size_t i = 0; i < updateCount; ++i) {
         UpdateEntry& update = *m_updates[i];
-        if (update.dead || update.owner->paused)
-            continue;
-        update.callback(dt);
+        if (!update.dead && !update.owner->paused)
+            update.callback(dt);
     }
+}
 
+void Scheduler::runTimers(float dt)
+{
+    // Targets and timers scheduled during the tick are appended; they first run in the next one.
     const size_t targetCount = m_targets.size();
     for (size_t i = 0; i < targetCount; ++i) {
         TargetEntry& entry = *m_targets[i];
@@ -283,18 +304,6 @@ void Scheduler::update(float dt)
         if (!entry.dead)
             dropTargetIfEmpty(entry);
     }
-
-    m_ticking = false;
-    for (auto& update : m_addedUpdates) {
-        if (update->dead)
-            continue;
-        const int priority = update->priority;
-        const auto at = std::upper_bound(m_updates.begin(), m_updates.end(), priority,
-                                         [](int p, const std::unique_ptr<UpdateEntry>& e) { return p < e->priority; });
-        m_updates.insert(at, std::move(update));
-    }
-    m_addedUpdates.clear();
-    collectGarbage();
 }
 
 void Scheduler::noteGarbage()

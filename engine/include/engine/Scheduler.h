@@ -93,6 +93,9 @@ private:
     TargetEntry* findTarget(const void* target) const;
     TargetEntry& targetFor(const void* target, bool paused);
     Timer* findTimer(const TargetEntry& entry, const std::string& key) const;
+    void insertUpdate(std::unique_ptr<UpdateEntry> update); // by priority, after equal ones
+    void runUpdates(float dt);
+    void runTimers(float dt);
     void runTimer(Timer& timer, float dt);
     void collectGarbage();
     void maybeCollectGarbage();
