@@ -12,12 +12,16 @@ namespace engine {
 
 namespace {
 
+// What one transfer's callbacks fill in and read, and the buffers libcurl keeps pointers to until
+// the transfer ends.
 struct Transfer {
     std::string body;
     std::vector<std::string> headers;
     size_t maxBodyBytes = 0;
     bool tooLarge = false;
     const std::atomic<bool>* stop = nullptr;
+    std::string noProxy;
+    char errorText[CURL_ERROR_SIZE] = {0};
 };
 
 size_t onBody(char* data, size_t size, size_t count, void* user)
@@ -70,6 +74,50 @@ bool isWebUrl(const std::string& url)
 long millis(float seconds)
 {
     return seconds > 0 ? static_cast<long>(seconds * 1000.0f + 0.5f) : 0;
+}
+
+// Web protocols only, redirects included; loopback never proxied; the callbacks fill `transfer`.
+void setTransferOptions(CURL* curl, const std::string& url, long timeoutMs, long connectTimeoutMs,
+                        Transfer& transfer)
+{
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_NOPROXY, transfer.noProxy.c_str());
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, transfer.errorText);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+}
+
+// The body must outlive the transfer: libcurl reads it in place.
+void setMethod(CURL* curl, HttpRequest::Type type, const std::string& body)
+{
+    switch (type) {
+    case HttpRequest::Type::Get:
+        return;
+    case HttpRequest::Type::Post:
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        break;
+    case HttpRequest::Type::Put:
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "PUT");
+        break;
+    case HttpRequest::Type::Delete:
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "DELETE");
+        break;
+    }
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
 }
 
 } // namespace
@@ -159,46 +207,14 @@ HttpClient::Result HttpClient::perform(const Job& job)
     Transfer transfer;
     transfer.maxBodyBytes = job.maxBodyBytes;
     transfer.stop = &m_stop;
-    char errorText[CURL_ERROR_SIZE] = {0};
+    transfer.noProxy = noProxyList();
+    setTransferOptions(curl, job.url, job.timeoutMs, job.connectTimeoutMs, transfer);
     struct curl_slist* headers = nullptr;
     for (const auto& line : job.headers)
         headers = curl_slist_append(headers, line.c_str());
-    const std::string noProxy = noProxyList();
-
-    curl_easy_setopt(curl, CURLOPT_URL, job.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_NOPROXY, noProxy.c_str());
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, job.timeoutMs);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, job.connectTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
     if (headers)
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    switch (job.type) {
-    case HttpRequest::Type::Get: break;
-    case HttpRequest::Type::Post:
-        curl_easy_setopt(curl, CURLOPT_POST, 1L);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, job.body.data());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(job.body.size()));
-        break;
-    case HttpRequest::Type::Put:
-    case HttpRequest::Type::Delete:
-        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, job.type == HttpRequest::Type::Put ? "PUT" : "DELETE");
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, job.body.data());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(job.body.size()));
-        break;
-    }
+    setMethod(curl, job.type, job.body);
 
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.code);
@@ -207,7 +223,7 @@ HttpClient::Result HttpClient::perform(const Job& job)
     } else if (transfer.tooLarge) {
         result.error = "response larger than " + std::to_string(job.maxBodyBytes) + " bytes";
     } else {
-        result.error = errorText[0] ? errorText : curl_easy_strerror(code);
+        result.error = transfer.errorText[0] ? transfer.errorText : curl_easy_strerror(code);
     }
     result.body = std::move(transfer.body);
     result.headers = std::move(transfer.headers);
