@@ -12,7 +12,7 @@ LabelBMFont* LabelBMFont::create(const std::string& text, const std::string& fnt
 {
     auto* label = new LabelBMFont();
     if (!label->initWithFont(text, fntFile, alignment)) {
-        delete label;
+        label->release();
         return nullptr;
     }
     label->autorelease();
@@ -56,52 +56,63 @@ void LabelBMFont::setAlignment(TextHAlignment alignment)
     layout();
 }
 
-void LabelBMFont::layout()
-{
-    m_glyphs.clear();
-    const float f = Texture2D::getContentScaleFactor();
-    const int lineHeight = m_font->getLineHeight();
+namespace {
 
-    // Lay out in font pixels with y down from the top of the first line, then flip into units.
-    struct Line {
-        size_t first = 0;
-        int width = 0;
-    };
+// A line of placed glyphs: where it starts in the glyph list and how wide it is, in font pixels.
+struct Line {
+    size_t first = 0;
+    int width = 0;
+};
+
+// Places the glyphs of `text` in font pixels, y down from the top of the first line: each quad's
+// x and size, and in `glyphTop` its top. Returns the lines (at least one).
+std::vector<Line> placeGlyphs(const BMFont& font, const std::string& text,
+                              std::vector<LabelBMFont::PlacedGlyph>& glyphs, std::vector<int>& glyphTop)
+{
     std::vector<Line> lines(1);
     int pen = 0;
-    int lineIndex = 0;
     uint32_t previous = 0;
-    std::vector<int> glyphTop; // pixels from the label's top
-    for (size_t pos = 0; pos < m_text.size();) {
-        const uint32_t cp = utf8::next(m_text, pos);
+    for (size_t pos = 0; pos < text.size();) {
+        const uint32_t cp = utf8::next(text, pos);
         if (cp == '\n') {
             lines.back().width = pen;
-            lines.push_back(Line{m_glyphs.size(), 0});
+            lines.push_back(Line{glyphs.size(), 0});
             pen = 0;
             previous = 0;
-            ++lineIndex;
             continue;
         }
-        const BMFont::Glyph* glyph = m_font->glyph(cp);
+        const BMFont::Glyph* glyph = font.glyph(cp);
         if (!glyph)
             continue;
-        pen += m_font->kerning(previous, cp);
-        PlacedGlyph placed;
+        pen += font.kerning(previous, cp);
+        LabelBMFont::PlacedGlyph placed;
         placed.id = cp;
         placed.page = glyph->page;
         placed.textureRectPixels = glyph->rect;
         placed.quad = Rect(float(pen + glyph->xOffset), 0, glyph->rect.size.width, glyph->rect.size.height);
-        glyphTop.push_back(lineIndex * lineHeight + glyph->yOffset);
-        m_glyphs.push_back(placed);
+        glyphTop.push_back(static_cast<int>(lines.size() - 1) * font.getLineHeight() + glyph->yOffset);
+        glyphs.push_back(placed);
         pen += glyph->xAdvance;
         previous = cp;
     }
     lines.back().width = pen;
+    return lines;
+}
 
+} // namespace
+
+void LabelBMFont::layout()
+{
+    m_glyphs.clear();
+    std::vector<int> glyphTop;
+    const std::vector<Line> lines = placeGlyphs(*m_font, m_text, m_glyphs, glyphTop);
+
+    // Shift each line for the alignment across the widest, and flip into units, y up.
+    const float f = Texture2D::getContentScaleFactor();
     int widest = 0;
     for (const Line& line : lines)
         widest = std::max(widest, line.width);
-    const int height = static_cast<int>(lines.size()) * lineHeight;
+    const int height = static_cast<int>(lines.size()) * m_font->getLineHeight();
     for (size_t l = 0; l < lines.size(); ++l) {
         const size_t end = l + 1 < lines.size() ? lines[l + 1].first : m_glyphs.size();
         int shift = 0;
