@@ -13,6 +13,13 @@ namespace engine {
 
 namespace {
 
+// Whether a picture of this size may be decoded and kept: not empty and within the engine's bounds.
+bool isUsableSize(long long width, long long height)
+{
+    return width > 0 && height > 0 && width <= Image::kMaxSide && height <= Image::kMaxSide &&
+           width * height <= Image::kMaxPixels;
+}
+
 void initDecoders()
 {
     static std::once_flag once;
@@ -124,9 +131,9 @@ bool Image::loadFromMemory(const void* data, size_t size, const std::string& ori
         return false;
     }
     long long announcedWidth = 0, announcedHeight = 0;
+    // A size read from the header is checked before decoding, so a bomb is never expanded.
     if (probeSize(static_cast<const uint8_t*>(data), size, announcedWidth, announcedHeight) &&
-        (announcedWidth <= 0 || announcedHeight <= 0 || announcedWidth > kMaxSide || announcedHeight > kMaxSide ||
-         announcedWidth * announcedHeight > kMaxPixels)) {
+        !isUsableSize(announcedWidth, announcedHeight)) {
         logError("Image: %s announces an unusable size %lldx%lld; not decoded", origin.c_str(), announcedWidth,
                  announcedHeight);
         return false;
@@ -138,8 +145,7 @@ bool Image::loadFromMemory(const void* data, size_t size, const std::string& ori
         logError("Image: cannot decode %s: %s", origin.c_str(), IMG_GetError());
         return false;
     }
-    if (decoded->w <= 0 || decoded->h <= 0 || decoded->w > kMaxSide || decoded->h > kMaxSide ||
-        static_cast<long long>(decoded->w) * decoded->h > kMaxPixels) {
+    if (!isUsableSize(decoded->w, decoded->h)) {
         logError("Image: %s has unusable size %dx%d", origin.c_str(), decoded->w, decoded->h);
         SDL_FreeSurface(decoded);
         return false;

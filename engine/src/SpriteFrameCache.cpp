@@ -122,6 +122,29 @@ bool fitsTexture(const FrameValues& values, const Texture2D* texture)
            r.origin.y + coveredHeight <= texture->getPixelHeight() + 0.5f;
 }
 
+// The texture a sheet's metadata names, beside the sheet when it is there; empty when the sheet
+// names none or one outside its own folder (sheets come in downloaded packages, and their texture
+// must lie beside them).
+std::string textureNamedBySheet(const PropertyList& sheet, const std::string& sheetPath)
+{
+    const PropertyList* metadata = sheet.get("metadata");
+    if (!metadata)
+        return std::string();
+    const PropertyList* named = metadata->get("textureFileName");
+    if (!named)
+        named = metadata->get("realTextureFileName");
+    const std::string name = named ? named->asString() : std::string();
+    if (name.empty())
+        return name;
+    if (name[0] == '/' || name.find("..") != std::string::npos || name.find('\\') != std::string::npos) {
+        logError("SpriteFrameCache %s: texture \"%s\" leaves the sheet's folder; using the sheet's own name",
+                 sheetPath.c_str(), name.c_str());
+        return std::string();
+    }
+    const std::string beside = directoryOf(sheetPath) + name;
+    return FileUtils::fileExists(beside) ? beside : name;
+}
+
 } // namespace
 
 SpriteFrameCache& SpriteFrameCache::getInstance()
@@ -173,23 +196,7 @@ size_t SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath, c
         return 0;
 
     // The texture: as given, else named by the sheet (relative to it), else the sheet's own name.
-    std::string textureName = texturePath;
-    if (textureName.empty()) {
-        if (const PropertyList* metadata = sheet->get("metadata")) {
-            const PropertyList* named = metadata->get("textureFileName");
-            if (!named)
-                named = metadata->get("realTextureFileName");
-            const std::string name = named ? named->asString() : std::string();
-            if (!name.empty() && (name[0] == '/' || name.find("..") != std::string::npos || name.find('\\') != std::string::npos)) {
-                // Sheets come in downloaded packages; their texture must lie beside them.
-                logError("SpriteFrameCache %s: texture \"%s\" leaves the sheet's folder; using the sheet's own name",
-                         full.c_str(), name.c_str());
-            } else if (!name.empty()) {
-                const std::string beside = directoryOf(full) + name;
-                textureName = FileUtils::fileExists(beside) ? beside : name;
-            }
-        }
-    }
+    std::string textureName = texturePath.empty() ? textureNamedBySheet(*sheet, full) : texturePath;
     if (textureName.empty())
         textureName = withPngExtension(full);
     Texture2D* texture = TextureCache::getInstance().addImage(textureName);
