@@ -81,6 +81,26 @@ std::string trimRight(std::string text)
     return text;
 }
 
+// Lays a line drawn white on transparent over `pixels` (width x height, RGBA) with its top-left
+// corner at (left, top), clipped to the picture: each pixel turns white and keeps the larger coverage.
+void coverWith(const SDL_Surface& line, int left, int top, int width, int height, std::vector<uint8_t>& pixels)
+{
+    for (int y = 0; y < line.h; ++y) {
+        const int dy = top + y;
+        if (dy < 0 || dy >= height)
+            continue;
+        const auto* src = static_cast<const uint8_t*>(line.pixels) + y * line.pitch;
+        for (int x = 0; x < line.w; ++x) {
+            const int dx = left + x;
+            if (dx < 0 || dx >= width)
+                continue;
+            uint8_t* dst = &pixels[(static_cast<size_t>(dy) * width + dx) * 4];
+            dst[0] = dst[1] = dst[2] = 255;
+            dst[3] = std::max(dst[3], src[x * 4 + 3]);
+        }
+    }
+}
+
 } // namespace
 
 FontManager& FontManager::getInstance()
@@ -362,25 +382,12 @@ Image FontManager::render(const std::string& text, const std::string& fontName, 
             logError("FontManager: cannot draw a line of text: %s", TTF_GetError());
             continue;
         }
-        const int lineTop = top + static_cast<int>(i) * laid.lineHeight;
-        for (int y = 0; y < rgba->h; ++y) {
-            const int dy = lineTop + y;
-            if (dy < 0 || dy >= height)
-                continue;
-            const auto* src = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch;
-            for (int x = 0; x < rgba->w; ++x) {
-                const int dx = left + x;
-                if (dx < 0 || dx >= width)
-                    continue;
-                uint8_t* dst = &pixels[(static_cast<size_t>(dy) * width + dx) * 4];
-                dst[0] = dst[1] = dst[2] = 255;
-                dst[3] = std::max(dst[3], src[x * 4 + 3]);
-            }
-        }
+        coverWith(*rgba, left, top + static_cast<int>(i) * laid.lineHeight, width, height, pixels);
         SDL_FreeSurface(rgba);
     }
     return Image(width, height, std::move(pixels));
 }
+
 
 Texture2D* FontManager::renderToTexture(const std::string& text, const std::string& fontName, int pixelSize,
                                         int boxWidth, int boxHeight, TextHAlignment hAlign, TextVAlignment vAlign)

@@ -247,7 +247,7 @@ protected:
     void detachChild(Node* child, size_t index, bool cleanup);
 
 private:
-    friend class DrawList; // reads the hot fields below on every frame
+    friend class DrawList; // lists and draws trees straight from the fields below
 
     void insertChild(Node* child, int localZOrder);
     const AffineTransform& rebuildTransform() const;
