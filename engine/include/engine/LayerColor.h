@@ -1,8 +1,8 @@
 // A layer filled with one colour: a solid rectangle of its content size in its displayed colour and
-// opacity. The colour's alpha becomes the node's opacity, so it fades like any node; but it does not
-// cascade to the children by default (a transparent colour layer is the usual container of a
-// screen, and what it holds must stay visible). setCascadeOpacityEnabled(true) turns cascading on.
-// Frame-loop only.
+// opacity. The colour's alpha becomes the node's opacity, so it fades like any node; but neither
+// the opacity nor the colour cascades to the children by default (a transparent colour layer is the
+// usual container of a screen, and what it holds must stay visible and untinted).
+// setCascadeOpacityEnabled(true) and setCascadeColorEnabled(true) turn cascading on. Frame-loop only.
 #pragma once
 
 #include "engine/Layer.h"

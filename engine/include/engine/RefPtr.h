@@ -1,4 +1,6 @@
-// An owning smart pointer over a reference-counted engine object: retains on copy, releases on reset.
+// An owning smart pointer over a reference-counted engine object: it retains what it is given and
+// releases it on reset or destruction; a move hands the reference over without touching the count.
+// Reference counts are not atomic, so, like the objects it holds, it is used on the frame loop only.
 #pragma once
 
 #include <utility>
