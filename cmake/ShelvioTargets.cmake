@@ -40,15 +40,23 @@ function(shelvio_test)
     PROPERTIES TIMEOUT ${A_TIMEOUT} LABELS "${A_LABELS}" DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# shelvio_fuzz(NAME <target> SOURCE <file> LIBS <lib>... [CORPUS <dir>])
+# shelvio_fuzz(NAME <target> SOURCE <file> LIBS <lib>... [CORPUS <dir>] [LOOPBACK])
 # With SHELVIO_FUZZ (clang) a libFuzzer binary; otherwise a replay binary that feeds the corpus files
 # and a fixed set of pseudo-random inputs to the same entry point, run by CTest as a smoke test.
+# LOOPBACK marks a target that opens loopback sockets: its replay runs under CTest, but scripts/fuzz
+# leaves it out, since fuzzing runs touch no network at all.
 function(shelvio_fuzz)
-  cmake_parse_arguments(A "" "NAME;SOURCE;CORPUS" "LIBS" ${ARGN})
+  cmake_parse_arguments(A "LOOPBACK" "NAME;SOURCE;CORPUS" "LIBS" ${ARGN})
   if(SHELVIO_FUZZ)
     add_executable(${A_NAME} ${A_SOURCE})
     target_compile_options(${A_NAME} PRIVATE -fsanitize=fuzzer)
     target_link_options(${A_NAME} PRIVATE -fsanitize=fuzzer)
+    # What scripts/fuzz needs to know of the target: its seed folder and whether it opens sockets.
+    set(info "corpus=${A_CORPUS}\n")
+    if(A_LOOPBACK)
+      string(APPEND info "loopback\n")
+    endif()
+    file(WRITE ${PROJECT_BINARY_DIR}/fuzz-info/${A_NAME} "${info}")
   else()
     add_executable(${A_NAME} ${A_SOURCE} ${PROJECT_SOURCE_DIR}/tests/fuzz/ReplayMain.cpp)
     add_test(NAME ${A_NAME} COMMAND ${A_NAME} ${A_CORPUS})

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -73,6 +74,52 @@ bool probeJpeg(const uint8_t* data, size_t size, long long& width, long long& he
     return false;
 }
 
+using Decoder = SDL_Surface* (*)(SDL_RWops*);
+
+// SDL_image's own decoder of a picture whose header probeSize reads, or null for any other bytes.
+// Each is called directly: SDL_image's general loaders pick the format from the bytes whatever type
+// they are told, so "GIF8" followed by "<svg" would reach the SVG decoder.
+Decoder decoderFor(const uint8_t* data, size_t size)
+{
+    static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (size >= 8 && std::memcmp(data, kPng, 8) == 0)
+        return IMG_LoadPNG_RW;
+    if (size >= 2 && data[0] == 0xFF && data[1] == 0xD8)
+        return IMG_LoadJPG_RW;
+    if (size >= 4 && std::memcmp(data, "GIF8", 4) == 0)
+        return IMG_LoadGIF_RW;
+    if (size >= 2 && data[0] == 'B' && data[1] == 'M')
+        return IMG_LoadBMP_RW;
+    return nullptr;
+}
+
+// A GIF announces a screen size, and each image in it a size of its own, which is what the decoder
+// takes memory for: the larger of the screen and the first image counts. Extension blocks before
+// the first image are skipped; without an image descriptor the screen size stands.
+void probeGif(const uint8_t* data, size_t size, long long& width, long long& height)
+{
+    width = littleEndian(data + 6, 2);
+    height = littleEndian(data + 8, 2);
+    size_t pos = 13;
+    if (data[10] & 0x80)
+        pos += 3 * (size_t(2) << (data[10] & 0x07)); // global colour table
+    while (pos < size) {
+        if (data[pos] == 0x2C) { // image descriptor: left, top, width, height
+            if (pos + 9 > size)
+                return;
+            width = std::max<long long>(width, littleEndian(data + pos + 5, 2));
+            height = std::max<long long>(height, littleEndian(data + pos + 7, 2));
+            return;
+        }
+        if (data[pos] != 0x21 || pos + 2 >= size) // neither an extension nor room for one
+            return;
+        pos += 2;
+        while (pos < size && data[pos] != 0) // the extension's sub-blocks, up to the empty one
+            pos += 1 + data[pos];
+        ++pos;
+    }
+}
+
 } // namespace
 
 bool Image::probeSize(const uint8_t* data, size_t size, long long& width, long long& height)
@@ -85,9 +132,8 @@ bool Image::probeSize(const uint8_t* data, size_t size, long long& width, long l
     }
     if (size >= 4 && data[0] == 0xFF && data[1] == 0xD8)
         return probeJpeg(data, size, width, height);
-    if (size >= 10 && std::memcmp(data, "GIF8", 4) == 0) {
-        width = littleEndian(data + 6, 2);
-        height = littleEndian(data + 8, 2);
+    if (size >= 13 && std::memcmp(data, "GIF8", 4) == 0) {
+        probeGif(data, size, width, height);
         return true;
     }
     if (size >= 26 && data[0] == 'B' && data[1] == 'M') {
@@ -130,6 +176,13 @@ bool Image::loadFromMemory(const void* data, size_t size, const std::string& ori
         logError("Image: no picture bytes in %s", origin.c_str());
         return false;
     }
+    // Only formats whose size is checked below reach a decoder: SDL_image would otherwise guess among
+    // every format it knows (SVG, XCF, TGA, ...), whose decoders take memory before any check here.
+    const Decoder decoder = decoderFor(static_cast<const uint8_t*>(data), size);
+    if (!decoder) {
+        logError("Image: %s is not a PNG, JPEG, GIF or BMP picture; not decoded", origin.c_str());
+        return false;
+    }
     long long announcedWidth = 0, announcedHeight = 0;
     // A size read from the header is checked before decoding, so a bomb is never expanded.
     if (probeSize(static_cast<const uint8_t*>(data), size, announcedWidth, announcedHeight) &&
@@ -140,7 +193,9 @@ bool Image::loadFromMemory(const void* data, size_t size, const std::string& ori
     }
     initDecoders();
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
-    SDL_Surface* decoded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    SDL_Surface* decoded = rw ? decoder(rw) : nullptr;
+    if (rw)
+        SDL_RWclose(rw);
     if (!decoded) {
         logError("Image: cannot decode %s: %s", origin.c_str(), IMG_GetError());
         return false;

@@ -1,6 +1,7 @@
 // A decoded picture in memory: width, height and tightly packed RGBA8 rows, top row first.
-// Decoding goes through SDL_image, which detects PNG, JPEG and the other formats it knows from the
-// bytes themselves. Plain data: any thread may decode into its own Image; nothing is shared.
+// Decoding goes through SDL_image for PNG, JPEG, GIF and BMP, told apart by their first bytes; any
+// other bytes are refused undecoded. Plain data: any thread may decode into its own Image; nothing
+// is shared.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +26,8 @@ public:
     [[nodiscard]] bool loadFromFile(const std::string& fullPath);
     [[nodiscard]] bool loadFromMemory(const void* data, size_t size, const std::string& origin = "memory");
 
-    // The size a PNG, JPEG, GIF or BMP header announces; false for other or truncated data.
+    // The size a PNG, JPEG, GIF or BMP header announces (for a GIF the larger of its screen and its
+    // first image); false for other or truncated data.
     static bool probeSize(const uint8_t* data, size_t size, long long& width, long long& height);
 
     int getWidth() const { return m_width; }

@@ -22,7 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();
     if (animations->animationWithName("loading", 0.1f) == nullptr && animations->isConfigured("loading"))
         __builtin_trap();
-    if (animations->animationWithName("\x01unknown", 0.1f) != nullptr)
+    // The input may configure this name too; only an unconfigured name must come back empty.
+    const bool unknownConfigured = animations->isConfigured("\x01unknown");
+    if (animations->animationWithName("\x01unknown", 0.1f) != nullptr && !unknownConfigured)
         __builtin_trap();
     animations->resetForTests();
     return 0;

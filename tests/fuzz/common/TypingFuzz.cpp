@@ -7,6 +7,7 @@
 #include "engine/FileUtils.h"
 #include "engine/IMEDispatcher.h"
 #include "engine/Log.h"
+#include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/TextFieldTTF.h"
 
@@ -89,5 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (field->getbIsPassword())
         check(field->shownText() == std::string(text.size(), '*'));
     field->detachWithIME();
+    // What a frame would release: the pictures of earlier texts and the box taken off the scene.
+    engine::AutoreleasePool::getInstance().drain();
     return 0;
 }

@@ -5,18 +5,32 @@
 #include "engine/Director.h"
 #include "engine/Scene.h"
 
+#include "support/TempFolder.h"
+
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // Dumps and includes name files relative to the working folder: the run works in a scratch
+    // folder of its own, removed at exit, and a script that names a folder is only parsed.
+    static const testsupport::TempFolder scratch("fuzz-script");
+    static const bool inScratch = [] {
+        std::error_code ec;
+        std::filesystem::current_path(scratch.dir(), ec);
+        return scratch.made() && !ec;
+    }();
+    if (!inScratch)
+        std::abort();
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::string error;
     std::optional<ScriptRunner> runner = ScriptRunner::load(text, "fuzz", error);
     if (!runner)
         return error.empty() ? __builtin_trap(), 0 : 0;
     // wait-file waits in real time for an outside driver; stepping it would only sleep.
-    if (text.find("wait-file") != std::string::npos)
+    if (text.find("wait-file") != std::string::npos || text.find('/') != std::string::npos)
         return 0;
     engine::Director& director = engine::Director::getInstance();
     if (!director.getRunningScene()) {
