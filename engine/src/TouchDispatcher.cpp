@@ -269,10 +269,11 @@ void TouchDispatcher::dropClaims(int id)
 
 void TouchDispatcher::touchBegan(int id, const Vec2& location)
 {
-    if (!m_enabled)
-        return;
+    // The id coming down again means its old touch is over, switched off or not.
     if (m_touches.count(id))
         touchCancelled(id, location);
+    if (!m_enabled)
+        return;
     auto touch = std::make_shared<Touch>(id, location);
     m_touches[id] = touch;
     dropClaims(id); // none should be left; a new touch starts with no claimers

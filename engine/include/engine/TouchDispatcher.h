@@ -77,8 +77,9 @@ public:
     void setDispatchEvents(bool enabled) { m_enabled = enabled; }
     bool isDispatchEvents() const { return m_enabled; }
 
-    // Input, in design units. A began for an id that is down restarts it (the old one is cancelled);
-    // moves and ends of unknown ids are ignored. A handler may send events from inside its call.
+    // Input, in design units. A began for an id that is down restarts it (the old one is cancelled,
+    // also while switched off); moves and ends of unknown ids are ignored. A handler may send events
+    // from inside its call.
     void touchBegan(int id, const Vec2& location);
     void touchMoved(int id, const Vec2& location);
     void touchEnded(int id, const Vec2& location);

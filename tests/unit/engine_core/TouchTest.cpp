@@ -497,6 +497,7 @@ TEST(TouchDispatcher, SwitchedOffItStopsNewTouchesButFinishesTheClaimedOnes)
         {"a new touch is dropped", {{'b', 2}, {'m', 2}, {'e', 2}}, {}, ""},
         {"a touch that came down while off stays unknown when back on", {{'b', 2}}, {{'m', 2}, {'e', 2}}, ""},
         {"the held touch ends after it is back on", {{'m', 1}}, {{'e', 1}, {'b', 3}}, "Am1 Ae1 Ab3 "},
+        {"the held touch's id comes down again", {{'b', 1}}, {{'m', 1}}, "Ac1 "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
