@@ -377,7 +377,9 @@ void Director::reset()
         purge();
     m_scheduler->unscheduleAll();
     m_actionManager->removeAllActions();
+    m_touchDispatcher->cancelAllTouches();
     m_touchDispatcher->removeAllDelegates();
+    m_touchDispatcher->setDispatchEvents(true);
     m_keypadDispatcher->removeAllDelegates();
     AutoreleasePool::getInstance().drain();
     MainThreadQueue::getInstance().drain();

@@ -350,4 +350,14 @@ void TouchDispatcher::touchCancelled(int id, const Vec2& location)
     dispatchToClaimers(id, location, Phase::Cancelled);
 }
 
+void TouchDispatcher::cancelAllTouches()
+{
+    // A claimer's cancel may end other touches, so the ids are taken first.
+    std::vector<std::pair<int, Vec2>> down;
+    for (const auto& [id, touch] : m_touches)
+        down.emplace_back(id, touch->getLocation());
+    for (const auto& [id, location] : down)
+        touchCancelled(id, location);
+}
+
 } // namespace engine

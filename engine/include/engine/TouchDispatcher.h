@@ -84,6 +84,8 @@ public:
     void touchMoved(int id, const Vec2& location);
     void touchEnded(int id, const Vec2& location);
     void touchCancelled(int id, const Vec2& location);
+    // Cancels every touch that is down, at the place it was last seen (a reset of the run).
+    void cancelAllTouches();
     size_t getActiveTouchCount() const { return m_touches.size(); }
 
     struct Handler; // one registration; defined in the source

@@ -3,6 +3,7 @@
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/Scheduler.h"
+#include "engine/TouchDispatcher.h"
 #include "null/NullRenderer.h"
 
 namespace engine::test {
@@ -143,6 +144,25 @@ TEST_F(DirectorLoop, WithDrawingOffFramesRunButNothingIsDrawn)
     director().setDrawing(false);
     director().reset();
     EXPECT_TRUE(director().isDrawing());
+}
+
+TEST_F(DirectorLoop, ResetCancelsTouchesStillDownAndSwitchesInputBackOn)
+{
+    struct Finger : TouchDelegate {
+        int cancelled = 0;
+        bool onTouchBegan(Touch* /*touch*/) override { return true; }
+        void onTouchCancelled(Touch* /*touch*/) override { ++cancelled; }
+    } finger;
+    TouchDispatcher& touches = director().getTouchDispatcher();
+    touches.addTargetedDelegate(&finger, 0, true);
+    touches.touchBegan(1, Vec2(5, 5));
+    touches.setDispatchEvents(false);
+
+    director().reset();
+    EXPECT_EQ(finger.cancelled, 1);
+    EXPECT_EQ(touches.getActiveTouchCount(), 0u);
+    EXPECT_TRUE(touches.isDispatchEvents());
+    EXPECT_FALSE(touches.isRegistered(&finger));
 }
 
 } // namespace
