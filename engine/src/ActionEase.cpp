@@ -125,12 +125,7 @@ float easeValue(EaseCurve curve, float t, float parameter)
 ActionEase* ActionEase::create(ActionInterval* action, EaseCurve curve, float parameter)
 {
     auto* ease = new ActionEase();
-    if (!ease->initWithAction(action, curve, parameter)) {
-        ease->release();
-        return nullptr;
-    }
-    ease->autorelease();
-    return ease;
+    return finishCreate(ease, ease->initWithAction(action, curve, parameter));
 }
 
 bool ActionEase::initWithAction(ActionInterval* action, EaseCurve curve, float parameter)

@@ -49,12 +49,7 @@ bool CardinalSplineTo::initWithPoints(float duration, const std::vector<Vec2>& p
 CardinalSplineTo* CardinalSplineTo::create(float duration, const std::vector<Vec2>& points, float tension)
 {
     auto* action = new CardinalSplineTo();
-    if (!action->initWithPoints(duration, points, tension)) {
-        action->release();
-        return nullptr;
-    }
-    action->autorelease();
-    return action;
+    return finishCreate(action, action->initWithPoints(duration, points, tension));
 }
 
 CardinalSplineTo* CardinalSplineTo::clone() const
@@ -88,12 +83,7 @@ void CardinalSplineTo::update(float t)
 CardinalSplineBy* CardinalSplineBy::create(float duration, const std::vector<Vec2>& points, float tension)
 {
     auto* action = new CardinalSplineBy();
-    if (!action->initWithPoints(duration, points, tension)) {
-        action->release();
-        return nullptr;
-    }
-    action->autorelease();
-    return action;
+    return finishCreate(action, action->initWithPoints(duration, points, tension));
 }
 
 CardinalSplineBy* CardinalSplineBy::clone() const
@@ -141,12 +131,7 @@ Vec2 CardinalSplineBy::placeAt(const Vec2& splinePoint)
 CatmullRomTo* CatmullRomTo::create(float duration, const std::vector<Vec2>& points)
 {
     auto* action = new CatmullRomTo();
-    if (!action->initWithPoints(duration, points, 0)) {
-        action->release();
-        return nullptr;
-    }
-    action->autorelease();
-    return action;
+    return finishCreate(action, action->initWithPoints(duration, points, 0));
 }
 
 CatmullRomTo* CatmullRomTo::clone() const
@@ -162,12 +147,7 @@ CatmullRomTo* CatmullRomTo::reverse() const
 CatmullRomBy* CatmullRomBy::create(float duration, const std::vector<Vec2>& points)
 {
     auto* action = new CatmullRomBy();
-    if (!action->initWithPoints(duration, points, 0)) {
-        action->release();
-        return nullptr;
-    }
-    action->autorelease();
-    return action;
+    return finishCreate(action, action->initWithPoints(duration, points, 0));
 }
 
 CatmullRomBy* CatmullRomBy::clone() const

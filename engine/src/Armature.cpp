@@ -114,12 +114,7 @@ void ArmatureAnimation::update(float dt)
 Armature* Armature::create(const std::string& name)
 {
     auto* armature = new Armature();
-    if (!armature->initWithName(name)) {
-        armature->release();
-        return nullptr;
-    }
-    armature->autorelease();
-    return armature;
+    return finishCreate(armature, armature->initWithName(name));
 }
 
 Armature::~Armature() = default;

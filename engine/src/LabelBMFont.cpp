@@ -11,12 +11,7 @@ namespace engine {
 LabelBMFont* LabelBMFont::create(const std::string& text, const std::string& fntFile, TextHAlignment alignment)
 {
     auto* label = new LabelBMFont();
-    if (!label->initWithFont(text, fntFile, alignment)) {
-        label->release();
-        return nullptr;
-    }
-    label->autorelease();
-    return label;
+    return finishCreate(label, label->initWithFont(text, fntFile, alignment));
 }
 
 bool LabelBMFont::initWithFont(const std::string& text, const std::string& fntFile, TextHAlignment alignment)

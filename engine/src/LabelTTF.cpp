@@ -25,12 +25,7 @@ LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName,
                            TextHAlignment hAlign, TextVAlignment vAlign)
 {
     auto* label = new LabelTTF();
-    if (!label->initWithString(text, fontName, fontSize, dimensions, hAlign, vAlign)) {
-        delete label;
-        return nullptr;
-    }
-    label->autorelease();
-    return label;
+    return finishCreate(label, label->initWithString(text, fontName, fontSize, dimensions, hAlign, vAlign));
 }
 
 bool LabelTTF::initWithString(const std::string& text, const std::string& fontName, float fontSize,

@@ -18,12 +18,7 @@ LayerColor* LayerColor::create(const Color4B& color)
 LayerColor* LayerColor::create(const Color4B& color, float width, float height)
 {
     LayerColor* layer = new LayerColor();
-    if (!layer->initWithColor(color, width, height)) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return finishCreate(layer, layer->initWithColor(color, width, height));
 }
 
 bool LayerColor::initWithColor(const Color4B& color)

@@ -13,12 +13,7 @@ LayerGradient* LayerGradient::create(const Color4B& start, const Color4B& end)
 LayerGradient* LayerGradient::create(const Color4B& start, const Color4B& end, const Vec2& direction)
 {
     auto* layer = new LayerGradient();
-    if (!layer->initWithColor(start, end, direction)) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return finishCreate(layer, layer->initWithColor(start, end, direction));
 }
 
 bool LayerGradient::initWithColor(const Color4B& start, const Color4B& end, const Vec2& direction)

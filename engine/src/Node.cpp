@@ -62,12 +62,7 @@ void Node::operator delete(void* block, size_t size)
 Node* Node::create()
 {
     Node* node = new Node();
-    if (!node->init()) {
-        node->release();
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return finishCreate(node, node->init());
 }
 
 Node::Node()

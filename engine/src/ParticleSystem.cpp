@@ -21,13 +21,10 @@ uint8_t mix(uint8_t a, uint8_t b, float t)
 ParticleSystem* ParticleSystem::create(int totalParticles)
 {
     auto* system = new ParticleSystem();
-    if (!system->init()) {
-        delete system;
+    if (!finishCreate(system, system->init()))
         return nullptr;
-    }
     system->setTotalParticles(totalParticles);
     system->setAnchorPoint(Vec2(0.5f, 0.5f));
-    system->autorelease();
     return system;
 }
 

@@ -40,13 +40,10 @@ ProgressTimer* ProgressTimer::create(Sprite* sprite)
     if (!sprite)
         return nullptr;
     auto* timer = new ProgressTimer();
-    if (!timer->init()) {
-        delete timer;
+    if (!finishCreate(timer, timer->init()))
         return nullptr;
-    }
     timer->setAnchorPoint(Vec2(0.5f, 0.5f));
     timer->setSprite(sprite);
-    timer->autorelease();
     return timer;
 }
 

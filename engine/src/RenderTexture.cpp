@@ -21,12 +21,7 @@ uint8_t channel(float value)
 RenderTexture* RenderTexture::create(float width, float height)
 {
     auto* target = new RenderTexture();
-    if (!target->initWithSize(width, height)) {
-        delete target;
-        return nullptr;
-    }
-    target->autorelease();
-    return target;
+    return finishCreate(target, target->initWithSize(width, height));
 }
 
 bool RenderTexture::initWithSize(float width, float height)

@@ -16,12 +16,8 @@ Scale9Sprite* Scale9Sprite::create(const std::string& file, const Rect& capInset
     if (!texture)
         return nullptr;
     auto* sprite = new Scale9Sprite();
-    if (!sprite->initWithTexture(texture, Rect(Vec2(), texture->getContentSize()), false, capInsets)) {
-        delete sprite;
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
+    const bool initialised = sprite->initWithTexture(texture, Rect(Vec2(), texture->getContentSize()), false, capInsets);
+    return finishCreate(sprite, initialised);
 }
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& name, const Rect& capInsets)
@@ -34,12 +30,10 @@ Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame* frame, const Rect
     if (!frame)
         return nullptr;
     auto* sprite = new Scale9Sprite();
-    if (!sprite->initWithTexture(frame->getTexture(), frame->getRect(), frame->isRotated(), capInsets)) {
-        delete sprite;
+    const bool initialised = sprite->initWithTexture(frame->getTexture(), frame->getRect(), frame->isRotated(), capInsets);
+    if (!finishCreate(sprite, initialised))
         return nullptr;
-    }
     sprite->setUntrimmed(frame->getOriginalSize(), frame->getOffset());
-    sprite->autorelease();
     return sprite;
 }
 

@@ -7,12 +7,7 @@ namespace engine {
 Scene* Scene::create()
 {
     Scene* scene = new Scene();
-    if (!scene->init()) {
-        scene->release();
-        return nullptr;
-    }
-    scene->autorelease();
-    return scene;
+    return finishCreate(scene, scene->init());
 }
 
 Scene::Scene()

@@ -20,23 +20,13 @@ Rect toPixels(const Rect& units)
 Sprite* Sprite::create()
 {
     auto* sprite = new Sprite();
-    if (!sprite->init()) {
-        delete sprite;
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
+    return finishCreate(sprite, sprite->init());
 }
 
 Sprite* Sprite::create(const std::string& fileOrFrameName)
 {
     auto* sprite = new Sprite();
-    if (!sprite->initWithFile(fileOrFrameName)) {
-        delete sprite;
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
+    return finishCreate(sprite, sprite->initWithFile(fileOrFrameName));
 }
 
 Sprite* Sprite::create(const std::string& file, const Rect& rectInUnits)
@@ -55,12 +45,7 @@ Sprite* Sprite::createWithTexture(Texture2D* texture)
 Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rectInUnits, bool rotated)
 {
     auto* sprite = new Sprite();
-    if (!sprite->initWithTexture(texture, rectInUnits, rotated)) {
-        delete sprite;
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
+    return finishCreate(sprite, sprite->initWithTexture(texture, rectInUnits, rotated));
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame)

@@ -7,12 +7,7 @@ TextFieldTTF* TextFieldTTF::textFieldWithPlaceHolder(const std::string& placehol
                                                      float fontSize)
 {
     auto* field = new TextFieldTTF();
-    if (!field->initWithPlaceHolder(placeholder, dimensions, alignment, fontName, fontSize)) {
-        field->release();
-        return nullptr;
-    }
-    field->autorelease();
-    return field;
+    return finishCreate(field, field->initWithPlaceHolder(placeholder, dimensions, alignment, fontName, fontSize));
 }
 
 TextFieldTTF* TextFieldTTF::textFieldWithPlaceHolder(const std::string& placeholder, const std::string& fontName,

@@ -27,12 +27,7 @@ Widget* frontMostAt(Node* node, const Vec2& point)
 UILayer* UILayer::create()
 {
     auto* layer = new UILayer();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return finishCreate(layer, layer->init());
 }
 
 bool UILayer::init()

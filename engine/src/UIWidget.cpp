@@ -7,12 +7,7 @@ namespace engine::ui {
 Widget* Widget::create()
 {
     auto* widget = new Widget();
-    if (!widget->init()) {
-        widget->release();
-        return nullptr;
-    }
-    widget->autorelease();
-    return widget;
+    return finishCreate(widget, widget->init());
 }
 
 bool Widget::init()

@@ -11,15 +11,11 @@ namespace engine::ui {
 
 namespace {
 
+// Widgets are made in one step: a new widget and its plain init.
 template <typename T>
 T* finishWidget(T* widget)
 {
-    if (!widget->init()) {
-        widget->release();
-        return nullptr;
-    }
-    widget->autorelease();
-    return widget;
+    return finishCreate(widget, widget->init());
 }
 
 // Stretches a picture over a box (or leaves it at its size when the box is empty) and centres it.

@@ -28,6 +28,21 @@ private:
     unsigned int m_referenceCount = 1;
 };
 
+// Ends a two-phase creation (`new`, then an init that may fail): the object autoreleased when
+// `initialised`; otherwise it is released, which frees it, and null comes back. So a create reads
+//     auto* sprite = new Sprite();
+//     return finishCreate(sprite, sprite->init());
+template <typename T>
+T* finishCreate(T* object, bool initialised)
+{
+    if (!initialised) {
+        object->release();
+        return nullptr;
+    }
+    object->autorelease();
+    return object;
+}
+
 // The pool of objects whose creator's reference is released at the end of the frame.
 class AutoreleasePool {
 public:
