@@ -1,6 +1,7 @@
 #include "engine/ArmatureData.h"
 
 #include "engine/Log.h"
+#include "JsonText.h"
 
 #include <json/json.h>
 
@@ -103,13 +104,9 @@ int ArmatureData::movementIndex(const std::string& movementName) const
 
 bool ArmatureData::parse(const std::string& text, const std::string& source, ArmatureData& out, std::string& error)
 {
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = false;
-    builder["stackLimit"] = 200;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
     std::string parseError;
-    if (!reader->parse(text.data(), text.data() + text.size(), &root, &parseError)) {
+    if (!parseJsonText(text, 200, root, parseError)) {
         error = source + ": not JSON: " + parseError;
         return false;
     }

@@ -1,11 +1,13 @@
 #include "engine/FontManager.h"
 
+#include "JsonText.h"
 #include "Utf8.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+
 #include <json/json.h>
 
 #include <algorithm>
@@ -146,11 +148,10 @@ bool FontManager::loadMapping(const std::string& file)
         logWarning("FontManager: no font mapping %s; built-in names only", file.c_str());
         return false;
     }
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
     std::string errors;
-    if (!reader->parse(text->data(), text->data() + text->size(), &root, &errors) || !root.isObject()) {
+    // The mapping is flat; 1000 is the bound jsoncpp applies by default.
+    if (!parseJsonText(*text, 1000, root, errors) || !root.isObject()) {
         logError("FontManager: %s is not a JSON object: %s", file.c_str(), errors.c_str());
         return false;
     }

@@ -3,6 +3,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/UIWidgets.h"
+#include "JsonText.h"
 
 #include <json/json.h>
 
@@ -179,13 +180,9 @@ GUIReader& GUIReader::getInstance()
 
 Widget* GUIReader::widgetFromJsonText(const std::string& text, const std::string& source, std::string& error)
 {
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = false;
-    builder["stackLimit"] = 400;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
     std::string parseError;
-    if (!reader->parse(text.data(), text.data() + text.size(), &root, &parseError)) {
+    if (!parseJsonText(text, 400, root, parseError)) {
         error = source + ": not JSON: " + parseError;
         return nullptr;
     }
