@@ -18,16 +18,21 @@ T* finish(T* action, float duration)
     return action;
 }
 
+// Eased actions may overshoot, so colour and opacity values are held to 0 ... 255 before rounding
+// (written with max first so that a NaN, which no comparison holds for, comes out as 0).
+uint8_t toByte(float value)
+{
+    return static_cast<uint8_t>(std::lround(std::min(255.0f, std::max(0.0f, value))));
+}
+
 uint8_t lerpByte(uint8_t from, uint8_t to, float t)
 {
-    const float v = from + (static_cast<float>(to) - from) * t;
-    return static_cast<uint8_t>(std::lround(std::min(255.0f, std::max(0.0f, v))));
+    return toByte(from + (static_cast<float>(to) - from) * t);
 }
 
 uint8_t addByte(uint8_t base, float delta)
 {
-    const float v = base + delta;
-    return static_cast<uint8_t>(std::lround(std::min(255.0f, std::max(0.0f, v))));
+    return toByte(base + delta);
 }
 
 float cubicBezier(float a, float b, float c, float d, float t)
