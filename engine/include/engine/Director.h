@@ -14,8 +14,9 @@
 // stack), then the incoming one gets onEnter and onEnterTransitionDidFinish.
 //
 // The frame (mainLoop): run work queued for the frame loop, apply a pending scene change, tick the
-// scheduler (which steps the action manager first), draw the running scene through the renderer,
-// and drain the autorelease pool. mainLoop() measures real time; mainLoop(dt) steps exactly dt
+// scheduler (which steps the action manager first), draw the running scene through the renderer
+// (from a DrawList kept for it, which lists the scene again only when a tree changes shape), and
+// drain the autorelease pool. mainLoop() measures real time; mainLoop(dt) steps exactly dt
 // seconds of virtual time, which is what tests and scripts use. Frame-loop only.
 #pragma once
 
