@@ -18,6 +18,15 @@ T* finishWidget(T* widget)
     return finishCreate(widget, widget->init());
 }
 
+// Sizes a text widget to the text node it holds and centres the node in it.
+void fitAround(Widget& widget, Node& text)
+{
+    const Size size = text.getContentSize();
+    widget.Widget::setContentSize(size); // the plain sizing, not what a subclass may add
+    text.setAnchorPoint(Vec2(0.5f, 0.5f));
+    text.setPosition(size.width / 2, size.height / 2);
+}
+
 // Stretches a picture over a box (or leaves it at its size when the box is empty) and centres it.
 void fitInto(Sprite* picture, const Size& box)
 {
@@ -271,10 +280,7 @@ void Label::setColor(const Color3B& color)
 
 void Label::fit()
 {
-    const Size size = m_label->getContentSize();
-    Widget::setContentSize(size);
-    m_label->setAnchorPoint(Vec2(0.5f, 0.5f));
-    m_label->setPosition(size.width / 2, size.height / 2);
+    fitAround(*this, *m_label);
 }
 
 // --- LabelBMFont ---
@@ -309,12 +315,8 @@ void LabelBMFont::setText(const std::string& text)
 
 void LabelBMFont::fit()
 {
-    if (!m_label)
-        return;
-    const Size size = m_label->getContentSize();
-    Widget::setContentSize(size);
-    m_label->setAnchorPoint(Vec2(0.5f, 0.5f));
-    m_label->setPosition(size.width / 2, size.height / 2);
+    if (m_label)
+        fitAround(*this, *m_label);
 }
 
 // --- LoadingBar ---
