@@ -461,12 +461,15 @@ void Node::setCascadeColorEnabled(bool enabled)
 
 // --- lifecycle ---
 
+std::vector<RefPtr<Node>> Node::retainedChildren() const
+{
+    return std::vector<RefPtr<Node>>(m_children.begin(), m_children.end());
+}
+
 void Node::onEnter()
 {
     m_running = true;
-    // Children may be added or removed by a child's onEnter; walk a retained copy.
-    std::vector<RefPtr<Node>> children(m_children.begin(), m_children.end());
-    for (auto& child : children) {
+    for (const RefPtr<Node>& child : retainedChildren()) {
         if (child->m_parent == this && !child->m_running)
             child->onEnter();
     }
@@ -475,8 +478,7 @@ void Node::onEnter()
 
 void Node::onEnterTransitionDidFinish()
 {
-    std::vector<RefPtr<Node>> children(m_children.begin(), m_children.end());
-    for (auto& child : children) {
+    for (const RefPtr<Node>& child : retainedChildren()) {
         if (child->m_parent == this)
             child->onEnterTransitionDidFinish();
     }
@@ -484,8 +486,7 @@ void Node::onEnterTransitionDidFinish()
 
 void Node::onExitTransitionDidStart()
 {
-    std::vector<RefPtr<Node>> children(m_children.begin(), m_children.end());
-    for (auto& child : children) {
+    for (const RefPtr<Node>& child : retainedChildren()) {
         if (child->m_parent == this)
             child->onExitTransitionDidStart();
     }
@@ -495,8 +496,7 @@ void Node::onExit()
 {
     pause();
     m_running = false;
-    std::vector<RefPtr<Node>> children(m_children.begin(), m_children.end());
-    for (auto& child : children) {
+    for (const RefPtr<Node>& child : retainedChildren()) {
         if (child->m_parent == this && child->m_running)
             child->onExit();
     }
@@ -506,8 +506,7 @@ void Node::cleanup()
 {
     stopAllActions();
     unscheduleAllCallbacks();
-    std::vector<RefPtr<Node>> children(m_children.begin(), m_children.end());
-    for (auto& child : children)
+    for (const RefPtr<Node>& child : retainedChildren())
         child->cleanup();
 }
 

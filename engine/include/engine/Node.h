@@ -250,6 +250,9 @@ private:
     friend class DrawList; // lists and draws trees straight from the fields below
 
     void insertChild(Node* child, int localZOrder);
+    // A copy of the child list holding each child, for walks in which a child's callback may add
+    // or remove children (lifecycle calls, cleanup): every child listed stays alive to the end.
+    std::vector<RefPtr<Node>> retainedChildren() const;
     const AffineTransform& rebuildTransform() const;
     static void treeChanged() { ++s_treeGeneration; }
 
