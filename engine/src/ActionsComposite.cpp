@@ -28,6 +28,20 @@ std::vector<FiniteTimeAction*> cloneParts(const std::vector<RefPtr<FiniteTimeAct
     return copies;
 }
 
+// Replaces each part by its reverse, in the order given. False, with a warning naming the
+// composite, when a part has none: then the composite has none either.
+bool reverseEach(std::vector<FiniteTimeAction*>& parts, const char* composite)
+{
+    for (FiniteTimeAction*& part : parts) {
+        part = part->reverse();
+        if (!part) {
+            logWarning("%s: a part has no reverse, so the whole has none", composite);
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 // --- Sequence ---
@@ -69,16 +83,10 @@ Sequence* Sequence::clone() const
 
 Sequence* Sequence::reverse() const
 {
-    std::vector<FiniteTimeAction*> reversed;
-    for (size_t i = m_count; i-- > 0;) {
-        FiniteTimeAction* back = m_parts[i].action->reverse();
-        if (!back) {
-            logWarning("Sequence: a part has no reverse, so the sequence has none");
-            return nullptr;
-        }
-        reversed.push_back(back);
-    }
-    return create(reversed);
+    std::vector<FiniteTimeAction*> backwards;
+    for (size_t i = m_count; i-- > 0;)
+        backwards.push_back(m_parts[i].action.get());
+    return reverseEach(backwards, "Sequence") ? create(backwards) : nullptr;
 }
 
 void Sequence::startWithTarget(Node* target)
@@ -147,16 +155,10 @@ Spawn* Spawn::clone() const
 
 Spawn* Spawn::reverse() const
 {
-    std::vector<FiniteTimeAction*> reversed;
-    for (const auto& part : m_actions) {
-        FiniteTimeAction* back = part->reverse();
-        if (!back) {
-            logWarning("Spawn: a part has no reverse, so the spawn has none");
-            return nullptr;
-        }
-        reversed.push_back(back);
-    }
-    return create(reversed);
+    std::vector<FiniteTimeAction*> parts;
+    for (const auto& part : m_actions)
+        parts.push_back(part.get());
+    return reverseEach(parts, "Spawn") ? create(parts) : nullptr;
 }
 
 void Spawn::startWithTarget(Node* target)

@@ -182,7 +182,13 @@ TEST_F(Actions, ReverseOfRelativeActions)
         {"TintBy", [] { return TintBy::create(1, -40, -40, -40); }, true},
         {"Repeat of RotateBy", [] { return Repeat::create(RotateBy::create(0.5f, 45), 2); }, true},
         {"eased ScaleBy", [] { return EaseBackOut::create(ScaleBy::create(1, 3)); }, true},
+        {"Spawn of ScaleBy and TintBy",
+         [] { return Spawn::create(ScaleBy::create(1, 2), TintBy::create(0.5f, -40, -40, -40)); }, true},
         {"MoveTo has none", [] { return MoveTo::create(1, Vec2(5, 5)); }, false},
+        {"a Sequence holding a MoveTo has none",
+         [] { return Sequence::create(MoveBy::create(1, Vec2(3, 0)), MoveTo::create(1, Vec2(5, 5))); }, false},
+        {"a Spawn holding a MoveTo has none",
+         [] { return Spawn::create(RotateBy::create(1, 30), MoveTo::create(1, Vec2(5, 5))); }, false},
     };
     Log::setStderrEnabled(false);
     for (const Case& c : cases) {
