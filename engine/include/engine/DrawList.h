@@ -55,6 +55,7 @@ private:
     void relist(Node* root, Renderer& renderer, const AffineTransform& parentToWorld);
     // Lists node's subtree, drawing it on the way unless renderer is null (an invisible subtree).
     void append(Node* node, uint32_t parentSlot, Renderer* renderer);
+    // Appends an entry and its world transform (unused for kinds that take none); returns its index.
     uint32_t push(Node* node, uint32_t parentSlot, Kind kind);
     static void fetchFirstLines(const std::vector<Node*>& children);
     // Draws from the list.
@@ -63,8 +64,8 @@ private:
     static void fetchAhead(const Entry* entries, size_t count, size_t i);
 
     Node* m_root = nullptr; // not owned; only compared, and used while the list is current
-    uint64_t m_generation = 0;
-    bool m_built = false;
+    uint64_t m_generation = 0; // Node::getTreeGeneration() when the list was made
+    bool m_built = false;      // false: the next visit lists the tree again
     std::vector<Entry> m_entries;
     // Slot 0: the root's parent-to-world transform; slot i + 1: entry i's node-to-world transform.
     std::vector<AffineTransform> m_world;

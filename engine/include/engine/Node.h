@@ -261,10 +261,10 @@ private:
     // Hot: a node's first 64 bytes are one cache line (nodes are cut from a slab heap on line
     // boundaries) and hold the virtual table pointer, the reference count, the flags (in the tail
     // padding of Ref; set in the constructor), the child list and the cached transform. A frame
-    // drawn from a DrawList reads only this line of a node whose transform is clean: the flags,
-    // the transform and draw() through the table; the action pass touches the reference count.
-    // The child list is read when a tree is listed or visited. The geometry the transform is
-    // rebuilt from, which actions write, follows on the second line.
+    // drawn from a DrawList reads this line of every node it lists: the flags, the transform, and
+    // the table to call draw(); the action pass touches the reference count of each target. The
+    // child list is read when a tree is listed or visited. The geometry a dirty transform is rebuilt
+    // from, which actions write, follows on the second line, with what most draw()s read.
     bool m_visible : 1;
     mutable bool m_transformDirty : 1;
     mutable bool m_reorderDirty : 1;
