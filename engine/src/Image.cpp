@@ -47,8 +47,10 @@ bool probeJpeg(const uint8_t* data, size_t size, long long& width, long long& he
 {
     size_t pos = 2;
     while (pos + 4 <= size) {
-        if (data[pos] != 0xFF)
-            return false;
+        if (data[pos] != 0xFF) { // the decoder skips stray bytes between segments, and so does this
+            ++pos;
+            continue;
+        }
         const uint8_t marker = data[pos + 1];
         if (marker == 0xFF) { // fill byte
             ++pos;
@@ -76,9 +78,11 @@ bool probeJpeg(const uint8_t* data, size_t size, long long& width, long long& he
 
 using Decoder = SDL_Surface* (*)(SDL_RWops*);
 
-// SDL_image's own decoder of a picture whose header probeSize reads, or null for any other bytes.
-// Each is called directly: SDL_image's general loaders pick the format from the bytes whatever type
-// they are told, so "GIF8" followed by "<svg" would reach the SVG decoder.
+// SDL_image's own decoder of a PNG, JPEG or BMP picture, or null for any other bytes. Each is called
+// directly: SDL_image's general loaders pick the format from the bytes whatever type they are told,
+// so "GIF8" followed by "<svg" would reach the SVG decoder. GIF is not decoded: the GIF decoder of
+// the SDL_image this runs on frees a wild pointer on some damaged files, and no picture of the game
+// is a GIF.
 Decoder decoderFor(const uint8_t* data, size_t size)
 {
     static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -86,16 +90,15 @@ Decoder decoderFor(const uint8_t* data, size_t size)
         return IMG_LoadPNG_RW;
     if (size >= 2 && data[0] == 0xFF && data[1] == 0xD8)
         return IMG_LoadJPG_RW;
-    if (size >= 4 && std::memcmp(data, "GIF8", 4) == 0)
-        return IMG_LoadGIF_RW;
     if (size >= 2 && data[0] == 'B' && data[1] == 'M')
         return IMG_LoadBMP_RW;
     return nullptr;
 }
 
 // A GIF announces a screen size, and each image in it a size of its own, which is what the decoder
-// takes memory for: the larger of the screen and the first image counts. Extension blocks before
-// the first image are skipped; without an image descriptor the screen size stands.
+// takes memory for: the larger of the screen and the first image counts. The first image is found
+// as the decoder finds it: extension blocks are skipped, and so is any other byte before the first
+// image descriptor (','); without one the screen size stands.
 void probeGif(const uint8_t* data, size_t size, long long& width, long long& height)
 {
     width = littleEndian(data + 6, 2);
@@ -103,18 +106,20 @@ void probeGif(const uint8_t* data, size_t size, long long& width, long long& hei
     size_t pos = 13;
     if (data[10] & 0x80)
         pos += 3 * (size_t(2) << (data[10] & 0x07)); // global colour table
-    while (pos < size) {
-        if (data[pos] == 0x2C) { // image descriptor: left, top, width, height
+    while (pos < size && data[pos] != ';') { // ';' ends the stream
+        if (data[pos] == ',') { // image descriptor: left, top, width, height
             if (pos + 9 > size)
                 return;
             width = std::max<long long>(width, littleEndian(data + pos + 5, 2));
             height = std::max<long long>(height, littleEndian(data + pos + 7, 2));
             return;
         }
-        if (data[pos] != 0x21 || pos + 2 >= size) // neither an extension nor room for one
-            return;
-        pos += 2;
-        while (pos < size && data[pos] != 0) // the extension's sub-blocks, up to the empty one
+        if (data[pos] != '!') {
+            ++pos;
+            continue;
+        }
+        pos += 2; // '!' and the extension's label, then its sub-blocks up to the empty one
+        while (pos < size && data[pos] != 0)
             pos += 1 + data[pos];
         ++pos;
     }
@@ -180,13 +185,17 @@ bool Image::loadFromMemory(const void* data, size_t size, const std::string& ori
     // every format it knows (SVG, XCF, TGA, ...), whose decoders take memory before any check here.
     const Decoder decoder = decoderFor(static_cast<const uint8_t*>(data), size);
     if (!decoder) {
-        logError("Image: %s is not a PNG, JPEG, GIF or BMP picture; not decoded", origin.c_str());
+        logError("Image: %s is not a PNG, JPEG or BMP picture; not decoded", origin.c_str());
         return false;
     }
     long long announcedWidth = 0, announcedHeight = 0;
-    // A size read from the header is checked before decoding, so a bomb is never expanded.
-    if (probeSize(static_cast<const uint8_t*>(data), size, announcedWidth, announcedHeight) &&
-        !isUsableSize(announcedWidth, announcedHeight)) {
+    // The size read from the header is checked before decoding, so a bomb is never expanded; a
+    // picture whose size cannot be read is not decoded at all.
+    if (!probeSize(static_cast<const uint8_t*>(data), size, announcedWidth, announcedHeight)) {
+        logError("Image: %s announces no readable size; not decoded", origin.c_str());
+        return false;
+    }
+    if (!isUsableSize(announcedWidth, announcedHeight)) {
         logError("Image: %s announces an unusable size %lldx%lld; not decoded", origin.c_str(), announcedWidth,
                  announcedHeight);
         return false;

@@ -1,7 +1,7 @@
 // A decoded picture in memory: width, height and tightly packed RGBA8 rows, top row first.
-// Decoding goes through SDL_image for PNG, JPEG, GIF and BMP, told apart by their first bytes; any
-// other bytes are refused undecoded. Plain data: any thread may decode into its own Image; nothing
-// is shared.
+// Decoding goes through SDL_image for PNG, JPEG and BMP, told apart by their first bytes; any other
+// bytes (GIF too) are refused undecoded. Plain data: any thread may decode into its own Image;
+// nothing is shared.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,7 @@ namespace engine {
 class Image {
 public:
     // Pictures larger than this on either side, or with more pixels in all, are refused as damaged
-    // or hostile input. PNG, JPEG, GIF and BMP headers are checked before anything is decoded, so a
+    // or hostile input. PNG, JPEG and BMP headers are checked before anything is decoded, so a
     // small file that announces a huge picture costs nothing.
     static constexpr int kMaxSide = 8192;
     static constexpr long long kMaxPixels = 32LL * 1024 * 1024;
