@@ -7,12 +7,7 @@ namespace engine {
 Layer* Layer::create()
 {
     Layer* layer = new Layer();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return finishCreate(layer, layer->init());
 }
 
 Layer::Layer()

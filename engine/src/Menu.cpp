@@ -15,15 +15,12 @@ Menu* Menu::create()
 Menu* Menu::createWithArray(const std::vector<MenuItem*>& items)
 {
     auto* menu = new Menu();
-    if (!menu->init()) {
-        delete menu;
+    if (!finishCreate(menu, menu->init()))
         return nullptr;
-    }
     int z = 0;
     for (MenuItem* item : items)
         if (item)
             menu->addChild(item, z++);
-    menu->autorelease();
     return menu;
 }
 

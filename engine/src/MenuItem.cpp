@@ -5,12 +5,9 @@ namespace engine {
 MenuItem* MenuItem::create(Callback callback)
 {
     auto* item = new MenuItem();
-    if (!item->init()) {
-        delete item;
+    if (!finishCreate(item, item->init()))
         return nullptr;
-    }
     item->setCallback(std::move(callback));
-    item->autorelease();
     return item;
 }
 

@@ -20,12 +20,7 @@ MenuItemImage* MenuItemImage::create(const std::string& normal, const std::strin
     if (!disabled.empty() && !disabledSprite)
         logError("MenuItemImage: disabled picture %s missing", disabled.c_str());
     auto* item = new MenuItemImage();
-    if (!item->initWithImages(normalSprite, selectedSprite, disabledSprite, std::move(callback))) {
-        delete item;
-        return nullptr;
-    }
-    item->autorelease();
-    return item;
+    return finishCreate(item, item->initWithImages(normalSprite, selectedSprite, disabledSprite, std::move(callback)));
 }
 
 } // namespace engine

@@ -11,13 +11,10 @@ MenuItemLabel* MenuItemLabel::create(Node* label, Callback callback)
         return nullptr;
     }
     auto* item = new MenuItemLabel();
-    if (!item->init()) {
-        delete item;
+    if (!finishCreate(item, item->init()))
         return nullptr;
-    }
     item->setCallback(std::move(callback));
     item->setLabel(label);
-    item->autorelease();
     return item;
 }
 

@@ -7,12 +7,7 @@ namespace engine {
 MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disabled, Callback callback)
 {
     auto* item = new MenuItemSprite();
-    if (!item->initWithImages(normal, selected, disabled, std::move(callback))) {
-        delete item;
-        return nullptr;
-    }
-    item->autorelease();
-    return item;
+    return finishCreate(item, item->initWithImages(normal, selected, disabled, std::move(callback)));
 }
 
 bool MenuItemSprite::initWithImages(Node* normal, Node* selected, Node* disabled, Callback callback)

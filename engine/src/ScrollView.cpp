@@ -18,12 +18,7 @@ const char* const kGlideTimerKey = "scrollView.glide";
 ScrollView* ScrollView::create(const Size& viewSize, Node* container)
 {
     auto* view = new ScrollView();
-    if (!view->initWithViewSize(viewSize, container)) {
-        view->release();
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return finishCreate(view, view->initWithViewSize(viewSize, container));
 }
 
 bool ScrollView::initWithViewSize(const Size& viewSize, Node* container)

@@ -12,12 +12,7 @@ namespace engine {
 Slider* Slider::create(Sprite* track, Sprite* progress, Sprite* thumb)
 {
     auto* slider = new Slider();
-    if (!slider->initWithSprites(track, progress, thumb)) {
-        slider->release();
-        return nullptr;
-    }
-    slider->autorelease();
-    return slider;
+    return finishCreate(slider, slider->initWithSprites(track, progress, thumb));
 }
 
 Slider* Slider::create(const std::string& trackFile, const std::string& progressFile, const std::string& thumbFile)

@@ -22,11 +22,8 @@ TableView* TableView::create(TableViewDataSource* dataSource, const Size& viewSi
 {
     auto* table = new TableView();
     table->m_dataSource = dataSource;
-    if (!table->initWithViewSize(viewSize)) {
-        table->release();
+    if (!finishCreate(table, table->initWithViewSize(viewSize)))
         return nullptr;
-    }
-    table->autorelease();
     table->reloadData();
     return table;
 }
