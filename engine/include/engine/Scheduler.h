@@ -110,7 +110,6 @@ private:
     bool m_ticking = false;
     bool m_garbage = false;
     size_t m_garbageCount = 0; // entries marked dead since the last compaction
-    unsigned long long m_arrival = 0;
 };
 
 } // namespace engine
