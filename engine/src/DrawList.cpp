@@ -156,16 +156,18 @@ void DrawList::fetchFirstLines(const std::vector<Node*>& children)
         __builtin_prefetch(child);
 }
 
-// Entries name the nodes ahead, so their first lines (the hot fields, see Node.h) are asked for
-// well before they are read; a node's transform is rebuilt from its second line, which is asked for
-// once the first shows it is needed.
+// Entries name the nodes ahead, so both lines of a node are asked for well before they are read:
+// the first (the hot fields, see Node.h) sixteen entries ahead, the second (the geometry a moved
+// node's transform is rebuilt from, and the size and colour most draw()s read) eight ahead.
+// Fetching the second line only for nodes whose transform is stale left every drawing node that
+// stands still waiting for it.
 void DrawList::fetchAhead(const Entry* entries, size_t count, size_t i)
 {
-    static constexpr size_t kFarAhead = 12, kNearAhead = 4;
-    if (i + kFarAhead < count)
-        __builtin_prefetch(entries[i + kFarAhead].node);
-    if (i + kNearAhead < count && entries[i + kNearAhead].node->m_transformDirty)
-        __builtin_prefetch(reinterpret_cast<const char*>(entries[i + kNearAhead].node) + SlabPool::kLineBytes);
+    static constexpr size_t kFirstLineAhead = 16, kSecondLineAhead = 8;
+    if (i + kFirstLineAhead < count)
+        __builtin_prefetch(entries[i + kFirstLineAhead].node);
+    if (i + kSecondLineAhead < count)
+        __builtin_prefetch(reinterpret_cast<const char*>(entries[i + kSecondLineAhead].node) + SlabPool::kLineBytes);
 }
 
 void DrawList::walk(Renderer& renderer)
