@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
+#include "engine/WebTransfer.h"
 
 #include <curl/curl.h>
 
@@ -20,7 +21,6 @@ struct Transfer {
     size_t maxBodyBytes = 0;
     bool tooLarge = false;
     const std::atomic<bool>* stop = nullptr;
-    std::string noProxy;
     char errorText[CURL_ERROR_SIZE] = {0};
 };
 
@@ -52,19 +52,6 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return static_cast<Transfer*>(user)->stop->load() ? 1 : 0;
 }
 
-// Loopback is never proxied; the user's own no-proxy list still applies to the rest.
-std::string noProxyList()
-{
-    std::string list = "localhost,127.0.0.1,::1";
-    for (const char* name : {"no_proxy", "NO_PROXY"})
-        if (const char* value = std::getenv(name); value && *value) {
-            list += ',';
-            list += value;
-            break;
-        }
-    return list;
-}
-
 bool isWebUrl(const std::string& url)
 {
     auto startsWith = [&](const char* prefix) { return strncasecmp(url.c_str(), prefix, std::strlen(prefix)) == 0; };
@@ -81,12 +68,7 @@ void setTransferOptions(CURL* curl, const std::string& url, long timeoutMs, long
                         Transfer& transfer)
 {
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_NOPROXY, transfer.noProxy.c_str());
+    restrictToWeb(curl);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, transfer.errorText);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
@@ -207,7 +189,6 @@ HttpClient::Result HttpClient::perform(const Job& job)
     Transfer transfer;
     transfer.maxBodyBytes = job.maxBodyBytes;
     transfer.stop = &m_stop;
-    transfer.noProxy = noProxyList();
     setTransferOptions(curl, job.url, job.timeoutMs, job.connectTimeoutMs, transfer);
     struct curl_slist* headers = nullptr;
     for (const auto& line : job.headers)
