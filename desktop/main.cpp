@@ -5,11 +5,9 @@
 #include "DesktopSettings.h"
 
 #include "app/AppDelegate.h"
-#include "city/CLMainSceneLayer.h"
-#include "city/CLShelfsSceneLayer.h"
-#include "pve/CLPveSceneLayer.h"
 #include "Common/CLChangeString.h"
 #include "data/JsonDataManager.h"
+#include "game/CLGameScreens.h"
 
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
@@ -46,14 +44,9 @@ struct DesktopGame {
             if (!line.resourceUrl.empty())
                 CLChangeString::sharedChangeString()->SetChangeString("RESOURCE_URL", line.resourceUrl);
         });
-        // The screens the session builds and feeds: the city and its panels.
-        CLMainSceneLayer::InstallSceneHooks();
-        // The shelves' balances and their way back to the city.
-        CLShelfsSceneLayer::InstallSceneHooks();
+        CLGameScreens::RegisterAll();
         app.setAnalyticsAppKey(settings ? settings->getAnalyticsAppKey() : std::string());
         app.setPlatformId(line.platform);
-        // The stage's rows of the dispatcher.
-        CLPveSceneLayer::InstallNetHooks();
         const engine::Size frame = engine::Director::getInstance().getFrameSize();
         app.onSurfaceCreated(static_cast<int>(frame.width), static_cast<int>(frame.height));
     }

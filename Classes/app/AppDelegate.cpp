@@ -2,11 +2,12 @@
 
 #include "app/CLUIHostApp.h"
 #include "app/CLSceneManager.h"
+#include "app/CLScreenRegistry.h"
 #include "app/CLTopLayerScene.h"
 #include "app/CLSoundManager.h"
 #include "app/LogoLayer.h"
 #include "data/JsonDataManager.h"
-#include "net/CLNetWorkManager.h"
+#include "app/CLNetWorkManager.h"
 #include "net/MobClickCpp.h"
 
 #include "engine/AudioEngine.h"
@@ -23,12 +24,6 @@ std::function<void()>& staticDataHook()
 {
     static std::function<void()> hook;
     return hook;
-}
-
-std::function<CLSceneLayer*()>& loginFactory()
-{
-    static std::function<CLSceneLayer*()> factory;
-    return factory;
 }
 
 } // namespace
@@ -56,10 +51,8 @@ void AppDelegate::onSurfaceCreated(int width, int height)
 bool AppDelegate::applicationDidFinishLaunching()
 {
     m_launched = true;
-    // The toolkit's dialogs, tips and buttons reach the shell through its host; the session drives
-    // the game layer's network pump and keep-alive.
+    // The toolkit's dialogs, tips and buttons reach the shell through its host.
     CLUIHostApp::install();
-    CLNetWorkManager::InstallLinks();
 
     // 1. The random generator.
     srand48(static_cast<long>(std::time(nullptr)));
@@ -130,14 +123,7 @@ void AppDelegate::runStaticDataLoadedHook()
         staticDataHook()();
 }
 
-void AppDelegate::setLoginSceneFactory(std::function<CLSceneLayer*()> factory)
-{
-    loginFactory() = std::move(factory);
-}
-
 CLSceneLayer* AppDelegate::createLoginScene()
 {
-    if (loginFactory())
-        return loginFactory()();
-    return CLTopLayerScene::create();
+    return CLScreenRegistry::sharedScreenRegistry()->createScene(CLScene_TopLayer);
 }

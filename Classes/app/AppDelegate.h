@@ -45,8 +45,7 @@ public:
     // Called right after the static data has loaded.
     static void setStaticDataLoadedHook(std::function<void()> hook);
     static void runStaticDataLoadedHook();
-    // Makes the first scene layer: the login scene CLTopLayerScene unless a factory is set (tests).
-    static void setLoginSceneFactory(std::function<CLSceneLayer*()> factory);
+    // Makes the first scene layer: the login scene from the screen registry.
     static CLSceneLayer* createLoginScene();
 
 private:

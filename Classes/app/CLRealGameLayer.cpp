@@ -1,23 +1,14 @@
 #include "app/CLRealGameLayer.h"
 
+#include "app/CLNetWorkManager.h"
 #include "app/CLSceneManager.h"
 #include "app/WeltanschauungLayer.h"
+#include "Common/CLLoadImageManager.h"
 
 #include "engine/Armature.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
-
-CLRealGameLayer::Links& CLRealGameLayer::links()
-{
-    static Links installed;
-    return installed;
-}
-
-void CLRealGameLayer::setLinks(Links links)
-{
-    CLRealGameLayer::links() = std::move(links);
-}
 
 CLRealGameLayer* CLRealGameLayer::create(float width, float height)
 {
@@ -67,8 +58,7 @@ void CLRealGameLayer::EndSchedule()
 
 void CLRealGameLayer::LoadingAdvImages(float /*dt*/)
 {
-    if (links().loadingAdvImages)
-        links().loadingAdvImages();
+    CLLoadImageManager::shardLIManager()->LoadingAdvImages();
 }
 
 void CLRealGameLayer::StartLoadingNetWork()
@@ -78,8 +68,7 @@ void CLRealGameLayer::StartLoadingNetWork()
 
 void CLRealGameLayer::LoadingNetWork(float /*dt*/)
 {
-    if (links().recvNetMessage)
-        links().recvNetMessage();
+    CLNetWorkManager::shardNetWorkManager()->RecvNetMessage();
 }
 
 void CLRealGameLayer::StartJumpNetWork()
@@ -95,16 +84,13 @@ void CLRealGameLayer::StopJumpNetWork()
 
 void CLRealGameLayer::LoadingJump(float /*dt*/)
 {
-    const Links& linked = links();
-    const bool gone = linked.isDisconnecting ? linked.isDisconnecting() : true;
-    if (!gone) {
-        if (linked.jumpSendMessage)
-            linked.jumpSendMessage();
+    CLNetWorkManager* session = CLNetWorkManager::shardNetWorkManager();
+    if (!session->IsDisconnecting()) {
+        session->JumpSendMessage();
         return;
     }
     StopJumpNetWork();
-    if (linked.reConnectNoti)
-        linked.reConnectNoti();
+    session->OnKeepAliveLost();
 }
 
 // ---------------------------------------------------------------- the egg

@@ -5,9 +5,8 @@
 // disconnect is seen) and the advance-image loader (every 0.1 s or as the picture loader asks).
 // It also plays the tea-leaf egg transition, at most once per run.
 //
-// The pump, the keep-alive and the picture loader reach the session and the picture loader through
-// the Links below, which those modules install when they start; an unset link does nothing.
-// Frame-loop only.
+// The pump and the keep-alive call the session (CLNetWorkManager), the picture loader's timer the
+// picture loader (CLLoadImageManager). Frame-loop only.
 #pragma once
 
 #include "Common/CClipRectLayer.h"
@@ -28,17 +27,6 @@ public:
     static constexpr float kAdvImageInterval = 0.1f;
     static constexpr int kEggNotPlayed = 0;
     static constexpr int kEggPlayed = 2;
-
-    // What the heartbeat calls.
-    struct Links {
-        std::function<void()> recvNetMessage;   // one dispatch step
-        std::function<bool()> isDisconnecting;  // the connection is gone (or was never made)
-        std::function<void()> jumpSendMessage;  // the keep-alive
-        std::function<void()> reConnectNoti;    // the reconnect prompt
-        std::function<void()> loadingAdvImages; // one step of the picture loader
-    };
-    static void setLinks(Links links);
-    static Links& links();
 
     static CLRealGameLayer* create(float width, float height);
     // The scene manager forgets this layer as its parent node, so nothing shows on a freed node.

@@ -3,7 +3,11 @@
 #include "app/CLFadeColorLayer.h"
 #include "app/CLLoadingLayer.h"
 #include "app/CLNetErrorLayer.h"
+#include "app/CLScreenRegistry.h"
 #include "app/CLWaitNetLayer.h"
+#include "app/GirlGuidelinesLayer.h"
+#include "app/NoviceGuidelinesLayer.h"
+#include "Common/CLLoadImageManager.h"
 #include "data/JsonModeStyle.h"
 #include "data/ZBase64.h"
 
@@ -45,12 +49,18 @@ CLSceneManager* CLSceneManager::sharedSceneManager()
 
 CLSceneManager::CLSceneManager() = default;
 
-void CLSceneManager::setAdvImageLoader(AdvImageLoader loader)
-{
-    m_advImageLoader = std::move(loader);
-}
-
 // ---------------------------------------------------------------- scene switching
+
+bool CLSceneManager::ChangeToNewScene(int kind, int variant)
+{
+    CLSceneLayer* scene = CLScreenRegistry::sharedScreenRegistry()->createScene(kind, variant);
+    if (!scene)
+        return false;
+    scene->setAnchorPoint(engine::Vec2(0, 0));
+    scene->setPosition(engine::Vec2(0, 0));
+    ChangeScene(scene);
+    return true;
+}
 
 void CLSceneManager::ChangeScene(CLSceneLayer* layer)
 {
@@ -113,9 +123,9 @@ void CLSceneManager::BeginLoadAdvImages(int kind, int sub)
 {
     if (pLoadingLayer && !pLoadingLayer->isVisible())
         showLoadingLayer();
-    if (m_advImageLoader.checkNeedAdvLoad && m_advImageLoader.checkNeedAdvLoad(kind, sub)) {
-        if (m_advImageLoader.startLoadAdvImages)
-            m_advImageLoader.startLoadAdvImages();
+    CLLoadImageManager* pictures = CLLoadImageManager::shardLIManager();
+    if (pictures->CheckNeedAdvLoad(kind, sub)) {
+        pictures->StartLoadAdvImages();
         return;
     }
     CallSceneChangeFun();
@@ -549,20 +559,12 @@ void CLSceneManager::SetGoodsList(const std::vector<int>& goods)
 engine::Node* CLSceneManager::SetNoviceGuidelines(engine::Node* target, float handScale, const std::string& key,
                                                  bool onWidget)
 {
-    if (!m_guideMakers.setNoviceGuidelines) {
-        engine::logWarning("scene manager: no guidance layer is installed; \"%s\" is not shown", key.c_str());
-        return nullptr;
-    }
-    return m_guideMakers.setNoviceGuidelines(target, handScale, key, onWidget);
+    return NoviceGuidelinesLayer::SetNoviceGuidelines(target, handScale, key, onWidget);
 }
 
 engine::Node* CLSceneManager::SetJustGuideGirl(const std::string& key)
 {
-    if (!m_guideMakers.setJustGuideGirl) {
-        engine::logWarning("scene manager: no guidance layer is installed; \"%s\" is not shown", key.c_str());
-        return nullptr;
-    }
-    return m_guideMakers.setJustGuideGirl(key);
+    return GirlGuidelinesLayer::SetJustGuideGirl(key);
 }
 
 void CLSceneManager::resetForTests()
@@ -601,8 +603,6 @@ void CLSceneManager::resetForTests()
     bNewMessage = false;
     pBuyLayerParent = nullptr;
     mBuyGoodsMap.clear();
-    m_advImageLoader = AdvImageLoader();
-    m_guideMakers = GuideMakers();
     pGuideWidget = nullptr;
     // The lists, the achievement and shelf-star maps and the flags the data layer keeps.
     resetDataForTests();

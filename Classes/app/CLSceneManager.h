@@ -57,18 +57,13 @@ public:
 
     static CLSceneManager* sharedSceneManager();
 
-    // The picture loader that BeginLoadAdvImages asks: whether a list must be loaded for (kind, sub),
-    // and how to start loading it (it calls CallSceneChangeFun when done). Unset, nothing needs loading.
-    struct AdvImageLoader {
-        std::function<bool(int kind, int sub)> checkNeedAdvLoad;
-        std::function<void()> startLoadAdvImages;
-    };
-    void setAdvImageLoader(AdvImageLoader loader);
-
     // ---- scene switching ----
     // The first layer simply becomes the running scene; later ones replace it at once.
     void ChangeScene(CLSceneLayer* layer);
     void ChangeSceneCall();
+    // A new scene of that kind from the screen registry, anchored and placed at (0, 0), replaces the
+    // running one. False when none could be made (logged by the registry).
+    bool ChangeToNewScene(int kind, int variant = 0);
     // Remembers what to call once the next scene's pictures are loaded and shows the loading overlay.
     template <typename T>
     void BeginNetToChangeScene(T* target, void (T::*function)())
@@ -155,15 +150,6 @@ public:
     // A sprite of a base64-encoded picture (format detected from the bytes); null when it does not decode.
     engine::Sprite* Showbase64Image(const std::string& text);
 
-    // ---- novice guidance ----
-    // The guidance layers belong to the city's screens, above this layer: they hand their makers in
-    // at start (NoviceGuide::InstallGuideMakers). Without makers these calls log and show nothing.
-    struct GuideMakers {
-        std::function<engine::Node*(engine::Node* target, float handScale, const std::string& key, bool onWidget)>
-            setNoviceGuidelines;
-        std::function<engine::Node*(const std::string& key)> setJustGuideGirl;
-    };
-    void setGuideMakers(GuideMakers makers) { m_guideMakers = std::move(makers); }
     // The hand on `target` (with the hostess and the key's text when a key is given); a hand scale of
     // 100 points at the remembered UI widget. Returns the guidance layer, or null.
     engine::Node* SetNoviceGuidelines(engine::Node* target, float handScale, const std::string& key,
@@ -328,8 +314,6 @@ private:
     engine::RefPtr<engine::Ref> pCallTarget;
     std::function<void()> pCallFun;
 
-    AdvImageLoader m_advImageLoader;
-    GuideMakers m_guideMakers;
     engine::Node* pGuideWidget = nullptr; // not owned: see getpGuideWidget
 
     std::map<int, std::unique_ptr<Json::Value>> mJsonDataList;

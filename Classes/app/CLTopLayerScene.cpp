@@ -2,23 +2,20 @@
 
 #include "app/CLRealGameLayer.h"
 #include "app/CLSceneManager.h"
+#include "app/CLScreenRegistry.h"
 #include "app/CLSoundManager.h"
 #include "Common/CLChangeString.h"
 #include "Common/DlgLayerBtnA.h"
 #include "Common/RefUnits.h"
 #include "data/JsonDataManager.h"
 #include "net/CLHostBridge.h"
-#include "net/CLNetWorkManager.h"
+#include "app/CLNetWorkManager.h"
 
 #include "engine/Director.h"
 #include "engine/LabelTTF.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 
-#if __has_include("update/CLNetResource.h")
-#include "update/CLNetResource.h"
-#define SHELVIO_HAS_NET_RESOURCE 1
-#endif
 
 CLTopLayerScene* CLTopLayerScene::create()
 {
@@ -124,18 +121,9 @@ void CLTopLayerScene::VersionsUpdate()
         if (parent->getChildByTag(kVersionDialogTag))
             parent->removeChildByTag(kVersionDialogTag, true);
     }
-#ifdef SHELVIO_HAS_NET_RESOURCE
-    CLNetResource* checker = CLNetResource::create();
-    if (!checker) {
-        engine::logError("login: the resource check could not be made");
-        return;
-    }
-    addChild(checker, kVersionCheckZOrder, kVersionCheckTag);
-    checker->checkResourceRequest();
-#else
-    // FIXME: the resource check (CLNetResource) joins here with the resource update.
-    engine::logInfo("login: this build has no resource check");
-#endif
+    // The check starts as it is made; it stays a child of the login scene while it runs.
+    if (engine::Node* checker = CLScreenRegistry::sharedScreenRegistry()->createPanel(CLPanel_ResourceCheck))
+        addChild(checker, kVersionCheckZOrder, kVersionCheckTag);
 }
 
 // ---------------------------------------------------------------- touch and channel login

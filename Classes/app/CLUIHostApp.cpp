@@ -1,6 +1,5 @@
 #include "app/CLUIHostApp.h"
 
-#include "Common/CLLoadImageManager.h"
 #include "app/CLRealGameLayer.h"
 #include "app/CLSceneManager.h"
 #include "app/CLSoundManager.h"
@@ -9,14 +8,6 @@ void CLUIHostApp::install()
 {
     static CLUIHostApp host;
     CLUIHost::setSharedUIHost(&host);
-
-    CLSceneManager::AdvImageLoader loader;
-    loader.checkNeedAdvLoad = [](int kind, int sub) {
-        return CLLoadImageManager::shardLIManager()->CheckNeedAdvLoad(kind, sub);
-    };
-    loader.startLoadAdvImages = []() { CLLoadImageManager::shardLIManager()->StartLoadAdvImages(); };
-    CLSceneManager::sharedSceneManager()->setAdvImageLoader(std::move(loader));
-    CLRealGameLayer::links().loadingAdvImages = []() { CLLoadImageManager::shardLIManager()->LoadingAdvImages(); };
 }
 
 engine::Node* CLUIHostApp::getParentNode()

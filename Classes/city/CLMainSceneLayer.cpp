@@ -4,17 +4,16 @@
 #include "app/CLSceneManager.h"
 #include "app/CLSoundManager.h"
 #include "app/GameVolumeSet.h"
+#include "app/CLNetWorkManager.h"
+#include "app/CLScreenRegistry.h"
+#include "app/UserInfoSprite.h"
+#include "app/WealthBar.h"
+#include "city/NoviceGuide.h"
 #include "Common/Button.h"
 #include "Common/CLChangeString.h"
 #include "Common/TiShiLayer.h"
-#include "city/CLShelfsSceneLayer.h"
-#include "city/NoviceGuide.h"
-#include "city/WealthBar.h"
 #include "data/CLPlayerManager.h"
-#include "net/CLNetWorkManager.h"
-#include "pvp/UserInfoSprite.h"
-#include "services/GiftBagLayer.h"
-#include "services/SystemInformationLayer.h"
+#include "data/UserInfo.h"
 
 #include "engine/ActionEase.h"
 #include "engine/ActionsComposite.h"
@@ -28,11 +27,6 @@
 #include "engine/MessageBox.h"
 #include "engine/Sprite.h"
 #include "engine/Touch.h"
-
-#if __has_include("pvp/CLPvpSceneLayer.h")
-#include "pvp/CLPvpSceneLayer.h"
-#define SHELVIO_HAS_PVP 1
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -167,40 +161,37 @@ bool CLMainSceneLayer::init()
     return true;
 }
 
-void CLMainSceneLayer::InstallSceneHooks()
+void CLMainSceneLayer::OnNetMessage(int msgid, const Json::Value& body)
 {
-    CLNetWorkManager* session = CLNetWorkManager::shardNetWorkManager();
-    CLNetWorkManager::SceneHooks hooks = session->getSceneHooks();
-    hooks.createMainScene = []() -> CLSceneLayer* { return CLMainSceneLayer::create(); };
-    // The shelves scene shows the balances too: a hook set before this one keeps serving it.
-    auto earlierWealth = hooks.showWealth;
-    hooks.showWealth = [earlierWealth](CLSceneLayer* scene, int moneys, int jetton) {
-        auto* city = dynamic_cast<CLMainSceneLayer*>(scene);
-        if (!city) {
-            if (earlierWealth)
-                earlierWealth(scene, moneys, jetton);
-            return;
-        }
-        if (city->getpMoneyFont())
-            city->getpMoneyFont()->setString(numberText(moneys));
-        if (city->getpCardFont())
-            city->getpCardFont()->setString(numberText(jetton));
-    };
-    hooks.reflashHeadInfo = [](CLSceneLayer* scene) {
-        if (auto* city = dynamic_cast<CLMainSceneLayer*>(scene))
-            city->reflashHeadInfo();
-    };
-    hooks.setNewMsgMark = [](CLSceneLayer* scene) {
-        if (auto* city = dynamic_cast<CLMainSceneLayer*>(scene))
-            city->SetNewMsgMark(true);
-    };
-    hooks.cityReply = [](CLSceneLayer* scene, const Json::Value& body) {
-        if (auto* city = dynamic_cast<CLMainSceneLayer*>(scene))
-            city->OnPanelReply(body);
-    };
-    session->setSceneHooks(std::move(hooks));
-    // The scene manager's guidance calls reach the guidance layers.
-    NoviceGuide::InstallGuideMakers();
+    switch (msgid) {
+    case CMD_WEALTH_REPLY: ShowWealth(); break;
+    case CMD_ACHIEVE_LIST: reflashHeadInfo(); break;
+    case CMD_NEWMESSAGE_SEND: SetNewMsgMark(true); break;
+    case CMD_PECKOFGIFTS_REPLY:
+    case CMD_DRAW_PECKOFGIFTS_REPLY: {
+        auto* bag = dynamic_cast<CLNetMessageTarget*>(getChildByTag(kGiftBagTag));
+        if (bag)
+            bag->OnNetMessage(msgid, body);
+        else if (msgid == CMD_DRAW_PECKOFGIFTS_REPLY)
+            engine::logInfo("city: the gift bag answered, but no bag is open");
+        break;
+    }
+    default:
+        // FIXME: the other panels (sign-in, messages, prizes, achievements) take their replies here.
+        CLSceneLayer::OnNetMessage(msgid, body);
+        break;
+    }
+}
+
+void CLMainSceneLayer::ShowWealth()
+{
+    const UserInfo* user = CLPlayerManager::shardPlayerManager()->getpUserInfo();
+    if (!user)
+        return;
+    if (pMoneyFont)
+        pMoneyFont->setString(numberText(user->getMoneys()));
+    if (pCardFont)
+        pCardFont->setString(numberText(user->getJetton()));
 }
 
 // ---------------------------------------------------------------- building the scene
@@ -243,7 +234,7 @@ engine::LabelBMFont* CLMainSceneLayer::addWealthBar(float yPercent, WealthBar::K
 
 void CLMainSceneLayer::addTicker()
 {
-    pTicker = SystemInformationLayer::create();
+    pTicker = CLScreenRegistry::sharedScreenRegistry()->createPanel(CLPanel_NewsTicker);
     if (!pTicker)
         return;
     pTicker->setPosition(CLSceneManager::GetProportionPon2(winSize(), 28.125f, 78.041f));
@@ -412,7 +403,7 @@ void CLMainSceneLayer::NewbieGiftbag()
 {
     if (getChildByTag(kGiftBagTag))
         return;
-    GiftBagLayer* bag = GiftBagLayer::create();
+    engine::Node* bag = CLScreenRegistry::sharedScreenRegistry()->createPanel(CLPanel_GiftBag);
     if (!bag)
         return;
     bag->setPosition(0, 0);
@@ -422,24 +413,6 @@ void CLMainSceneLayer::NewbieGiftbag()
 void CLMainSceneLayer::AddComRookie()
 {
     NoviceGuide::show(GuidePoint::CityMainButton, pMainBtn);
-}
-
-void CLMainSceneLayer::OnPanelReply(const Json::Value& body)
-{
-    const int msgid = body.get("msgid", 0).isInt() ? body.get("msgid", 0).asInt() : 0;
-    if (msgid == 60) {
-        if (auto* bag = dynamic_cast<GiftBagLayer*>(getChildByTag(kGiftBagTag)))
-            bag->getPipeInfo();
-        return;
-    }
-    if (msgid == 62) {
-        auto* bag = dynamic_cast<GiftBagLayer*>(getChildByTag(kGiftBagTag));
-        if (bag)
-            bag->_getSuccee();
-        else
-            engine::logInfo("city: the gift bag answered, but no bag is open");
-    }
-    // FIXME: the other panels (sign-in, messages, prizes, achievements) take their replies here.
 }
 
 // ---------------------------------------------------------------- marks and badges
@@ -689,21 +662,10 @@ void CLMainSceneLayer::onStoreMenuPress()
 
 void CLMainSceneLayer::AdvImageLoadEnd()
 {
-    CLSceneLayer* next = nullptr;
-    if (nEnterSceneID == 1) {
-        next = CLShelfsSceneLayer::create();
-    } else if (nEnterSceneID == 2) {
-#ifdef SHELVIO_HAS_PVP
-        next = CLPvpSceneLayer::create();
-#else
-        engine::logInfo("city: this build has no PvP hall");
-#endif
-    }
-    if (!next)
-        return;
-    next->setAnchorPoint(engine::Vec2(0, 0));
-    next->setPosition(0, 0);
-    CLSceneManager::sharedSceneManager()->ChangeScene(next);
+    if (nEnterSceneID == 1)
+        CLSceneManager::sharedSceneManager()->ChangeToNewScene(CLScene_ShelfScene);
+    else if (nEnterSceneID == 2)
+        CLSceneManager::sharedSceneManager()->ChangeToNewScene(CLScene_PvpScene);
 }
 
 // ---------------------------------------------------------------- corner menu

@@ -16,7 +16,7 @@
 #pragma once
 
 #include "app/CLSceneLayer.h"
-#include "city/WealthBar.h"
+#include "app/WealthBar.h"
 
 #include <array>
 #include <functional>
@@ -25,7 +25,6 @@
 #include <json/value.h>
 
 class Button;
-class SystemInformationLayer;
 
 namespace engine {
 class LabelBMFont;
@@ -77,10 +76,9 @@ public:
     static CLMainSceneLayer* create();
     bool init() override;
 
-    // The city's session hooks: the dispatcher builds this scene for the store list, rewrites its
-    // balances for push 119, sets its new-message marks for push 504 and hands it the replies of its
-    // panels (62: the gift bag).
-    static void InstallSceneHooks();
+    // The city's messages: the balances (push 119), the head info (push 98), the new-message mark
+    // (push 504) and the replies of its panels (60 and 62: the gift bag).
+    void OnNetMessage(int msgid, const Json::Value& body) override;
 
     // ---- called by other screens and the dispatcher ----
     void AdvImageLoadEnd();
@@ -90,8 +88,8 @@ public:
     // The guidance on the main button (when the prize catalogue closes at rookie step 4).
     void AddComRookie();
     void NewbieGiftbag();
-    // A reply for one of the city's panels (the gift bag's 62).
-    void OnPanelReply(const Json::Value& body);
+    // Both balances from the profile: money ("%d" of getMoneys) and card currency ("%d" of getJetton).
+    void ShowWealth();
     engine::LabelBMFont* getpMoneyFont() const { return pMoneyFont; }
     engine::LabelBMFont* getpCardFont() const { return pCardFont; }
     engine::Sprite* getpAchiNumBg() const { return pAchiNumBg; }
@@ -128,7 +126,7 @@ public:
     Button* getpMainBtn() const { return pMainBtn; }
     Button* getpAwardBtn() const { return pAwardBtn; }
     Button* getpFunctionBtn(int tag) const { return tag >= 0 && tag < kFunctionCount ? pFunBtn[tag] : nullptr; }
-    SystemInformationLayer* getpTicker() const { return pTicker; }
+    engine::Node* getpTicker() const { return pTicker; }
     // The lowest y the map may take.
     float getfMinMapY() const { return fMinMapY; }
 
@@ -165,7 +163,7 @@ private:
     Button* pMainBtn = nullptr;
     Button* pAwardBtn = nullptr;
     std::array<Button*, kFunctionCount> pFunBtn{};
-    SystemInformationLayer* pTicker = nullptr;
+    engine::Node* pTicker = nullptr;
 
     int nEnterSceneID = 0;
     int nSelectTag = -1;

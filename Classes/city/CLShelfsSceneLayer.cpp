@@ -1,22 +1,19 @@
 #include "city/CLShelfsSceneLayer.h"
 
-#include "city/CLMainSceneLayer.h"
+#include "app/CLAnalyticsEvents.h"
+#include "app/CLNetWorkManager.h"
+#include "app/CLSceneManager.h"
+#include "app/CLSoundManager.h"
+#include "app/UserInfoSprite.h"
+#include "app/WealthBar.h"
 #include "city/CLShelfPanel.h"
 #include "city/NoviceGuide.h"
-#include "city/WealthBar.h"
-
 #include "Common/Button.h"
 #include "Common/CLChangeString.h"
 #include "Common/RefUnits.h"
-#include "app/CLAnalyticsEvents.h"
-#include "app/CLSceneManager.h"
-#include "app/CLSoundManager.h"
 #include "data/CLPlayerManager.h"
 #include "data/JsonDataManager.h"
 #include "data/JsonModeStyle.h"
-#include "net/CLNetWorkManager.h"
-#include "pve/CLPveSceneLayer.h"
-#include "pvp/UserInfoSprite.h"
 
 #include "engine/ActionsComposite.h"
 #include "engine/ActionsInstant.h"
@@ -61,12 +58,6 @@ UserInfo* profile()
     return CLPlayerManager::shardPlayerManager()->getpUserInfo();
 }
 
-CLShelfsSceneLayer::SceneFactories& factories()
-{
-    static CLShelfsSceneLayer::SceneFactories value;
-    return value;
-}
-
 // The panel an item of a shelf menu belongs to (item -> menu -> panel).
 CLShelfPanel* panelOfItem(engine::Ref* sender)
 {
@@ -82,49 +73,18 @@ std::string numberText(int value)
 
 } // namespace
 
-// ---------------------------------------------------------------- factories and hooks
+// ---------------------------------------------------------------- messages
 
-void CLShelfsSceneLayer::setSceneFactories(SceneFactories value)
+void CLShelfsSceneLayer::OnNetMessage(int msgid, const Json::Value& body)
 {
-    factories() = std::move(value);
-}
-
-const CLShelfsSceneLayer::SceneFactories& CLShelfsSceneLayer::getSceneFactories()
-{
-    return factories();
-}
-
-void CLShelfsSceneLayer::InstallSceneHooks()
-{
-    CLNetWorkManager* session = CLNetWorkManager::shardNetWorkManager();
-    CLNetWorkManager::SceneHooks hooks = session->getSceneHooks();
-    // The city serves its own balances; a hook set before this one keeps serving other scenes.
-    auto earlierWealth = hooks.showWealth;
-    hooks.showWealth = [earlierWealth](CLSceneLayer* scene, int moneys, int jetton) {
-        if (auto* shelves = dynamic_cast<CLShelfsSceneLayer*>(scene)) {
-            shelves->showWealth(moneys, jetton);
-            return;
-        }
-        if (earlierWealth)
-            earlierWealth(scene, moneys, jetton);
-    };
-    // A repeat from inside a stage builds the next stage at once (join reply 10).
-    hooks.createPveStageAtOnce = []() -> CLSceneLayer* { return CLPveSceneLayer::create(false); };
-    session->setSceneHooks(std::move(hooks));
-
-    // Reply 22 on this scene: the cleared cool-down opens the shop manager's stage.
-    CLNetWorkManager::PveHooks pve = session->getPveHooks();
-    pve.cancelSmCool = [](CLSceneLayer* scene) {
-        if (auto* shelves = dynamic_cast<CLShelfsSceneLayer*>(scene))
-            shelves->_CanceSmCool();
-    };
-    session->setPveHooks(std::move(pve));
-
-    // The exit opens the city, a shelf the stage; the stage comes back here and asks for guidance.
-    SceneFactories& make = factories();
-    make.createCity = []() -> CLSceneLayer* { return CLMainSceneLayer::create(); };
-    make.createStage = [](bool shopManager) -> CLSceneLayer* { return CLPveSceneLayer::create(shopManager); };
-    CLPveSceneLayer::setShelvesSceneFactory([]() -> CLSceneLayer* { return CLShelfsSceneLayer::create(); });
+    switch (msgid) {
+    case CMD_WEALTH_REPLY:
+        if (const UserInfo* user = profile())
+            showWealth(user->getMoneys(), user->getJetton());
+        break;
+    case CMD_REMOVETIME_REPLY: _CanceSmCool(); break;
+    default: CLSceneLayer::OnNetMessage(msgid, body); break;
+    }
 }
 
 // ---------------------------------------------------------------- recorded star totals
@@ -474,20 +434,12 @@ void CLShelfsSceneLayer::onExitPress(engine::Ref* /*sender*/)
 
 void CLShelfsSceneLayer::AdvImageLoadEnd()
 {
-    CLSceneLayer* next = nullptr;
-    const SceneFactories& make = factories();
-    if (nGSceneIndex == kSceneCity) {
-        next = make.createCity ? make.createCity() : nullptr;
-    } else if (nGSceneIndex == kScenePve) {
-        next = make.createStage ? make.createStage(bClickSM) : nullptr;
-    }
-    if (!next) {
+    if (nGSceneIndex == kSceneCity)
+        scenes()->ChangeToNewScene(CLScene_MainScene);
+    else if (nGSceneIndex == kScenePve)
+        scenes()->ChangeToNewScene(CLScene_PveScene, bClickSM ? 1 : 0);
+    else
         engine::logWarning("shelves: nothing to open for scene index %d", nGSceneIndex);
-        return;
-    }
-    next->setAnchorPoint(engine::Vec2(0, 0));
-    next->setPosition(engine::Vec2(0, 0));
-    scenes()->ChangeScene(next);
 }
 
 // ---------------------------------------------------------------- cool-down

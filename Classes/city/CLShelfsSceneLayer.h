@@ -9,12 +9,12 @@
 // in memory, keyed by the shop manager's shelf number), so reaching the threshold plays the opening
 // once.
 //
-// Ownership: every `p` member is a child (or deeper descendant) of this layer. The scene factories
-// it calls for the city and the stage are set by those screens (setSceneFactories). Frame-loop only.
+// Ownership: every `p` member is a child (or deeper descendant) of this layer. The city and the
+// stage it opens come from the screen registry. Frame-loop only.
 #pragma once
 
 #include "app/CLSceneLayer.h"
-#include "city/WealthBar.h"
+#include "app/WealthBar.h"
 
 #include "engine/LabelBMFont.h"
 #include "engine/LabelTTF.h"
@@ -23,7 +23,6 @@
 
 #include <json/value.h>
 
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -58,18 +57,8 @@ public:
     bool init() override;
     bool onTouchBegan(engine::Touch* touch) override;
 
-    // What opens next. Unset factories are logged and nothing opens.
-    struct SceneFactories {
-        std::function<CLSceneLayer*()> createCity;
-        std::function<CLSceneLayer*(bool shopManager)> createStage;
-    };
-    static void setSceneFactories(SceneFactories factories);
-    static const SceneFactories& getSceneFactories();
-
-    // Puts this scene's rows into the session's hooks (balances on 119, the cleared cool-down on 22,
-    // the stage built at once on 10), keeping the hooks other screens set; links the exit to the
-    // city and the shelves to the stage and back. Call it after the city's and the stage's own installers or before: either order works.
-    static void InstallSceneHooks();
+    // The balances (push 119) and the cleared cool-down (reply 22, which opens the shop manager's stage).
+    void OnNetMessage(int msgid, const Json::Value& body) override;
 
     // The picture-loading callback: the city with nGSceneIndex 3, the stage with 5.
     void AdvImageLoadEnd();

@@ -54,19 +54,6 @@ GirlGuidelinesLayer* NoviceGuide::showGirl(const std::string& textKey)
     return GirlGuidelinesLayer::SetJustGuideGirl(textKey);
 }
 
-void NoviceGuide::InstallGuideMakers()
-{
-    CLSceneManager::GuideMakers makers;
-    makers.setNoviceGuidelines = [](engine::Node* target, float handScale, const std::string& key,
-                                    bool onWidget) -> engine::Node* {
-        return NoviceGuidelinesLayer::SetNoviceGuidelines(target, handScale, key, onWidget);
-    };
-    makers.setJustGuideGirl = [](const std::string& key) -> engine::Node* {
-        return GirlGuidelinesLayer::SetJustGuideGirl(key);
-    };
-    CLSceneManager::sharedSceneManager()->setGuideMakers(std::move(makers));
-}
-
 void NoviceGuide::advanceTo(int step)
 {
     CLSceneManager::sharedSceneManager()->setisRookiePlayer(step);

@@ -13,8 +13,8 @@
 // "Rookie007"). Frame-loop only.
 #pragma once
 
-#include "city/GirlGuidelinesLayer.h"
-#include "city/NoviceGuidelinesLayer.h"
+#include "app/GirlGuidelinesLayer.h"
+#include "app/NoviceGuidelinesLayer.h"
 
 #include <string>
 
@@ -60,10 +60,6 @@ public:
     static NoviceGuidelinesLayer* showAlways(engine::Node* target, float handScale, const std::string& textKey);
     // The hostess alone (dismissed by any tap).
     static GirlGuidelinesLayer* showGirl(const std::string& textKey);
-
-    // Hands the guidance layers to the scene manager, so its SetNoviceGuidelines and SetJustGuideGirl
-    // reach them (screens below the city's folder call those).
-    static void InstallGuideMakers();
 
     // Sets the rookie step and saves it to the rookie file ({"rookieLevel": step}).
     static void advanceTo(int step);

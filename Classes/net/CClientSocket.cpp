@@ -124,6 +124,16 @@ bool CClientSocket::sendCommand(const char* text, int length)
     return true;
 }
 
+std::vector<std::string> CClientSocket::getQueuedFrames() const
+{
+    std::lock_guard<std::mutex> lock(m_sendMutex);
+    std::vector<std::string> frames;
+    frames.reserve(m_sendQueue.size());
+    for (const std::shared_ptr<GameEvent>& event : m_sendQueue)
+        frames.emplace_back(event->getData(), event->getSize());
+    return frames;
+}
+
 RecvCommand* CClientSocket::getRecvCommand()
 {
     // The frame loop asks every frame; most frames nothing has arrived.

@@ -32,6 +32,8 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 class TCPClientSocket;
 class TCPRecvThread;
@@ -59,7 +61,11 @@ public:
 
     // Queues "%04d" of length followed by exactly length bytes of text. False (nothing queued) for a
     // body over 9999 bytes or a negative length.
-    bool sendCommand(const char* text, int length);
+    [[nodiscard]] bool sendCommand(const char* text, int length);
+
+    // Copies of the frames queued and not yet written (header included), oldest first: what the
+    // connection still owes its peer.
+    std::vector<std::string> getQueuedFrames() const;
 
     // The oldest received command, still queued, or nullptr. The pointer stays valid until
     // removeRecvCommand or Disconnect.

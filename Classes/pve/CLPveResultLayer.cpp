@@ -1,13 +1,12 @@
 #include "pve/CLPveResultLayer.h"
 
-#include "pve/CLPveNet.h"
 
 #include "app/CLSceneManager.h"
 #include "app/CLSoundManager.h"
 #include "Common/Button.h"
 #include "Common/CLChangeString.h"
 #include "Common/RefUnits.h"
-#include "net/CLNetWorkManager.h"
+#include "app/CLNetWorkManager.h"
 
 #include "engine/ActionsComposite.h"
 #include "engine/ActionsInstant.h"
@@ -152,7 +151,7 @@ void CLPveResultLayer::continueCallBack(engine::Node* /*button*/)
     Json::Value request(Json::objectValue);
     request["shelfno"] = iBossShelfNo;
     scenes()->SetWaitNetLayer(true);
-    CLPveNet::Send(29, request);
+    CLNetWorkManager::shardNetWorkManager()->SendRequest(CMD_GIFTMEMORY, request);
 }
 
 void CLPveResultLayer::onCloseMenuPress(engine::Ref* /*item*/)
@@ -164,13 +163,5 @@ void CLPveResultLayer::onCloseMenuPress(engine::Ref* /*item*/)
 
 void CLPveResultLayer::ChangeToMainScene()
 {
-    const auto& create = CLNetWorkManager::shardNetWorkManager()->getSceneHooks().createMainScene;
-    CLSceneLayer* city = create ? create() : nullptr;
-    if (!city) {
-        engine::logInfo("shop manager result: the city scene is asked for, but this build has none");
-        return;
-    }
-    city->setAnchorPoint(Vec2(0, 0));
-    city->setPosition(0, 0);
-    scenes()->ChangeScene(city);
+    scenes()->ChangeToNewScene(CLScene_MainScene);
 }

@@ -1,9 +1,9 @@
 #include "pve/CLPveSMangerLayer.h"
 #include "pve/CLPveSprite.h"
 
-#include "pve/CLPveNet.h"
 #include "pve/CLPveSceneLayer.h"
 
+#include "app/CLNetWorkManager.h"
 #include "app/CLSceneManager.h"
 #include "Common/CLChangeString.h"
 #include "Common/RefUnits.h"
@@ -110,7 +110,7 @@ void CLPveSMangerLayer::onOKMenuPress(engine::Node* /*button*/)
     }
     Json::Value request(Json::objectValue);
     request["shelfno"] = iShelfNo;
-    CLPveNet::Send(iStatusNo == 3 ? 21 : 27, request);
+    CLNetWorkManager::shardNetWorkManager()->SendRequest(iStatusNo == 3 ? CMD_REMOVETIME : CMD_DIRECTPASS, request);
     close();
 }
 
@@ -126,6 +126,6 @@ void CLPveSMangerLayer::onCanceMenuPress(engine::Node* /*button*/)
     request["storeNo"] = user ? user->getnStoreNo() : 0;
     CLSceneManager* manager = CLSceneManager::sharedSceneManager();
     manager->BeginNetToChangeScene(manager->getpRunningScene(), []() { CLPveSceneLayer::ChangeToShelvesScene(); });
-    CLPveNet::Send(7, request);
+    CLNetWorkManager::shardNetWorkManager()->SendRequest(CMD_SHELFS, request);
     close();
 }

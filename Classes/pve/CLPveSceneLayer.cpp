@@ -4,20 +4,18 @@
 #include "pve/CLFightPropItem.h"
 #include "pve/CLPveGiveupLayer.h"
 #include "pve/CLPveGuide.h"
-#include "pve/CLPveNet.h"
 #include "pve/CLPveResultLayer.h"
 #include "pve/CLPveSMangerLayer.h"
 
 #include "app/CLAnimationManager.h"
 #include "app/CLSceneManager.h"
 #include "app/CLSoundManager.h"
-#include "city/CLShelfsSceneLayer.h"
-#include "city/WealthBar.h"
-#include "pvp/UserInfoSprite.h"
+#include "app/WealthBar.h"
+#include "app/UserInfoSprite.h"
 #include "Common/Button.h"
 #include "Common/CLChangeString.h"
 #include "Common/RefUnits.h"
-#include "net/CLNetWorkManager.h"
+#include "app/CLNetWorkManager.h"
 #include "data/CLPlayerManager.h"
 #include "data/JsonDataManager.h"
 #include "data/JsonModeStyle.h"
@@ -64,11 +62,6 @@ constexpr Vec2 kLifeSegments[10] = {{4.395605f, 25},      {14.468864f, 26.5625f}
                                     {65.38461f, 39.0625f},  {75.64103f, 42.1875f},  {85.89744f, 46.875f},
                                     {95.6044f, 51.5625f}};
 
-std::function<CLSceneLayer*()>& shelvesFactory()
-{
-    static std::function<CLSceneLayer*()> factory;
-    return factory;
-}
 
 
 CLSceneManager* scenes()
@@ -102,10 +95,6 @@ void playSound(const std::string& name)
 
 // ---------------------------------------------------------------- factories and tables
 
-void CLPveSceneLayer::setShelvesSceneFactory(std::function<CLSceneLayer*()> factory)
-{
-    shelvesFactory() = std::move(factory);
-}
 
 
 std::pair<std::string, std::string> CLPveSceneLayer::TopicIconsForClass(int classNo)
@@ -710,7 +699,7 @@ void CLPveSceneLayer::EndSchTime(int answer)
     if (scenes()->getisRookiePlayer() == 1)
         request["submit"] = 1;
     scenes()->SetWaitNetLayer(true);
-    CLPveNet::Send(11, request);
+    CLNetWorkManager::shardNetWorkManager()->SendRequest(CMD_Answer, request);
     onDeleteYinhaIcon();
     if (pTopicLayer)
         pTopicLayer->ReSetAnswerState();
@@ -748,7 +737,7 @@ void CLPveSceneLayer::onPropMenuPress(engine::Ref* sender)
     Json::Value request(Json::objectValue);
     request["propNo"] = item->getnPropNo();
     scenes()->SetWaitNetLayer(true);
-    CLPveNet::Send(23, request);
+    CLNetWorkManager::shardNetWorkManager()->SendRequest(CMD_PVE_USEPROP, request);
     bRoundUseProp = true;
     SetPropMenuEnable(false);
 }
@@ -925,7 +914,7 @@ void CLPveSceneLayer::onYinhuaIconPress(engine::Ref* /*sender*/)
     icon->setEnabled(false);
     Json::Value request(Json::objectValue);
     request["yinhua"] = std::to_string(nYinhuaNo);
-    CLPveNet::Send(13, request);
+    CLNetWorkManager::shardNetWorkManager()->SendRequest(CMD_YINHUA, request);
     icon->runAction(engine::Sequence::create(
         engine::ActionEase::create(engine::MoveTo::create(0.3f, Vec2(680, icon->getPosition().y + 300)),
                                    engine::EaseCurve::SineOut, 0),
@@ -962,7 +951,7 @@ void CLPveSceneLayer::ReturnToShelfsLayer()
     Json::Value request(Json::objectValue);
     request["storeNo"] = profile() ? profile()->getnStoreNo() : nStoreNo;
     scenes()->BeginNetToChangeScene(this, &CLPveSceneLayer::AdvImageLoadEnd);
-    CLPveNet::Send(7, request);
+    CLNetWorkManager::shardNetWorkManager()->SendRequest(CMD_SHELFS, request);
 }
 
 void CLPveSceneLayer::AdvImageLoadEnd()
@@ -972,14 +961,7 @@ void CLPveSceneLayer::AdvImageLoadEnd()
 
 void CLPveSceneLayer::ChangeToShelvesScene()
 {
-    CLSceneLayer* shelves = shelvesFactory() ? shelvesFactory()() : CLShelfsSceneLayer::create();
-    if (!shelves) {
-        engine::logInfo("stage: the shelves scene is asked for, but this build has none");
-        return;
-    }
-    shelves->setAnchorPoint(Vec2(0, 0));
-    shelves->setPosition(0, 0);
-    scenes()->ChangeScene(shelves);
+    scenes()->ChangeToNewScene(CLScene_ShelfScene);
 }
 
 void CLPveSceneLayer::removeGiveupLayers()
@@ -1210,7 +1192,7 @@ void CLPveSceneLayer::WinUiCallBack(engine::Node* widget)
         request["storeNo"] = nStoreNo;
         request["shelfNo"] = nShelfNo;
         request["mode"] = 1;
-        CLPveNet::Send(9, request);
+        CLNetWorkManager::shardNetWorkManager()->SendRequest(CMD_JOIN, request);
         scenes()->setnBuildPveAtOnce(1);
         scenes()->BeginNetToChangeScene(nullptr, std::function<void()>());
         break;
@@ -1235,7 +1217,7 @@ void CLPveSceneLayer::examineStamp(engine::Node* /*button*/)
     Json::Value request(Json::objectValue);
     request["No"] = nWonStamp;
     scenes()->SetWaitNetLayer(true);
-    CLPveNet::Send(87, request);
+    CLNetWorkManager::shardNetWorkManager()->SendRequest(CMD_PRIZEINFO, request);
 }
 
 void CLPveSceneLayer::InitLostLayer(const Json::Value& /*push*/)
@@ -1306,7 +1288,7 @@ void CLPveSceneLayer::LostUiCallBack(engine::Node* button)
     if (button->getTag() == 2001) {
         scenes()->setnSelectShop(4);
         scenes()->SetWaitNetLayer(true);
-        CLPveNet::Send(105, Json::Value(Json::objectValue));
+        CLNetWorkManager::shardNetWorkManager()->SendRequest(CMD_SHOPSHOW, Json::Value(Json::objectValue));
     }
 }
 
@@ -1322,7 +1304,7 @@ void CLPveSceneLayer::_CanceSmCool()
     // Not a repeat of this stage: the join reply loads the pictures and then calls back here.
     manager->setnBuildPveAtOnce(0);
     manager->BeginNetToChangeScene(this, &CLPveSceneLayer::OpenShopManagerStage);
-    CLPveNet::Send(9, request);
+    CLNetWorkManager::shardNetWorkManager()->SendRequest(CMD_JOIN, request);
 }
 
 void CLPveSceneLayer::OpenShopManagerStage()
@@ -1359,35 +1341,16 @@ void CLPveSceneLayer::_GiftBossResultLayer(const Json::Value& reply)
     addChild(result, 2);
 }
 
-// ---------------------------------------------------------------- dispatcher rows
+// ---------------------------------------------------------------- messages
 
-void CLPveSceneLayer::InstallNetHooks()
+void CLPveSceneLayer::OnNetMessage(int msgid, const Json::Value& body)
 {
-    CLNetWorkManager::PveHooks hooks;
-    auto stage = [](CLSceneLayer* scene) { return dynamic_cast<CLPveSceneLayer*>(scene); };
-    hooks.answerReply = [stage](CLSceneLayer* scene, const Json::Value& body) {
-        if (CLPveSceneLayer* s = stage(scene))
-            s->UpdateTopicLayer(body);
-    };
-    hooks.roundEnd = [stage](CLSceneLayer* scene, const Json::Value& body) {
-        if (CLPveSceneLayer* s = stage(scene))
-            s->ShowPveResultLayer(body);
-    };
-    hooks.usePropReply = [stage](CLSceneLayer* scene, const Json::Value& body) {
-        if (CLPveSceneLayer* s = stage(scene))
-            s->UsePropSucces(body);
-    };
-    hooks.directPassReply = [stage](CLSceneLayer* scene, const Json::Value& body) {
-        if (CLPveSceneLayer* s = stage(scene))
-            s->_GiftBossResultLayer(body);
-    };
-    hooks.cancelSmCoolOnStage = [stage](CLSceneLayer* scene) {
-        if (CLPveSceneLayer* s = stage(scene))
-            s->_CanceSmCool();
-    };
-    // The shelves scene fills cancelSmCool; keep what it installed.
-    CLNetWorkManager* session = CLNetWorkManager::shardNetWorkManager();
-    hooks.cancelSmCool = session->getPveHooks().cancelSmCool;
-    hooks.createCoolDownOffer = [](int shelfNo) -> engine::Node* { return CLPveSMangerLayer::create(shelfNo, 3); };
-    session->setPveHooks(std::move(hooks));
+    switch (msgid) {
+    case CMD_Answer_REPLY: UpdateTopicLayer(body); break;
+    case CMD_PVEROUNDEND: ShowPveResultLayer(body); break;
+    case CMD_PVE_USEPROP_REPLY: UsePropSucces(body); break;
+    case CMD_DIRECTPASS_REPLY: _GiftBossResultLayer(body); break;
+    case CMD_REMOVETIME_REPLY: _CanceSmCool(); break;
+    default: CLSceneLayer::OnNetMessage(msgid, body); break;
+    }
 }

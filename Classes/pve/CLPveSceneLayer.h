@@ -64,12 +64,11 @@ public:
     static CLPveSceneLayer* create(bool smStyle);
     bool init(bool smStyle);
 
-    // ---- the factories of the screens a stage leads to ----
-    static void setShelvesSceneFactory(std::function<CLSceneLayer*()> factory);
-    // A new shelves scene replaces the running one (logged when there is no factory).
+    // A new shelves scene (from the screen registry) replaces the running one.
     static void ChangeToShelvesScene();
-    // Wires the dispatcher's stage rows (12, 20, 24, 28, 30) to the running stage.
-    static void InstallNetHooks();
+    // The stage's messages: the answer's reply (12), the round's end (20), a used prop (24), the
+    // direct pass (28) and the cleared cool-down of the offer after a lost shop-manager fight (22).
+    void OnNetMessage(int msgid, const Json::Value& body) override;
 
     // ---- tables by shelf class ----
     // The two topic icons of a class (empty names for the shop manager and unknown classes).

@@ -1,12 +1,14 @@
 #include "services/GiftBagLayer.h"
 
+#include "protocol/MessageCatalogue.h"
+
 #include "app/CLAnimationManager.h"
 #include "app/CLSceneManager.h"
 #include "Common/Button.h"
 #include "Common/CardSprite.h"
 #include "Common/RefUnits.h"
 #include "data/JsonModeStyle.h"
-#include "net/CLNetWorkManager.h"
+#include "app/CLNetWorkManager.h"
 
 #include "engine/Animate.h"
 #include "engine/ActionsComposite.h"
@@ -253,4 +255,12 @@ void GiftBagLayer::removeGiftBox()
     if (!CLNetWorkManager::shardNetWorkManager()->SendNetMessage(161, body))
         engine::logWarning("gift bag: the sign-in request could not be sent");
     removeFromParent();
+}
+
+void GiftBagLayer::OnNetMessage(int msgid, const Json::Value& /*body*/)
+{
+    if (msgid == CMD_PECKOFGIFTS_REPLY)
+        getPipeInfo();
+    else if (msgid == CMD_DRAW_PECKOFGIFTS_REPLY)
+        _getSuccee();
 }

@@ -8,6 +8,8 @@
 // Claims every touch at priority -700000 while shown; the claim button sits above at -700001.
 #pragma once
 
+#include "app/CLNetMessageTarget.h"
+
 #include "engine/LayerColor.h"
 #include "engine/TableView.h"
 
@@ -22,7 +24,7 @@ namespace engine {
 class Sprite;
 }
 
-class GiftBagLayer : public engine::LayerColor, public engine::TableViewDataSource {
+class GiftBagLayer : public engine::LayerColor, public engine::TableViewDataSource, public CLNetMessageTarget {
 public:
     static constexpr const char* kBackground = "Image/PublicUI/GiftBag_BG.png";
     static constexpr const char* kGiftBox = "Image/PublicUI/GiftBox.png";
@@ -41,6 +43,8 @@ public:
     ~GiftBagLayer() override;
 
     // Builds the bag from the stored push 60.
+    // The gift list (60) fills the bag; the claim's reply (62) closes it.
+    void OnNetMessage(int msgid, const Json::Value& body) override;
     void getPipeInfo();
     // The claim button: request 61 with the wait overlay.
     void allGet(engine::Node* sender);

@@ -3,7 +3,6 @@
 // may crash or throw, whatever the fields hold. The game around it (director, game layer, sample
 // data, a player with props) is made once; the normal stage lives on, a shop-manager stage is made
 // for each body. Requests go nowhere.
-#include "pve/CLPveNet.h"
 #include "pve/CLPveSceneLayer.h"
 
 #include "app/CLAnimationManager.h"
@@ -60,7 +59,6 @@ CLPveSceneLayer* normalStage()
     CLAnimationManager::sharedAnimationManager()->init();
     JsonDataManager::shardJDManager()->init();
     testsupport::addGameLayer(scene);
-    CLPveNet::setSink([](int, const Json::Value&) {});
     Json::Value login;
     login["jetton"] = 500;
     login["moneys"] = 50;

@@ -7,7 +7,7 @@
 #include "Common/CLChangeString.h"
 #include "data/CLPlayerManager.h"
 #include "data/JsonDataManager.h"
-#include "net/CLNetWorkManager.h"
+#include "app/CLNetWorkManager.h"
 
 #include "engine/Director.h"
 #include "engine/FileUtils.h"

@@ -12,7 +12,7 @@
 #include "data/JsonDataManager.h"
 #include "data/JsonModeStyle.h"
 #include "net/CLHostBridge.h"
-#include "net/CLNetWorkManager.h"
+#include "app/CLNetWorkManager.h"
 
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"

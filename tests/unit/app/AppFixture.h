@@ -4,9 +4,11 @@
 #pragma once
 
 #include "app/AppDelegate.h"
+#include "game/CLGameScreens.h"
 #include "app/CLUIHostApp.h"
 #include "app/CLAnimationManager.h"
 #include "app/CLRealGameLayer.h"
+#include "app/CLScreenRegistry.h"
 #include "app/CLSceneManager.h"
 
 #include "engine/ArmatureDataManager.h"
@@ -57,8 +59,8 @@ protected:
         engine::Director::getInstance().reset();
         CLSceneManager::sharedSceneManager()->resetForTests();
         CLAnimationManager::sharedAnimationManager()->resetForTests();
-        CLRealGameLayer::setLinks(CLRealGameLayer::Links());
-        AppDelegate::setLoginSceneFactory(nullptr);
+        CLScreenRegistry::sharedScreenRegistry()->clear();
+        CLGameScreens::RegisterAll();
         AppDelegate::setStaticDataLoadedHook(nullptr);
         CLUIHost::setSharedUIHost(nullptr);
         engine::ArmatureDataManager::getInstance().reset();

@@ -140,7 +140,7 @@ TEST_F(LaunchTest, BootBuildsTheGameLayerTheLoadingOverlayAndTheLoginScene)
 {
     int loaded = 0;
     AppDelegate::setStaticDataLoadedHook([&loaded]() { ++loaded; });
-    AppDelegate::setLoginSceneFactory([]() {
+    CLScreenRegistry::sharedScreenRegistry()->registerScene(CLScene_TopLayer, [](int) {
         CLSceneLayer* login = CLSceneLayer::create();
         login->setnCTIndex(CLScene_TopLayer);
         return login;

@@ -5,7 +5,7 @@
 #include "app/CLSoundManager.h"
 #include "app/GameVolumeSet.h"
 #include "app/CLWaitNetLayer.h"
-#include "city/NoviceGuidelinesLayer.h"
+#include "app/NoviceGuidelinesLayer.h"
 #include "Common/Button.h"
 #include "engine/AudioEngine.h"
 #include "null/RecordingAudioBackend.h"

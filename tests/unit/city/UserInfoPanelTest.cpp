@@ -2,7 +2,7 @@
 // the shown achievements.
 #include "CityFixture.h"
 
-#include "pvp/UserInfoSprite.h"
+#include "app/UserInfoSprite.h"
 
 #include "engine/LabelTTF.h"
 #include "engine/Menu.h"

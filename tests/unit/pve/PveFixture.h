@@ -1,23 +1,26 @@
 // Shared set-up for the stage's tests: a fresh director on a 640 x 960 frame, the build's Resources
 // (generated art, layouts and the sample data) as the resource root, the persistent game layer as
-// the scene manager's parent, a player with money, cards and two props, and a recorder in place of
-// the session for every request the stage sends.
+// the scene manager's parent, every screen of the game in the screen registry, a player with money,
+// cards and two props, and the session's outbox, where every request the stage sends is read back.
 #pragma once
 
 #include "pve/CLFightPropItem.h"
 #include "pve/CLPveGuide.h"
-#include "pve/CLPveNet.h"
 #include "pve/CLPveSceneLayer.h"
 #include "pve/CLPveTopicLayer.h"
 
 #include "app/CLAnimationManager.h"
+#include "app/CLNetWorkManager.h"
 #include "app/CLRealGameLayer.h"
+#include "app/CLScreenRegistry.h"
+#include "app/NoviceGuidelinesLayer.h"
 #include "app/CLSceneManager.h"
 #include "app/CLUIHostApp.h"
 #include "Common/CLChangeString.h"
 #include "data/CLPlayerManager.h"
 #include "data/JsonDataManager.h"
 #include "data/UserInfo.h"
+#include "game/CLGameScreens.h"
 
 #include "engine/ArmatureDataManager.h"
 #include "engine/AudioEngine.h"
@@ -30,6 +33,7 @@
 #include "engine/TouchDispatcher.h"
 #include "engine/UILayer.h"
 #include "support/GameStage.h"
+#include "support/SessionOutbox.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -40,10 +44,7 @@
 
 namespace pvetest {
 
-struct Sent {
-    int msgid;
-    Json::Value body;
-};
+using Sent = testsupport::SentRequest;
 
 class PveTest : public ::testing::Test {
 protected:
@@ -60,9 +61,8 @@ protected:
             dataLoaded() = true;
         }
         m_game = testsupport::addGameLayer(m_scene);
-        CLPveNet::setSink([this](int msgid, const Json::Value& body) { sent.push_back({msgid, body}); });
-        CLPveGuide::setHooks([this](engine::Node* target, float, const std::string& key) { guides.emplace_back(target, key); },
-                             nullptr);
+        CLGameScreens::RegisterAll();
+        sent.open();
         makePlayer(50);
     }
     void TearDown() override { resetAll(); }
@@ -77,9 +77,8 @@ protected:
     {
         // Armature files still being read finish first, so that the reset drops their callbacks.
         engine::ArmatureDataManager::getInstance().waitForLoads();
-        CLPveNet::setSink(nullptr);
-        CLPveGuide::setHooks(nullptr, nullptr);
-        CLPveSceneLayer::setShelvesSceneFactory(nullptr);
+        CLNetWorkManager::shardNetWorkManager()->resetForTests();
+        CLScreenRegistry::sharedScreenRegistry()->clear();
         CLUIHost::setSharedUIHost(nullptr);
         CLSceneManager::sharedSceneManager()->setisRookiePlayer(0);
         engine::Director::getInstance().reset();
@@ -137,13 +136,22 @@ protected:
     }
 
     // The requests of one number, in order.
-    std::vector<Json::Value> sentOf(int msgid) const
+    std::vector<Json::Value> sentOf(int msgid) const { return sent.of(msgid); }
+
+    // The novice guidance shown on the running scene, in the order of the tree: each hand's target
+    // and text key.
+    std::vector<std::pair<engine::Node*, std::string>> guides() const
     {
-        std::vector<Json::Value> out;
-        for (const Sent& s : sent)
-            if (s.msgid == msgid)
-                out.push_back(s.body);
+        std::vector<std::pair<engine::Node*, std::string>> out;
+        collectGuides(m_scene, out);
         return out;
+    }
+    static void collectGuides(engine::Node* node, std::vector<std::pair<engine::Node*, std::string>>& out)
+    {
+        if (auto* guide = dynamic_cast<NoviceGuidelinesLayer*>(node))
+            out.emplace_back(guide->getpTarget(), guide->getTextKey());
+        for (engine::Node* child : node->getChildren())
+            collectGuides(child, out);
     }
 
     engine::Director& director() { return engine::Director::getInstance(); }
@@ -173,8 +181,7 @@ protected:
             step(1.0f / 60.0f);
     }
 
-    std::vector<Sent> sent;
-    std::vector<std::pair<engine::Node*, std::string>> guides;
+    testsupport::SessionOutbox sent;
     testsupport::TempFolder writable{"pve"};
     engine::Scene* m_scene = nullptr;  // owned by the director
     CLRealGameLayer* m_game = nullptr; // child of the scene

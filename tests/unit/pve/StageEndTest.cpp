@@ -6,7 +6,7 @@
 #include "pve/CLPveResultLayer.h"
 #include "pve/CLPveSMangerLayer.h"
 
-#include "city/NoviceGuidelinesLayer.h"
+#include "app/NoviceGuidelinesLayer.h"
 #include "Common/Button.h"
 #include "Common/TiShiLayer.h"
 #include "data/CLStoreData.h"
@@ -301,13 +301,12 @@ TEST_F(StageEndTest, RookieFirstStageMovesToStepTwoAndPointsAtReturn)
     manager()->setisRookiePlayer(1);
     CLPveSceneLayer* stage = endedStage(roundEnd(10));
     EXPECT_EQ(manager()->getisRookiePlayer(), 2);
-    ASSERT_FALSE(guides.empty());
-    EXPECT_EQ(guides.back().first, widget(stage->getResultLayer(), "return"));
+    ASSERT_FALSE(guides().empty());
+    EXPECT_EQ(guides().back().first, widget(stage->getResultLayer(), "return"));
 }
 
 TEST_F(StageEndTest, RookieGuidanceOnReturnLetsOnlyThatButtonThrough)
 {
-    CLPveGuide::setHooks(nullptr, nullptr); // the real guidance layers
     manager()->setisRookiePlayer(1);
     CLPveSceneLayer* stage = endedStage(roundEnd(10));
     manager()->SetWaitNetLayer(false);

@@ -5,8 +5,8 @@
 
 #include "pve/CLPveSMangerLayer.h"
 
-#include "city/WealthBar.h"
-#include "pvp/UserInfoSprite.h"
+#include "app/WealthBar.h"
+#include "app/UserInfoSprite.h"
 
 #include "engine/LabelBMFont.h"
 #include "engine/ProgressTimer.h"
@@ -373,14 +373,14 @@ TEST_F(StageTest, RookieStampWaitsAtTheCentreAndPausesTheTimer)
     EXPECT_FLOAT_EQ(stage->getpYinhuaIcon()->getPosition().x, 320);
     EXPECT_FLOAT_EQ(stage->getpYinhuaIcon()->getPosition().y, 480);
     EXPECT_FALSE(stage->isTicking());
-    ASSERT_FALSE(guides.empty());
-    EXPECT_EQ(guides.back().second, "Rookie004");
+    ASSERT_FALSE(guides().empty());
+    EXPECT_EQ(guides().back().second, "Rookie004");
     const int left = stage->getnSchTime();
     advance(3.0f);
     EXPECT_EQ(stage->getnSchTime(), left);
     stage->onYinhuaIconPress(stage->getpYinhuaIcon());
     EXPECT_TRUE(stage->isTicking());
-    EXPECT_EQ(guides.back().second, "Rookie003");
+    EXPECT_EQ(guides().back().second, "Rookie003");
 }
 
 TEST_F(StageTest, ShopManagerChoices)

@@ -188,14 +188,14 @@ TEST_F(TopicLayerTest, RookieStepOnePointsAtTheCorrectAnswerUnlessAStampFalls)
     Owner owner;
     CLPveTopicLayer* board = makeBoard(owner);
     board->UpdateTopicData(question(1));
-    ASSERT_EQ(guides.size(), 1u);
-    EXPECT_EQ(guides[0].first, board->getAnswerItem(board->RightAnswerPlace()));
-    EXPECT_EQ(guides[0].second, "Rookie003");
+    ASSERT_EQ(guides().size(), 1u);
+    EXPECT_EQ(guides()[0].first, board->getAnswerItem(board->RightAnswerPlace()));
+    EXPECT_EQ(guides()[0].second, "Rookie003");
 
     Json::Value withStamp = question(2);
     withStamp["yinhua"] = 1;
     board->UpdateTopicData(withStamp);
-    EXPECT_EQ(guides.size(), 1u);
+    EXPECT_EQ(guides().size(), 1u);
     EXPECT_EQ(owner.stamps, std::vector<int>{1});
 }
 

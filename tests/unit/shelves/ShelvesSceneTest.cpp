@@ -5,16 +5,16 @@
 
 #include "city/CLShelfPanel.h"
 #include "city/CLShelfsSceneLayer.h"
-#include "city/NoviceGuidelinesLayer.h"
+#include "app/NoviceGuidelinesLayer.h"
 
 #include "Common/CLChangeString.h"
 
 #include "data/CLPlayerManager.h"
 #include "data/JsonModeStyle.h"
-#include "city/WealthBar.h"
+#include "app/WealthBar.h"
 #include "Common/Button.h"
 #include "net/AnalyticsSink.h"
-#include "net/CLNetWorkManager.h"
+#include "app/CLNetWorkManager.h"
 #include "net/MobClickCpp.h"
 #include "pve/CLPveGuide.h"
 #include "pve/CLPveSceneLayer.h"

@@ -3,7 +3,6 @@
 #include "../../../integration/session/SessionFixture.h"
 
 #include "pve/CLFightPropItem.h"
-#include "pve/CLPveNet.h"
 #include "pve/CLPveResultLayer.h"
 #include "pve/CLPveSMangerLayer.h"
 #include "pve/CLPveSceneLayer.h"
@@ -11,6 +10,7 @@
 #include "app/CLAnimationManager.h"
 #include "app/CLWaitNetLayer.h"
 #include "data/CLStoreData.h"
+#include "game/CLGameScreens.h"
 
 #include "engine/Ref.h"
 #include "engine/SpriteFrameCache.h"
@@ -24,8 +24,7 @@ protected:
         SessionTest::SetUp();
         CLAnimationManager::sharedAnimationManager()->init();
         JsonDataManager::shardJDManager()->init();
-        CLPveSceneLayer::InstallNetHooks();
-        CLPveNet::setSink([this](int msgid, const Json::Value&) { sentIds.push_back(msgid); });
+        CLGameScreens::RegisterAll();
         Json::Value login;
         login["jetton"] = 100;
         login["moneys"] = 40;
@@ -42,7 +41,6 @@ protected:
     }
     void TearDown() override
     {
-        CLPveNet::setSink(nullptr);
         engine::SpriteFrameCache::getInstance().removeSpriteFrames();
         SessionTest::TearDown();
     }
@@ -64,7 +62,6 @@ protected:
         return wait && wait->isVisible();
     }
 
-    std::vector<int> sentIds;
 };
 
 TEST_F(StageRoutesTest, BeatenShopManagerWithNewlevelTwoUnlocksStoreTwo)
@@ -154,17 +151,14 @@ TEST_F(StageRoutesTest, CoolDownClearedOnAStageOpensTheShopManagerStageAnew)
     manager()->setnCheckShelf(12);
     manager()->setnBuildPveAtOnce(1); // left over from an earlier "Next" on a pass screen
     CLPveSceneLayer* stage = runStage(12, true);
-    sentIds.clear();
-    std::vector<Json::Value> bodies;
-    CLPveNet::setSink([&](int msgid, const Json::Value& body) {
-        sentIds.push_back(msgid);
-        bodies.push_back(body);
-    });
     deliver(R"({"msgid":22,"result":0})");
-    ASSERT_EQ(sentIds, std::vector<int>{9});
-    EXPECT_EQ(bodies[0]["storeNo"].asInt(), 2);
-    EXPECT_EQ(bodies[0]["shelfNo"].asInt(), 12);
-    EXPECT_EQ(bodies[0]["mode"].asInt(), 1);
+    // The join request reaches the peer over the connection.
+    Json::Value join;
+    ASSERT_TRUE(parseJsonText(peer.readFrame(), join));
+    EXPECT_EQ(join["msgid"].asInt(), CMD_JOIN);
+    EXPECT_EQ(join["storeNo"].asInt(), 2);
+    EXPECT_EQ(join["shelfNo"].asInt(), 12);
+    EXPECT_EQ(join["mode"].asInt(), 1);
     EXPECT_EQ(manager()->getpRunningScene(), stage);
 
     deliver(R"({"msgid":10,"result":0,"shelfno":12,"goods":[]})");

@@ -1,4 +1,4 @@
-#include "city/NoviceGuidelinesLayer.h"
+#include "app/NoviceGuidelinesLayer.h"
 
 #include "Common/Button.h"
 #include "Common/CLChangeString.h"

@@ -1,4 +1,4 @@
-#include "net/CLNetWorkManager.h"
+#include "app/CLNetWorkManager.h"
 
 #include "app/CLLoadingLayer.h"
 #include "app/CLRealGameLayer.h"
@@ -30,18 +30,6 @@ void CLNetWorkManager::resetForTests()
     bFirstLogin = true;
     bHasConnectLS = false;
     bGatewayAnswered = false;
-    m_hooks = SceneHooks();
-    m_pveHooks = PveHooks();
-}
-
-void CLNetWorkManager::InstallLinks()
-{
-    CLRealGameLayer::Links links = CLRealGameLayer::links();
-    links.recvNetMessage = []() { shardNetWorkManager()->RecvNetMessage(); };
-    links.isDisconnecting = []() { return shardNetWorkManager()->IsDisconnecting(); };
-    links.jumpSendMessage = []() { shardNetWorkManager()->JumpSendMessage(); };
-    links.reConnectNoti = []() { shardNetWorkManager()->OnKeepAliveLost(); };
-    CLRealGameLayer::setLinks(std::move(links));
 }
 
 // ---------------------------------------------------------------- connection
@@ -72,7 +60,10 @@ void CLNetWorkManager::SendGatWayMessage()
         return;
     }
     const std::string text = kGatewayRequest;
-    pClientSocket->sendCommand(text.data(), static_cast<int>(text.size()));
+    if (!pClientSocket->sendCommand(text.data(), static_cast<int>(text.size()))) {
+        engine::logError("session: the gateway request could not be queued");
+        return;
+    }
     engine::logInfo("session: gateway request sent (access)");
 }
 
@@ -93,11 +84,20 @@ bool CLNetWorkManager::SendNetMessage(int msgid, Json::Value& body)
     return true;
 }
 
+bool CLNetWorkManager::SendRequest(int msgid, const Json::Value& body)
+{
+    if (SendNetMessage(msgid, body))
+        return true;
+    ReConnectNoti();
+    return false;
+}
+
 void CLNetWorkManager::JumpSendMessage()
 {
     if (!pClientSocket)
         return;
-    pClientSocket->sendCommand(kKeepAlive, 2);
+    if (!pClientSocket->sendCommand(kKeepAlive, 2))
+        engine::logError("session: the keep-alive could not be queued");
 }
 
 Json::Value CLNetWorkManager::BuildLogonReq()

@@ -1,6 +1,6 @@
-#include "city/GirlGuidelinesLayer.h"
+#include "app/GirlGuidelinesLayer.h"
 
-#include "city/NoviceGuidelinesLayer.h"
+#include "app/NoviceGuidelinesLayer.h"
 
 #include "Common/CLChangeString.h"
 #include "app/CLSceneManager.h"

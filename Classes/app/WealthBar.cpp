@@ -1,4 +1,4 @@
-#include "city/WealthBar.h"
+#include "app/WealthBar.h"
 
 #include "app/CLSceneManager.h"
 #include "Common/Button.h"

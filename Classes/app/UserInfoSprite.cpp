@@ -1,6 +1,7 @@
-#include "pvp/UserInfoSprite.h"
+#include "app/UserInfoSprite.h"
 
 #include "app/CLSceneManager.h"
+#include "app/CLScreenRegistry.h"
 #include "Common/RefUnits.h"
 #include "data/CLPlayerManager.h"
 #include "data/JsonDataManager.h"
@@ -11,10 +12,6 @@
 #include "engine/Menu.h"
 #include "engine/MenuItemImage.h"
 
-#if __has_include("services/PersonalInfoLayer.h")
-#include "services/PersonalInfoLayer.h"
-#define SHELVIO_HAS_PERSONAL_INFO 1
-#endif
 
 #include <cstdio>
 
@@ -131,11 +128,6 @@ void UserInfoSprite::onHeadBtnPress(engine::Ref* /*sender*/)
     CLSceneLayer* running = manager->getpRunningScene();
     if (!running || running->getnCTIndex() != CLScene_MainScene)
         return;
-#ifdef SHELVIO_HAS_PERSONAL_INFO
-    if (PersonalInfoLayer* layer = PersonalInfoLayer::create())
+    if (engine::Node* layer = CLScreenRegistry::sharedScreenRegistry()->createPanel(CLPanel_PersonalInfo))
         running->addChild(layer, kPersonalInfoTag, kPersonalInfoTag);
-#else
-    // FIXME: the personal-info screen comes with the player services.
-    engine::logInfo("info panel: this build has no personal-info screen");
-#endif
 }

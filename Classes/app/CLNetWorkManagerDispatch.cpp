@@ -1,5 +1,5 @@
 // The dispatch step: one received body per frame, from the queue into the game.
-#include "net/CLNetWorkManager.h"
+#include "app/CLNetWorkManager.h"
 
 #include "app/CLSceneManager.h"
 #include "app/CLTopLayerScene.h"
@@ -86,7 +86,7 @@ void CLNetWorkManager::ApplyGatewayReply(const Json::Value& body)
     bGatewayAnswered = true;
     engine::logInfo("session: the gateway names the game server %s:%d", data->getsLoginUrl().c_str(),
                     data->getnLoginPort());
-    if (!RunningSceneIs(1))
+    if (!RunningSceneIs(CLScene_TopLayer))
         return;
     if (auto* login = dynamic_cast<CLTopLayerScene*>(CLSceneManager::sharedSceneManager()->getpRunningScene()))
         login->StartGame();
@@ -182,4 +182,12 @@ int CLNetWorkManager::RunningSceneKind()
 bool CLNetWorkManager::RunningSceneIs(int kind)
 {
     return RunningSceneKind() == kind;
+}
+
+bool CLNetWorkManager::HandToScene(int kind, int msgid, const Json::Value& body)
+{
+    if (!RunningSceneIs(kind))
+        return false;
+    CLSceneManager::sharedSceneManager()->getpRunningScene()->OnNetMessage(msgid, body);
+    return true;
 }

@@ -18,11 +18,13 @@
 //   replaced the connection on the way (the new connection's first message is never lost).
 // - The password of the account never reaches a log line: the login request and the login reply are
 //   logged with it left out.
-// - Screens of later issues plug in through SceneHooks (the city scene, its labels and marks); an
-//   unset hook is logged and skipped.
+// - A message meant for the running scene reaches it through CLSceneLayer::OnNetMessage, once the
+//   row's scene kind is checked here; the scenes the session builds come from CLScreenRegistry.
 #pragma once
 
 #include "net/CClientSocket.h"
+
+#include "protocol/MessageCatalogue.h"
 
 #include "engine/RefPtr.h"
 
@@ -48,41 +50,6 @@ public:
     static constexpr const char* kKeepAlive = "{}";
     static constexpr const char* kBackMusic = "Sound/Sl_BackMusic.mp3";
 
-    // What the session asks of screens that later issues build. Each may be left unset.
-    struct SceneHooks {
-        // A new city scene layer (auto-released), or null.
-        std::function<CLSceneLayer*()> createMainScene;
-        // Shows the profile's money ("%d" of getMoneys) and card currency ("%d" of getJetton) on the
-        // running city (kind 3) or shelves (kind 4) scene.
-        std::function<void(CLSceneLayer* scene, int moneys, int jetton)> showWealth;
-        // The city's head panel shows the player's achievements anew (reflashHeadInfo).
-        std::function<void(CLSceneLayer* scene)> reflashHeadInfo;
-        // The city's new-message mark (SetNewMsgMark(true)).
-        std::function<void(CLSceneLayer* scene)> setNewMsgMark;
-        // A reply for a panel of the running city (the OnMainSceneReply numbers, and the gift list
-        // 60 when it arrives with the city already built), given to the city.
-        std::function<void(CLSceneLayer* scene, const Json::Value& body)> cityReply;
-        // A new quiz stage layer (auto-released) for a join reply that builds the stage at once (a
-        // repeat from inside a stage), or null.
-        std::function<CLSceneLayer*()> createPveStageAtOnce;
-    };
-
-    // What the session asks of the quiz stage and its offers (the stage's own rows). Each may be unset.
-    struct PveHooks {
-        using SceneBody = std::function<void(CLSceneLayer* scene, const Json::Value& body)>;
-        SceneBody answerReply;     // 12 on a stage: UpdateTopicLayer
-        SceneBody roundEnd;        // 20 on a stage: ShowPveResultLayer
-        SceneBody usePropReply;    // 24 on a stage: UsePropSucces
-        SceneBody directPassReply; // 28 on a stage: _GiftBossResultLayer
-        // 22 on the shelves scene: the shop manager's stage opens at once (_CanceSmCool).
-        std::function<void(CLSceneLayer* scene)> cancelSmCool;
-        // 22 on a stage (the offer opened there after a lost shop-manager fight): the same, from the
-        // stage (CLPveSceneLayer::_CanceSmCool).
-        std::function<void(CLSceneLayer* scene)> cancelSmCoolOnStage;
-        // 30 on the shelves scene or a stage: the cool-down offer layer (auto-released), or null.
-        std::function<engine::Node*(int shelfNo)> createCoolDownOffer;
-    };
-
     // One routed message: the body (an object with "msgid" and "result" 0) and its number.
     using Handler = void (CLNetWorkManager::*)(const Json::Value& body);
     struct Route {
@@ -102,13 +69,17 @@ public:
     // ---- sending ----
     void SendGatWayMessage();
     // Sets "msgid" of body to msgid and queues its wire form. False when there is no connection or
-    // the body is too long for a frame (logged).
-    bool SendNetMessage(int msgid, Json::Value& body);
-    bool SendNetMessage(int msgid, const Json::Value& body)
+    // the body is too long for a frame (logged); the caller decides what the player sees then.
+    [[nodiscard]] bool SendNetMessage(int msgid, Json::Value& body);
+    [[nodiscard]] bool SendNetMessage(int msgid, const Json::Value& body)
     {
         Json::Value copy = body;
         return SendNetMessage(msgid, copy);
     }
+    // Sends a request whose screen waits for the reply. When it cannot go, the connection counts as
+    // lost at once: the reconnect dialog is offered (it hides the wait and loading overlays), so no
+    // screen waits for a reply that will never come. False in that case.
+    bool SendRequest(int msgid, const Json::Value& body);
     void JumpSendMessage();
     void LogonReq();
     // The login request as LogonReq sends it (without "msgid").
@@ -139,14 +110,6 @@ public:
     // A copy of a body fit for the log: "password" and "pwd" members left out.
     static Json::Value WithoutSecrets(const Json::Value& body);
 
-    // Wires the persistent game layer's pump and keep-alive to this session.
-    static void InstallLinks();
-
-    void setSceneHooks(SceneHooks hooks) { m_hooks = std::move(hooks); }
-    void setPveHooks(PveHooks hooks) { m_pveHooks = std::move(hooks); }
-    const PveHooks& getPveHooks() const { return m_pveHooks; }
-    const SceneHooks& getSceneHooks() const { return m_hooks; }
-
     bool getbReconnect() const { return bReconnect; }
     void setbReconnect(bool value) { bReconnect = value; }
     bool getbFirstLogin() const { return bFirstLogin; }
@@ -157,7 +120,7 @@ public:
     bool getbHasConnectLS() const { return bHasConnectLS; }
     void setbHasConnectLS(bool value) { bHasConnectLS = value; }
 
-    // Back to the start state (tests only): no connection, flags as at creation, no hooks.
+    // Back to the start state (tests only): no connection, flags as at creation.
     void resetForTests();
 
 private:
@@ -171,6 +134,8 @@ private:
     void ShowTip(const std::string& text);
     static int RunningSceneKind();
     static bool RunningSceneIs(int kind);
+    // Hands the message to the running scene when it is of that kind; false (nothing done) otherwise.
+    static bool HandToScene(int kind, int msgid, const Json::Value& body);
 
     // ---- handlers (CLNetWorkManagerRoutes.cpp) ----
     void OnLoginReply(const Json::Value& body);        // 2
@@ -213,6 +178,4 @@ private:
     bool bFirstLogin = true;
     bool bHasConnectLS = false;
     bool bGatewayAnswered = false;
-    SceneHooks m_hooks;
-    PveHooks m_pveHooks;
 };

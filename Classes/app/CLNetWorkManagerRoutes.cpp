@@ -1,10 +1,11 @@
 // The message catalogue as a routing table, and the handlers of the messages the session itself
 // answers. A number with a null handler is known but has nothing to do in this build yet (its
 // screen comes later): it is logged and removed, as an unknown number is.
-#include "net/CLNetWorkManager.h"
+#include "app/CLNetWorkManager.h"
 
 #include "app/CLRealGameLayer.h"
 #include "app/CLSceneManager.h"
+#include "app/CLScreenRegistry.h"
 #include "data/CLPlayerManager.h"
 #include "data/JsonDataManager.h"
 #include "data/JsonModeStyle.h"
@@ -181,11 +182,7 @@ void CLNetWorkManager::OnLoginReply(const Json::Value& body)
         data->setsQihuAgentUId(asStringModeStyle(body["agentuid"]));
     // 4. After a reconnect the city is built anew.
     if (bReconnect) {
-        CLSceneLayer* city = m_hooks.createMainScene ? m_hooks.createMainScene() : nullptr;
-        if (city)
-            scenes()->ChangeScene(city);
-        else
-            engine::logInfo("session: the city scene is asked for again, but this build has none");
+        scenes()->ChangeToNewScene(CLScene_MainScene);
     } else {
         bFirstLogin = false;
     }
@@ -233,14 +230,7 @@ void CLNetWorkManager::OnStoresReply(const Json::Value& body)
     engine::logInfo("session: %d stores", manager->GetStoreDataNum());
     engine::logInfo("解锁的最高店铺：%i", shopLock);
 
-    CLSceneLayer* city = m_hooks.createMainScene ? m_hooks.createMainScene() : nullptr;
-    if (!city) {
-        engine::logInfo("session: the city scene is asked for, but this build has none");
-        return;
-    }
-    city->setAnchorPoint(engine::Vec2(0, 0));
-    city->setPosition(0, 0);
-    manager->ChangeScene(city);
+    scenes()->ChangeToNewScene(CLScene_MainScene);
 }
 
 void CLNetWorkManager::OnShelfsReply(const Json::Value& body)
@@ -259,14 +249,7 @@ void CLNetWorkManager::OnJoinReply(const Json::Value& body)
         return;
     }
     // A repeat from inside a stage: the pictures are in already, the new stage replaces the old at once.
-    CLSceneLayer* stage = m_hooks.createPveStageAtOnce ? m_hooks.createPveStageAtOnce() : nullptr;
-    if (!stage) {
-        engine::logInfo("session: a stage is asked for at once, but this build has none");
-        return;
-    }
-    stage->setAnchorPoint(engine::Vec2(0, 0));
-    stage->setPosition(engine::Vec2(0, 0));
-    manager->ChangeScene(stage);
+    manager->ChangeToNewScene(CLScene_PveScene);
 }
 
 void CLNetWorkManager::OnWealthReply(const Json::Value& body)
@@ -279,9 +262,9 @@ void CLNetWorkManager::OnWealthReply(const Json::Value& body)
     // The wire's names cross the profile's: "jetton" is the money, "moneys" the card currency.
     user->setMoneys(asIntModestyle(memberOf(body, "jetton")));
     user->setJetton(asIntModestyle(memberOf(body, "moneys")));
-    const int kind = RunningSceneKind();
-    if ((kind == 3 || kind == 4) && m_hooks.showWealth)
-        m_hooks.showWealth(scenes()->getpRunningScene(), user->getMoneys(), user->getJetton());
+    // The city and the shelves show both balances, read from the profile.
+    if (!HandToScene(CLScene_MainScene, CMD_WEALTH_REPLY, body))
+        HandToScene(CLScene_ShelfScene, CMD_WEALTH_REPLY, body);
 }
 
 // ---------------------------------------------------------------- PvP state
@@ -351,8 +334,7 @@ void CLNetWorkManager::OnPeckOfGifts(const Json::Value& body)
 {
     scenes()->AddJsonDataToList(body);
     // The list may come after the city was built: an open gift bag shows it then.
-    if (RunningSceneIs(3) && m_hooks.cityReply)
-        m_hooks.cityReply(scenes()->getpRunningScene(), body);
+    HandToScene(CLScene_MainScene, CMD_PECKOFGIFTS_REPLY, body);
 }
 
 void CLNetWorkManager::OnPrizeShowReply(const Json::Value& body)
@@ -395,8 +377,7 @@ void CLNetWorkManager::OnAchieveList(const Json::Value& body)
         if (offered++ < 3)
             manager->AddUserAchiInfo(asIntModestyle(v));
     });
-    if (RunningSceneIs(3) && m_hooks.reflashHeadInfo)
-        m_hooks.reflashHeadInfo(manager->getpRunningScene());
+    HandToScene(CLScene_MainScene, CMD_ACHIEVE_LIST, body);
     forEachValue(memberOf(body, "nogetno"), [&](const Json::Value& v) {
         manager->AddAchieveInfoToList(asIntModestyle(v), 1);
     });
@@ -408,7 +389,7 @@ void CLNetWorkManager::OnBackpackReply(const Json::Value& body)
         user->initUserCardInfo(body);
     CLSceneManager* manager = scenes();
     const int kind = RunningSceneKind();
-    if (kind != 6 && manager->getbOPenBack() && kind != 3)
+    if (kind != CLScene_PvpScene && manager->getbOPenBack() && kind != CLScene_MainScene)
         engine::logInfo("%s", kNotMainScene);
     // FIXME: on the city the backpack layer opens here (and clears bOPenBack) once it exists.
     manager->SetWaitNetLayer(false);
@@ -455,9 +436,7 @@ void CLNetWorkManager::OnNewMessageSend(const Json::Value& body)
     }
     if (asIntModestyle(body["count"]) <= 0)
         return;
-    if (RunningSceneIs(3) && m_hooks.setNewMsgMark)
-        m_hooks.setNewMsgMark(scenes()->getpRunningScene());
-    else
+    if (!HandToScene(CLScene_MainScene, CMD_NEWMESSAGE_SEND, body))
         scenes()->setbNewMessage(true);
 }
 
@@ -470,7 +449,7 @@ void CLNetWorkManager::OnSysChat(const Json::Value& /*body*/)
 
 bool CLNetWorkManager::CheckMainScene()
 {
-    if (RunningSceneIs(3))
+    if (RunningSceneIs(CLScene_MainScene))
         return true;
     engine::logInfo("%s", kNotMainScene);
     return false;
@@ -480,8 +459,8 @@ void CLNetWorkManager::OnMainSceneReply(const Json::Value& body)
 {
     const int msgid = asIntModestyle(memberOf(body, "msgid"));
     // The ranking list belongs to the PvP scene; everywhere else it is a city reply.
-    if (!(msgid == 51 && RunningSceneIs(6)) && CheckMainScene() && m_hooks.cityReply)
-        m_hooks.cityReply(scenes()->getpRunningScene(), body);
+    if (!(msgid == CMD_PK1_RANKINGLIST_REPLY && RunningSceneIs(CLScene_PvpScene)) && CheckMainScene())
+        HandToScene(CLScene_MainScene, msgid, body);
     scenes()->SetWaitNetLayer(false);
 }
 
@@ -489,16 +468,13 @@ void CLNetWorkManager::OnMainSceneReply(const Json::Value& body)
 
 void CLNetWorkManager::OnAnswerReply(const Json::Value& body)
 {
-    if (RunningSceneIs(5) && m_pveHooks.answerReply)
-        m_pveHooks.answerReply(scenes()->getpRunningScene(), body);
+    HandToScene(CLScene_PveScene, CMD_Answer_REPLY, body);
     scenes()->SetWaitNetLayer(false);
 }
 
 void CLNetWorkManager::OnPveRoundEnd(const Json::Value& body)
 {
-    if (RunningSceneIs(5)) {
-        if (m_pveHooks.roundEnd)
-            m_pveHooks.roundEnd(scenes()->getpRunningScene(), body);
+    if (HandToScene(CLScene_PveScene, CMD_PVEROUNDEND, body)) {
         const int newlevel = asIntModestyle(memberOf(body, "newlevel"));
         if (newlevel > 0)
             scenes()->setnShopLock(newlevel + 1);
@@ -506,12 +482,12 @@ void CLNetWorkManager::OnPveRoundEnd(const Json::Value& body)
     scenes()->SetWaitNetLayer(false);
 }
 
-void CLNetWorkManager::OnRemoveTimeReply(const Json::Value& /*body*/)
+void CLNetWorkManager::OnRemoveTimeReply(const Json::Value& body)
 {
-    if (RunningSceneIs(4) && m_pveHooks.cancelSmCool)
-        m_pveHooks.cancelSmCool(scenes()->getpRunningScene());
-    else if (RunningSceneIs(5) && m_pveHooks.cancelSmCoolOnStage)
-        m_pveHooks.cancelSmCoolOnStage(scenes()->getpRunningScene());
+    // On the shelves the shop manager's stage opens; on a stage (the offer after a lost
+    // shop-manager fight) the stage does the same.
+    if (!HandToScene(CLScene_ShelfScene, CMD_REMOVETIME_REPLY, body))
+        HandToScene(CLScene_PveScene, CMD_REMOVETIME_REPLY, body);
     scenes()->SetWaitNetLayer(false);
 }
 
@@ -525,18 +501,14 @@ void CLNetWorkManager::OnPlyAchieveReply(const Json::Value& /*body*/)
 
 void CLNetWorkManager::OnPveUsePropReply(const Json::Value& body)
 {
-    if (!RunningSceneIs(5))
+    if (!HandToScene(CLScene_PveScene, CMD_PVE_USEPROP_REPLY, body))
         engine::logInfo("%s", kNotPveScene);
-    else if (m_pveHooks.usePropReply)
-        m_pveHooks.usePropReply(scenes()->getpRunningScene(), body);
     scenes()->SetWaitNetLayer(false);
 }
 
 void CLNetWorkManager::OnDirectPassReply(const Json::Value& body)
 {
-    if (RunningSceneIs(5)) {
-        if (m_pveHooks.directPassReply)
-            m_pveHooks.directPassReply(scenes()->getpRunningScene(), body);
+    if (HandToScene(CLScene_PveScene, CMD_DIRECTPASS_REPLY, body)) {
         if (body.isMember("newlevel"))
             scenes()->setnShopLock(asIntModestyle(body["newlevel"]) + 1);
     }
@@ -548,8 +520,9 @@ void CLNetWorkManager::OnGiftMemoryReply(const Json::Value& body)
     CLSceneManager* manager = scenes();
     if (body.isMember("giftmemory"))
         manager->setiCleanNeedNum(asIntModestyle(body["giftmemory"]));
-    if ((RunningSceneIs(4) || RunningSceneIs(5)) && m_pveHooks.createCoolDownOffer) {
-        if (engine::Node* offer = m_pveHooks.createCoolDownOffer(manager->getiShopManNo())) {
+    if (RunningSceneIs(CLScene_ShelfScene) || RunningSceneIs(CLScene_PveScene)) {
+        const int shelf = manager->getiShopManNo();
+        if (engine::Node* offer = CLScreenRegistry::sharedScreenRegistry()->createPanel(CLPanel_CoolDownOffer, shelf)) {
             offer->setAnchorPoint(engine::Vec2(0, 0));
             offer->setPosition(0, 0);
             manager->getpRunningScene()->addChild(offer, 100, 100);

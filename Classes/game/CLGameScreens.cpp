@@ -1,0 +1,49 @@
+#include "game/CLGameScreens.h"
+
+#include "app/CLScreenRegistry.h"
+#include "app/CLTopLayerScene.h"
+#include "city/CLMainSceneLayer.h"
+#include "city/CLShelfsSceneLayer.h"
+#include "pve/CLPveSMangerLayer.h"
+#include "pve/CLPveSceneLayer.h"
+#include "services/GiftBagLayer.h"
+#include "services/SystemInformationLayer.h"
+#include "update/CLNetResource.h"
+
+namespace {
+
+// The style of the shop manager's offer that the cool-down reply (30) opens.
+constexpr int kCoolDownOfferStyle = 3;
+
+void registerScenes(CLScreenRegistry* screens)
+{
+    screens->registerScene(CLScene_TopLayer, [](int) -> CLSceneLayer* { return CLTopLayerScene::create(); });
+    screens->registerScene(CLScene_MainScene, [](int) -> CLSceneLayer* { return CLMainSceneLayer::create(); });
+    screens->registerScene(CLScene_ShelfScene, [](int) -> CLSceneLayer* { return CLShelfsSceneLayer::create(); });
+    screens->registerScene(CLScene_PveScene,
+                           [](int shopManager) -> CLSceneLayer* { return CLPveSceneLayer::create(shopManager != 0); });
+}
+
+void registerPanels(CLScreenRegistry* screens)
+{
+    screens->registerPanel(CLPanel_ResourceCheck, [](int) -> engine::Node* {
+        CLNetResource* checker = CLNetResource::create();
+        if (checker)
+            checker->checkResourceRequest();
+        return checker;
+    });
+    screens->registerPanel(CLPanel_CoolDownOffer, [](int shelfNo) -> engine::Node* {
+        return CLPveSMangerLayer::create(shelfNo, kCoolDownOfferStyle);
+    });
+    screens->registerPanel(CLPanel_GiftBag, [](int) -> engine::Node* { return GiftBagLayer::create(); });
+    screens->registerPanel(CLPanel_NewsTicker, [](int) -> engine::Node* { return SystemInformationLayer::create(); });
+}
+
+} // namespace
+
+void CLGameScreens::RegisterAll()
+{
+    CLScreenRegistry* screens = CLScreenRegistry::sharedScreenRegistry();
+    registerScenes(screens);
+    registerPanels(screens);
+}
