@@ -194,7 +194,7 @@ enum ResultCode : int {
     kNotAllowed = 3,     // locked, resting, no stage running, nothing to claim
     kLoginRefused = 4,   // unknown account, wrong password, untrusted channel
     kNotLoggedIn = 5,    // a request before a successful login
-    kStorage = 9,        // the server could not store or send the change; nothing changed
+    kStorage = 9,        // the database refused the change (nothing changed), or the reply was too long to send
     kMoneyShort = 8801,  // the player's money is not enough
     kOverLimit = 8802,   // the quantity is over the limit
     kNoStamp = 8803,     // the player holds no such stamp
