@@ -1,8 +1,9 @@
 #include "GameSession.h"
 
 #include "Log.h"
-#include "ResultCode.h"
 #include "WireJson.h"
+
+#include "protocol/MessageCatalogue.h"
 
 #include <algorithm>
 #include <climits>
@@ -10,6 +11,9 @@
 #include <memory>
 
 namespace server {
+
+using namespace protocol;
+
 namespace {
 
 constexpr const char* kDefaultNickname = "无敌金刚";
@@ -81,12 +85,12 @@ GameSession::GameSession(GameContext& context)
 int GameSession::replyNumber(int msgid)
 {
     switch (msgid) {
-    case 89: return 891;
-    case 44: // the few requests with even numbers are answered by the next number too
-    case 48:
-    case 50:
-    case 90:
-    case 92: return msgid + 1;
+    case CMD_SENDPHONE: return CMD_SENDPHONE_REPLY;
+    case CMD_PK1_CANCEL: // the few requests with even numbers are answered by the next number too
+    case CMD_PK1_BACKPACK:
+    case CMD_PK1_RANKINGLIST:
+    case CMD_SENDCHECKCODE:
+    case CMD_PLYACHIEVE: return msgid + 1;
     default: return msgid % 2 == 1 ? msgid + 1 : msgid;
     }
 }
@@ -121,7 +125,7 @@ bool GameSession::commit(Player& next, Write write)
 void GameSession::handle(const Json::Value& request, std::vector<Json::Value>& out, Deferred* deferred)
 {
     const int msgid = wire::readInt(request, "msgid");
-    if (msgid == 1) {
+    if (msgid == CMD_LOGIN) {
         onLogin(request, out, deferred);
         return;
     }
@@ -131,22 +135,22 @@ void GameSession::handle(const Json::Value& request, std::vector<Json::Value>& o
         return;
     }
     switch (msgid) {
-    case 7: onShelves(request, out); return;
-    case 9: onJoin(request, out); return;
-    case 11: onAnswer(request, out); return;
-    case 13: onStamp(request, out); return;
-    case 21: onRemoveTime(request, out); return;
-    case 23: onUseProp(request, out); return;
-    case 27: onDirectPass(request, out); return;
-    case 29: onGiftMemory(request, out); return;
-    case 61: onClaimGifts(request, out); return;
-    case 101: onBackpack(request, out); return;
-    case 105: onShopShow(request, out); return;
-    case 107: onShopBuy(request, out); return;
-    case 81:
-    case 92:
-    case 161:
-    case 505: onEmptyList(msgid, request, out); return;
+    case CMD_SHELFS: onShelves(request, out); return;
+    case CMD_JOIN: onJoin(request, out); return;
+    case CMD_Answer: onAnswer(request, out); return;
+    case CMD_YINHUA: onStamp(request, out); return;
+    case CMD_REMOVETIME: onRemoveTime(request, out); return;
+    case CMD_PVE_USEPROP: onUseProp(request, out); return;
+    case CMD_DIRECTPASS: onDirectPass(request, out); return;
+    case CMD_GIFTMEMORY: onGiftMemory(request, out); return;
+    case CMD_DRAW_PECKOFGIFTS: onClaimGifts(request, out); return;
+    case CMD_BACKPACK: onBackpack(request, out); return;
+    case CMD_SHOPSHOW: onShopShow(request, out); return;
+    case CMD_SHOPBUY: onShopBuy(request, out); return;
+    case CMD_PRIZESHOW:
+    case CMD_PLYACHIEVE:
+    case CMD_SGN_MONTH:
+    case CMD_MESSAGELIST: onEmptyList(msgid, request, out); return;
     default:
         SLOG("session %lld: unknown message %d", static_cast<long long>(userNo()), msgid);
         out.push_back(error(msgid, result::kUnknownMessage));
@@ -159,7 +163,7 @@ void GameSession::onLogin(const Json::Value& req, std::vector<Json::Value>& out,
 {
     if (m_player || m_loginPending) {
         SLOG("session %lld: second login on one connection refused", static_cast<long long>(userNo()));
-        out.push_back(error(1, result::kNotAllowed));
+        out.push_back(error(CMD_LOGIN, result::kNotAllowed));
         return;
     }
     const Rules& rules = m_ctx.world.rules();
@@ -187,11 +191,11 @@ void GameSession::onLogin(const Json::Value& req, std::vector<Json::Value>& out,
         const std::string channel = wire::readString(req, "agentclass");
         if (!m_ctx.trustChannelSessions) {
             SLOG("login: channel session for \"%.32s\" refused: channel sessions are not trusted (--trust-channel-sessions)", channel.c_str());
-            out.push_back(error(1, result::kLoginRefused));
+            out.push_back(error(CMD_LOGIN, result::kLoginRefused));
             return;
         }
         if (agentUid.empty() || agentUid.size() > 127 || channel.size() > 32) {
-            out.push_back(error(1, result::kBadRequest));
+            out.push_back(error(CMD_LOGIN, result::kBadRequest));
             return;
         }
         bool created = false;
@@ -203,7 +207,7 @@ void GameSession::onLogin(const Json::Value& req, std::vector<Json::Value>& out,
     if (userId.empty()) {
         auto secret = std::make_shared<GuestSecret>();
         if (!PlayerStore::makeGuestSecret(*secret)) {
-            out.push_back(error(1, result::kStorage));
+            out.push_back(error(CMD_LOGIN, result::kStorage));
             return;
         }
         const PasswordHasher& hasher = m_ctx.store.hasher();
@@ -219,7 +223,7 @@ void GameSession::onLogin(const Json::Value& req, std::vector<Json::Value>& out,
         userId.size() > 64 || password.size() > 256 ? std::nullopt : m_ctx.store.credentials(userId);
     if (!credentials) {
         SLOG("login: refused for account \"%.64s\"", userId.c_str());
-        out.push_back(error(1, result::kLoginRefused));
+        out.push_back(error(CMD_LOGIN, result::kLoginRefused));
         return;
     }
     auto match = std::make_shared<bool>(false);
@@ -228,7 +232,7 @@ void GameSession::onLogin(const Json::Value& req, std::vector<Json::Value>& out,
         [this, match, credentials, userId](std::vector<Json::Value>& replies) {
             if (!*match) {
                 SLOG("login: wrong password for account \"%.64s\"", userId.c_str());
-                replies.push_back(error(1, result::kLoginRefused));
+                replies.push_back(error(CMD_LOGIN, result::kLoginRefused));
                 return;
             }
             finishLogin(m_ctx.store.load(credentials->userNo), false, std::string(), replies);
@@ -238,7 +242,7 @@ void GameSession::onLogin(const Json::Value& req, std::vector<Json::Value>& out,
 void GameSession::finishLogin(std::optional<Player> player, bool created, const std::string& newPassword, std::vector<Json::Value>& out)
 {
     if (!player) {
-        out.push_back(error(1, result::kStorage));
+        out.push_back(error(CMD_LOGIN, result::kStorage));
         return;
     }
     Player next = *player;
@@ -246,15 +250,15 @@ void GameSession::finishLogin(std::optional<Player> player, bool created, const 
     m_player = *player;
     if (!commit(next, [&](Player& p) { return m_ctx.store.saveProfile(p); })) {
         m_player.reset();
-        out.push_back(error(1, result::kStorage));
+        out.push_back(error(CMD_LOGIN, result::kStorage));
         return;
     }
     const Player& p = *m_player;
     SLOG("login: player %lld (%s)%s", static_cast<long long>(p.userNo), p.userId.c_str(), created ? " created" : "");
 
     Json::Value reply(Json::objectValue);
-    reply["msgid"] = 2;
-    reply["result"] = 0;
+    reply["msgid"] = CMD_LOGIN_REPLY;
+    reply["result"] = result::kOk;
     reply["userid"] = p.userId;
     if (!newPassword.empty())
         reply["password"] = newPassword;
@@ -272,8 +276,8 @@ void GameSession::finishLogin(std::optional<Player> player, bool created, const 
     out.push_back(reply);
 
     Json::Value info(Json::objectValue);
-    info["msgid"] = 4;
-    info["result"] = 0;
+    info["msgid"] = CMD_MYINFO_REPLY;
+    info["result"] = result::kOk;
     info["userno"] = static_cast<Json::Int64>(p.userNo);
     info["username"] = p.username;
     info["jetton"] = p.jetton;
@@ -283,8 +287,8 @@ void GameSession::finishLogin(std::optional<Player> player, bool created, const 
 
     if (!p.gifted) {
         Json::Value gifts(Json::objectValue);
-        gifts["msgid"] = 60;
-        gifts["result"] = 0;
+        gifts["msgid"] = CMD_PECKOFGIFTS_REPLY;
+        gifts["result"] = result::kOk;
         gifts["gifts"] = Json::Value(Json::arrayValue);
         for (auto [no, count] : newcomerGifts()) {
             Json::Value pair(Json::arrayValue);
@@ -296,15 +300,15 @@ void GameSession::finishLogin(std::optional<Player> player, bool created, const 
     }
 
     Json::Value achievements(Json::objectValue);
-    achievements["msgid"] = 98;
-    achievements["result"] = 0;
+    achievements["msgid"] = CMD_ACHIEVE_LIST;
+    achievements["result"] = result::kOk;
     achievements["achno"] = Json::Value(Json::arrayValue);
     achievements["nogetno"] = Json::Value(Json::arrayValue);
     out.push_back(achievements);
 
     Json::Value news(Json::objectValue);
-    news["msgid"] = 501;
-    news["result"] = 0;
+    news["msgid"] = CMD_NORMAL_BROADCAST;
+    news["result"] = result::kOk;
     news["news"] = Json::Value(Json::arrayValue);
     if (!m_ctx.news.empty()) {
         Json::Value line(Json::objectValue);
@@ -318,8 +322,8 @@ void GameSession::finishLogin(std::optional<Player> player, bool created, const 
 Json::Value GameSession::storesPush() const
 {
     Json::Value push(Json::objectValue);
-    push["msgid"] = 6;
-    push["result"] = 0;
+    push["msgid"] = CMD_STORES_REPLY;
+    push["result"] = result::kOk;
     push["stores"] = Json::Value(Json::arrayValue);
     for (const Store& s : m_ctx.world.stores()) {
         Json::Value e(Json::objectValue);
@@ -337,8 +341,8 @@ Json::Value GameSession::storesPush() const
 Json::Value GameSession::wealthPush() const
 {
     Json::Value push(Json::objectValue);
-    push["msgid"] = 119;
-    push["result"] = 0;
+    push["msgid"] = CMD_WEALTH_REPLY;
+    push["result"] = result::kOk;
     push["jetton"] = m_player->jetton;
     push["moneys"] = m_player->moneys;
     return push;
@@ -365,7 +369,7 @@ std::vector<std::pair<int, int>> GameSession::newcomerGifts() const
 void GameSession::onClaimGifts(const Json::Value&, std::vector<Json::Value>& out)
 {
     if (m_player->gifted) {
-        out.push_back(error(61, result::kNotAllowed));
+        out.push_back(error(CMD_DRAW_PECKOFGIFTS, result::kNotAllowed));
         return;
     }
     Player next = *m_player;
@@ -380,12 +384,12 @@ void GameSession::onClaimGifts(const Json::Value&, std::vector<Json::Value>& out
         return m_ctx.store.saveProfile(p);
     });
     if (!stored) {
-        out.push_back(error(61, result::kStorage));
+        out.push_back(error(CMD_DRAW_PECKOFGIFTS, result::kStorage));
         return;
     }
     Json::Value reply(Json::objectValue);
-    reply["msgid"] = 62;
-    reply["result"] = 0;
+    reply["msgid"] = CMD_DRAW_PECKOFGIFTS_REPLY;
+    reply["result"] = result::kOk;
     out.push_back(reply);
 }
 
@@ -434,16 +438,16 @@ void GameSession::onShelves(const Json::Value& req, std::vector<Json::Value>& ou
     const int storeNo = wire::readInt(req, "storeNo");
     const Store* store = m_ctx.world.store(storeNo);
     if (!store) {
-        out.push_back(error(7, result::kBadRequest));
+        out.push_back(error(CMD_SHELFS, result::kBadRequest));
         return;
     }
     if (!m_player->stores.count(storeNo)) {
-        out.push_back(error(7, result::kNotAllowed));
+        out.push_back(error(CMD_SHELFS, result::kNotAllowed));
         return;
     }
     Json::Value reply(Json::objectValue);
-    reply["msgid"] = 8;
-    reply["result"] = 0;
+    reply["msgid"] = CMD_SHELFS_REPLY;
+    reply["result"] = result::kOk;
     reply["storeno"] = storeNo;
     reply["startnum"] = m_ctx.world.rules().starsToFightBoss;
     reply["gifts"] = m_ctx.world.rules().directPassPrice;
@@ -481,7 +485,7 @@ int GameSession::refuseJoin(int storeNo, int shelfNo) const
 void GameSession::onJoin(const Json::Value& req, std::vector<Json::Value>& out)
 {
     if (!wire::has(req, "storeNo") || !wire::has(req, "shelfNo")) {
-        out.push_back(error(9, result::kBadRequest));
+        out.push_back(error(CMD_JOIN, result::kBadRequest));
         return;
     }
     const int storeNo = wire::readInt(req, "storeNo");
@@ -489,17 +493,17 @@ void GameSession::onJoin(const Json::Value& req, std::vector<Json::Value>& out)
     const int refused = refuseJoin(storeNo, shelfNo);
     if (refused != result::kOk) {
         SLOG("session %lld: join of shelf %d in store %d refused (%d)", static_cast<long long>(userNo()), shelfNo, storeNo, refused);
-        out.push_back(error(9, refused));
+        out.push_back(error(CMD_JOIN, refused));
         return;
     }
     if (!startStage(shelfNo)) {
-        out.push_back(error(9, result::kNotAllowed));
+        out.push_back(error(CMD_JOIN, result::kNotAllowed));
         return;
     }
     m_joinedShelf = shelfNo;
     Json::Value reply(Json::objectValue);
-    reply["msgid"] = 10;
-    reply["result"] = 0;
+    reply["msgid"] = CMD_JOIN_REPLY;
+    reply["result"] = result::kOk;
     reply["shelfno"] = shelfNo;
     reply["goods"] = Json::Value(Json::arrayValue);
     auto it = m_player->stars.find(shelfNo);
@@ -552,8 +556,8 @@ bool GameSession::startStage(int shelfNo)
 Json::Value GameSession::questionReply(const Question& q, int index) const
 {
     Json::Value reply(Json::objectValue);
-    reply["msgid"] = 12;
-    reply["result"] = 0;
+    reply["msgid"] = CMD_Answer_REPLY;
+    reply["result"] = result::kOk;
     reply["index"] = index;
     reply["catalog"] = q.bank;
     reply["query"] = q.id;
@@ -592,7 +596,7 @@ void GameSession::askNext(std::vector<Json::Value>& out)
         next.cooldowns[s.shelfNo] = m_ctx.nowMs() + 1000LL * rules.bossCooldownSeconds;
         const int shelf = s.shelfNo;
         if (!commit(next, [&](Player& p) { return m_ctx.store.setCooldown(p.userNo, shelf, p.cooldowns[shelf]); })) {
-            out.push_back(error(11, result::kStorage));
+            out.push_back(error(CMD_Answer, result::kStorage));
             return;
         }
     }
@@ -610,7 +614,7 @@ void GameSession::onAnswer(const Json::Value& req, std::vector<Json::Value>& out
         // "Again" on the pass screen: the same shelf from a fresh stage, if it may still be played.
         const ShelfPlace* place = m_ctx.world.shelf(m_joinedShelf);
         if (!place || refuseJoin(place->storeNo, m_joinedShelf) != result::kOk || !startStage(m_joinedShelf)) {
-            out.push_back(error(11, result::kNotAllowed));
+            out.push_back(error(CMD_Answer, result::kNotAllowed));
             return;
         }
         askNext(out);
@@ -637,8 +641,8 @@ void GameSession::finishStage(std::vector<Json::Value>& out)
     s.pending = false;
     Player next = *m_player;
     Json::Value push(Json::objectValue);
-    push["msgid"] = 20;
-    push["result"] = 0;
+    push["msgid"] = CMD_PVEROUNDEND;
+    push["result"] = result::kOk;
     push["rights"] = s.rights;
 
     int stars = 0;
@@ -701,7 +705,7 @@ void GameSession::finishStage(std::vector<Json::Value>& out)
         return true;
     });
     if (!stored) {
-        out.push_back(error(11, result::kStorage));
+        out.push_back(error(CMD_Answer, result::kStorage));
         return;
     }
     push["stars"] = stars;
@@ -726,13 +730,13 @@ void GameSession::onStamp(const Json::Value& req, std::vector<Json::Value>& out)
     const int stampNo = wire::readInt(req, "yinhua");
     if (!m_stage.active || !m_stage.stampCatchable || stampNo != m_stage.stampNo || stampNo <= 0) {
         SLOG("session %lld: stamp %d cannot be caught now", static_cast<long long>(userNo()), stampNo);
-        out.push_back(error(13, result::kNoStamp));
+        out.push_back(error(CMD_YINHUA, result::kNoStamp));
         return;
     }
     Player next = *m_player;
     next.stamps[stampNo].silver += 1;
     if (!commit(next, [&](Player& p) { return m_ctx.store.setStamp(p.userNo, stampNo, p.stamps[stampNo]); })) {
-        out.push_back(error(13, result::kStorage));
+        out.push_back(error(CMD_YINHUA, result::kStorage));
         return;
     }
     m_stage.stampCatchable = false; // one catch per falling stamp; the client expects no reply
@@ -744,21 +748,21 @@ void GameSession::onUseProp(const Json::Value& req, std::vector<Json::Value>& ou
     const Article* article = m_ctx.data.article(propNo);
     Stage& s = m_stage;
     if (!article || article->type != 2) {
-        out.push_back(error(23, result::kBadRequest));
+        out.push_back(error(CMD_PVE_USEPROP, result::kBadRequest));
         return;
     }
     if (!s.active || !s.pending || s.boss || !isQuizProp(*article)) {
-        out.push_back(error(23, result::kNotAllowed));
+        out.push_back(error(CMD_PVE_USEPROP, result::kNotAllowed));
         return;
     }
     auto owned = m_player->items.find(propNo);
     if (owned == m_player->items.end() || owned->second < 1) {
-        out.push_back(error(23, result::kNotAllowed));
+        out.push_back(error(CMD_PVE_USEPROP, result::kNotAllowed));
         return;
     }
     auto ready = s.propReadyAt.find(propNo);
     if (s.propUsed || (ready != s.propReadyAt.end() && s.shown < ready->second)) {
-        out.push_back(error(23, result::kOverLimit));
+        out.push_back(error(CMD_PVE_USEPROP, result::kOverLimit));
         return;
     }
     Player next = *m_player;
@@ -767,7 +771,7 @@ void GameSession::onUseProp(const Json::Value& req, std::vector<Json::Value>& ou
     if (left <= 0)
         next.items.erase(propNo);
     if (!commit(next, [&](Player& p) { return m_ctx.store.setItem(p.userNo, propNo, left); })) {
-        out.push_back(error(23, result::kStorage));
+        out.push_back(error(CMD_PVE_USEPROP, result::kStorage));
         return;
     }
     const Rules& rules = m_ctx.world.rules();
@@ -775,8 +779,8 @@ void GameSession::onUseProp(const Json::Value& req, std::vector<Json::Value>& ou
     s.propUsed = true;
     s.propReadyAt[propNo] = s.shown + rules.propCooling;
     Json::Value reply(Json::objectValue);
-    reply["msgid"] = 24;
-    reply["result"] = 0;
+    reply["msgid"] = CMD_PVE_USEPROP_REPLY;
+    reply["result"] = result::kOk;
     reply["prop"] = propNo;
     reply["cooling"] = rules.propCooling;
     reply["class"] = effect;
@@ -799,16 +803,16 @@ void GameSession::onGiftMemory(const Json::Value& req, std::vector<Json::Value>&
 {
     const ShelfPlace* place = m_ctx.world.shelf(wire::readInt(req, "shelfno"));
     if (!place || place->position != 0) {
-        out.push_back(error(29, result::kBadRequest));
+        out.push_back(error(CMD_GIFTMEMORY, result::kBadRequest));
         return;
     }
     if (!m_player->stores.count(place->storeNo)) {
-        out.push_back(error(29, result::kNotAllowed));
+        out.push_back(error(CMD_GIFTMEMORY, result::kNotAllowed));
         return;
     }
     Json::Value reply(Json::objectValue);
-    reply["msgid"] = 30;
-    reply["result"] = 0;
+    reply["msgid"] = CMD_GIFTMEMORY_REPLY;
+    reply["result"] = result::kOk;
     reply["giftmemory"] = m_ctx.world.rules().removeTimePrice;
     out.push_back(reply);
 }
@@ -818,30 +822,30 @@ void GameSession::onRemoveTime(const Json::Value& req, std::vector<Json::Value>&
     const int shelfNo = wire::readInt(req, "shelfno");
     const ShelfPlace* place = m_ctx.world.shelf(shelfNo);
     if (!place || place->position != 0) {
-        out.push_back(error(21, result::kBadRequest));
+        out.push_back(error(CMD_REMOVETIME, result::kBadRequest));
         return;
     }
     if (!m_player->stores.count(place->storeNo)) {
-        out.push_back(error(21, result::kNotAllowed));
+        out.push_back(error(CMD_REMOVETIME, result::kNotAllowed));
         return;
     }
     Json::Value reply(Json::objectValue);
-    reply["msgid"] = 22;
-    reply["result"] = 0;
+    reply["msgid"] = CMD_REMOVETIME_REPLY;
+    reply["result"] = result::kOk;
     if (restLeftMs(shelfNo) <= 0) {
         out.push_back(reply); // already rested: nothing to pay
         return;
     }
     const int price = m_ctx.world.rules().removeTimePrice;
     if (m_player->moneys < price) {
-        out.push_back(error(21, result::kMoneyShort));
+        out.push_back(error(CMD_REMOVETIME, result::kMoneyShort));
         return;
     }
     Player next = *m_player;
     next.moneys -= price;
     next.cooldowns[shelfNo] = 0;
     if (!commit(next, [&](Player& p) { return m_ctx.store.saveProfile(p) && m_ctx.store.setCooldown(p.userNo, shelfNo, 0); })) {
-        out.push_back(error(21, result::kStorage));
+        out.push_back(error(CMD_REMOVETIME, result::kStorage));
         return;
     }
     out.push_back(reply);
@@ -853,17 +857,17 @@ void GameSession::onDirectPass(const Json::Value& req, std::vector<Json::Value>&
     const int shelfNo = wire::readInt(req, "shelfno");
     const ShelfPlace* place = m_ctx.world.shelf(shelfNo);
     if (!place || place->position != 0) {
-        out.push_back(error(27, result::kBadRequest));
+        out.push_back(error(CMD_DIRECTPASS, result::kBadRequest));
         return;
     }
     const int refused = refuseJoin(place->storeNo, shelfNo);
     if (refused != result::kOk) {
-        out.push_back(error(27, refused));
+        out.push_back(error(CMD_DIRECTPASS, refused));
         return;
     }
     const Rules& rules = m_ctx.world.rules();
     if (m_player->moneys < rules.directPassPrice) {
-        out.push_back(error(27, result::kMoneyShort));
+        out.push_back(error(CMD_DIRECTPASS, result::kMoneyShort));
         return;
     }
     Player next = *m_player;
@@ -879,14 +883,14 @@ void GameSession::onDirectPass(const Json::Value& req, std::vector<Json::Value>&
             && (!newStore || m_ctx.store.unlockStore(p.userNo, newStore));
     });
     if (!stored) {
-        out.push_back(error(27, result::kStorage));
+        out.push_back(error(CMD_DIRECTPASS, result::kStorage));
         return;
     }
     if (m_stage.shelfNo == shelfNo)
         m_stage.active = false;
     Json::Value reply(Json::objectValue);
-    reply["msgid"] = 28;
-    reply["result"] = 0;
+    reply["msgid"] = CMD_DIRECTPASS_REPLY;
+    reply["result"] = result::kOk;
     reply["moneys"] = m_player->moneys;
     if (newStore)
         reply["newlevel"] = newStore - 1;
@@ -904,9 +908,9 @@ void GameSession::onEmptyList(int msgid, const Json::Value& req, std::vector<Jso
     // all) instead of an error dialog. The prize list shows the stamps held, exchange closed.
     Json::Value reply(Json::objectValue);
     reply["msgid"] = replyNumber(msgid);
-    reply["result"] = 0;
+    reply["result"] = result::kOk;
     switch (msgid) {
-    case 81:
+    case CMD_PRIZESHOW:
         reply["openflg"] = 0;
         reply["prize"] = Json::Value(Json::arrayValue);
         for (const auto& [no, stamp] : m_ctx.data.stamps()) {
@@ -918,12 +922,12 @@ void GameSession::onEmptyList(int msgid, const Json::Value& req, std::vector<Jso
             reply["prize"].append(row);
         }
         break;
-    case 92:
+    case CMD_PLYACHIEVE:
         reply["achieve"] = Json::Value(Json::arrayValue);
         break;
-    case 505:
+    case CMD_MESSAGELIST:
         if (wire::readInt(req, "mtype") == 2) {
-            reply["msgid"] = 507;
+            reply["msgid"] = CMD_ASK_MESSAGE_SREPLY;
             reply["sysnews"] = Json::Value(Json::arrayValue);
         } else {
             reply["excnews"] = Json::Value(Json::arrayValue);
@@ -940,8 +944,8 @@ void GameSession::onEmptyList(int msgid, const Json::Value& req, std::vector<Jso
 void GameSession::onBackpack(const Json::Value&, std::vector<Json::Value>& out)
 {
     Json::Value reply(Json::objectValue);
-    reply["msgid"] = 102;
-    reply["result"] = 0;
+    reply["msgid"] = CMD_BACKPACK_REPLY;
+    reply["result"] = result::kOk;
     reply["card"] = Json::Value(Json::arrayValue);
     reply["playerprop"] = Json::Value(Json::arrayValue);
     reply["playerrole"] = Json::Value(Json::arrayValue);
@@ -968,8 +972,8 @@ void GameSession::onBackpack(const Json::Value&, std::vector<Json::Value>& out)
 void GameSession::onShopShow(const Json::Value&, std::vector<Json::Value>& out)
 {
     Json::Value reply(Json::objectValue);
-    reply["msgid"] = 106;
-    reply["result"] = 0;
+    reply["msgid"] = CMD_SHOPSHOW_REPLY;
+    reply["result"] = result::kOk;
     for (const char* page : { "shop1", "shop2", "shop3", "shop4" })
         reply[page] = Json::Value(Json::arrayValue);
     reply["playerrole"] = Json::Value(Json::arrayValue);
@@ -999,12 +1003,12 @@ void GameSession::onShopBuy(const Json::Value& req, std::vector<Json::Value>& ou
     const Article* a = m_ctx.data.article(no);
     const Price price = a ? priceOf(*a) : Price();
     if (!a || price.type == 0 || !wire::has(req, "num")) {
-        out.push_back(error(107, result::kBadRequest));
+        out.push_back(error(CMD_SHOPBUY, result::kBadRequest));
         return;
     }
     if (price.type == 3) {
         SLOG("session %lld: article %d is sold for real money only", static_cast<long long>(userNo()), no);
-        out.push_back(error(107, result::kNotAllowed));
+        out.push_back(error(CMD_SHOPBUY, result::kNotAllowed));
         return;
     }
     const Rules& rules = m_ctx.world.rules();
@@ -1013,13 +1017,13 @@ void GameSession::onShopBuy(const Json::Value& req, std::vector<Json::Value>& ou
     const bool overLimit = num < 1 || num > rules.maxBuyQuantity || (a->type == 3 && (held > 0 || num != 1))
         || (a->buyLimit > 0 && static_cast<int64_t>(held) + num > a->buyLimit);
     if (overLimit) {
-        out.push_back(error(107, result::kOverLimit));
+        out.push_back(error(CMD_SHOPBUY, result::kOverLimit));
         return;
     }
     const int64_t cost = static_cast<int64_t>(price.unit) * num;
     const int balance = price.type == 1 ? m_player->jetton : m_player->moneys;
     if (cost > balance) {
-        out.push_back(error(107, result::kMoneyShort));
+        out.push_back(error(CMD_SHOPBUY, result::kMoneyShort));
         return;
     }
     Player next = *m_player;
@@ -1031,12 +1035,12 @@ void GameSession::onShopBuy(const Json::Value& req, std::vector<Json::Value>& ou
         next.items[no] = held + num;
     const bool isItem = paidOut == 0;
     if (!commit(next, [&](Player& p) { return m_ctx.store.saveProfile(p) && (!isItem || m_ctx.store.setItem(p.userNo, no, p.items[no])); })) {
-        out.push_back(error(107, result::kStorage));
+        out.push_back(error(CMD_SHOPBUY, result::kStorage));
         return;
     }
     Json::Value reply(Json::objectValue);
-    reply["msgid"] = 108;
-    reply["result"] = 0;
+    reply["msgid"] = CMD_SHOPBUY_REPLY;
+    reply["result"] = result::kOk;
     reply["no"] = no;
     auto now = m_player->items.find(no);
     reply["num"] = now == m_player->items.end() ? 0 : now->second;

@@ -1,8 +1,9 @@
 #include "Server.h"
 
 #include "Log.h"
-#include "ResultCode.h"
 #include "WireJson.h"
+
+#include "protocol/MessageCatalogue.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -20,6 +21,9 @@
 #include <vector>
 
 namespace server {
+
+using namespace protocol;
+
 namespace {
 
 constexpr uint64_t kWakeId = 1;   // ids 2..4 are the listeners
@@ -314,7 +318,7 @@ void Server::handleFrame(Connection& c, const std::string& body)
             return; // the keep-alive
         SLOG("server: connection %llu sent an object without \"msgid\"", static_cast<unsigned long long>(c.id));
         Json::Value reply(Json::objectValue);
-        reply["msgid"] = 0;
+        reply["msgid"] = CMD_NONE;
         reply["result"] = result::kBadRequest;
         sendMessage(c, reply);
         flush(c);

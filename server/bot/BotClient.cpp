@@ -3,6 +3,8 @@
 #include "FrameReader.h"
 #include "WireJson.h"
 
+#include "protocol/MessageCatalogue.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -13,6 +15,8 @@
 #include <unistd.h>
 
 namespace server {
+
+using namespace protocol;
 
 BotClient::~BotClient()
 {
@@ -196,12 +200,12 @@ bool BotClient::login(const std::string& userId, const std::string& password)
     body["agentsession"] = "";
     body["userid"] = userId;
     body["password"] = password;
-    if (!request(1, body, 2, m_loginReply))
+    if (!request(CMD_LOGIN, body, CMD_LOGIN_REPLY, m_loginReply))
         return false;
-    if (wire::readInt(m_loginReply, "result") != 0)
+    if (wire::readInt(m_loginReply, "result") != result::kOk)
         return fail("login refused with result " + std::to_string(wire::readInt(m_loginReply, "result")));
     Json::Value wealth;
-    return await(119, wealth);
+    return await(CMD_WEALTH_REPLY, wealth);
 }
 
 bool BotClient::playStage(int storeNo, int shelfNo, const AnswerPolicy& policy, Json::Value& end, bool catchStamps)
@@ -209,47 +213,47 @@ bool BotClient::playStage(int storeNo, int shelfNo, const AnswerPolicy& policy, 
     Json::Value shelves;
     Json::Value ask(Json::objectValue);
     ask["storeNo"] = storeNo;
-    if (!request(7, ask, 8, shelves))
+    if (!request(CMD_SHELFS, ask, CMD_SHELFS_REPLY, shelves))
         return false;
-    if (wire::readInt(shelves, "result") != 0)
+    if (wire::readInt(shelves, "result") != result::kOk)
         return fail("shelves refused with result " + std::to_string(wire::readInt(shelves, "result")));
     Json::Value join(Json::objectValue);
     join["storeNo"] = storeNo;
     join["shelfNo"] = shelfNo;
     join["mode"] = 1;
     Json::Value joined;
-    if (!request(9, join, 10, joined))
+    if (!request(CMD_JOIN, join, CMD_JOIN_REPLY, joined))
         return false;
-    if (wire::readInt(joined, "result") != 0)
+    if (wire::readInt(joined, "result") != result::kOk)
         return fail("join refused with result " + std::to_string(wire::readInt(joined, "result")));
 
     Json::Value answer(Json::objectValue);
     for (int round = 0; round < 40; ++round) {
         const auto start = std::chrono::steady_clock::now();
-        if (!send(11, answer))
+        if (!send(CMD_Answer, answer))
             return false;
         Json::Value next;
         if (!receive(next))
             return false;
-        while (wire::readInt(next, "msgid") != 12 && wire::readInt(next, "msgid") != 20) {
-            if (wire::readInt(next, "result") != 0)
+        while (wire::readInt(next, "msgid") != CMD_Answer_REPLY && wire::readInt(next, "msgid") != CMD_PVEROUNDEND) {
+            if (wire::readInt(next, "result") != result::kOk)
                 return fail("answer refused with result " + std::to_string(wire::readInt(next, "result")));
             m_seen.push_back(next);
             if (!receive(next))
                 return false;
         }
         m_latenciesMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        if (wire::readInt(next, "msgid") == 20) {
+        if (wire::readInt(next, "msgid") == CMD_PVEROUNDEND) {
             end = next;
             return true;
         }
-        if (wire::readInt(next, "result") != 0)
+        if (wire::readInt(next, "result") != result::kOk)
             return fail("question refused with result " + std::to_string(wire::readInt(next, "result")));
         const int index = wire::readInt(next, "index");
         if (catchStamps && wire::has(next, "yinhua")) {
             Json::Value stamp(Json::objectValue);
             stamp["yinhua"] = std::to_string(wire::readInt(next, "yinhua"));
-            if (!send(13, stamp))
+            if (!send(CMD_YINHUA, stamp))
                 return false;
         }
         answer = Json::Value(Json::objectValue);

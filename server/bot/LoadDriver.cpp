@@ -3,11 +3,14 @@
 #include "BotClient.h"
 #include "FrameReader.h"
 
+#include "protocol/MessageCatalogue.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace server {
@@ -115,7 +118,9 @@ LoadResult runEchoClients(int port, int clients, int rounds, int timeoutMs)
             error = bot.lastError();
             return false;
         }
-        const std::string body = "{\"agentsession\":\"\",\"agentuid\":\"\",\"msgid\":11,\"submit\":1}\n";
+        // The answer request as the client writes it; the echo server sends it back unchanged.
+        const std::string body = "{\"agentsession\":\"\",\"agentuid\":\"\",\"msgid\":" + std::to_string(protocol::CMD_Answer)
+            + ",\"submit\":1}\n";
         const std::string frame = FrameReader::encode(body);
         for (int r = 0; r < rounds; ++r) {
             const auto start = std::chrono::steady_clock::now();

@@ -1,0 +1,2 @@
+#include "app/Scene.h"
+#include "pve/Stage.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "engine/Node.h"
+#include "Common/Button.h"

@@ -1,0 +1,2 @@
+#include "Common/Button.h"
+#include "app/Scene.h"

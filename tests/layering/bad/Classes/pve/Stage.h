@@ -1,0 +1,3 @@
+#pragma once
+#include "City.h"
+#include "../city/CityMap.h"

@@ -1,0 +1,2 @@
+#include "city/City.h"
+#include "../server/Log.h"

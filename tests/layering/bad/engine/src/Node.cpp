@@ -1,0 +1,2 @@
+#include "engine/Node.h"
+#include "app/Scene.h"

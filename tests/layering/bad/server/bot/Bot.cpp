@@ -1,0 +1,2 @@
+#include "Log.h"
+#include "net/Session.h"

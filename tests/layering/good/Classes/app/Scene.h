@@ -1,0 +1,3 @@
+#pragma once
+#include "net/Session.h"
+#include "Common/Button.h"

@@ -1,0 +1,3 @@
+#include "city/City.h"
+#include "pve/Stage.h"
+#include "app/Scene.h"

@@ -1,0 +1,3 @@
+#include "net/Session.h"
+#include "Common/Button.h"
+#include "../data/Record.h"

@@ -1,0 +1,4 @@
+#include "DesktopHost.h"
+#include "city/City.h"
+#include "sdl/SdlPlatform.h"
+#include "protocol/MessageCatalogue.h"

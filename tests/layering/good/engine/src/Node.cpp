@@ -1,0 +1,3 @@
+#include "engine/Node.h"
+#include "NodeWalk.h"
+#  include "null/NullRenderer.h"

@@ -1,0 +1,3 @@
+#include "Log.h"
+#include "protocol/MessageCatalogue.h"
+#include <sqlite3.h>

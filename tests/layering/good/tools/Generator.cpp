@@ -1,0 +1,3 @@
+// Outside the layered folders: not judged.
+#include "app/Scene.h"
+#include "../server/Log.h"
