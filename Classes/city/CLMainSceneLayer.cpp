@@ -32,6 +32,8 @@
 #include <cmath>
 #include <cstdio>
 
+using namespace protocol;
+
 namespace {
 
 constexpr const char* kMap0 = "Image/PublicUI/map0.jpg";

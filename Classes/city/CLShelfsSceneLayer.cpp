@@ -24,6 +24,8 @@
 
 #include <cstdio>
 
+using namespace protocol;
+
 namespace {
 
 constexpr int kReplyMsgId = 8;

@@ -18,6 +18,8 @@
 #include "engine/MenuItemSprite.h"
 #include "engine/ParticleSystem.h"
 
+using namespace protocol;
+
 namespace {
 
 using engine::Vec2;

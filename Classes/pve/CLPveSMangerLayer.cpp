@@ -15,6 +15,8 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 
+using namespace protocol;
+
 namespace {
 
 // The text with its first "%d" replaced by the number.

@@ -45,6 +45,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+using namespace protocol;
+
 namespace {
 
 using engine::Vec2;

@@ -23,6 +23,8 @@
 #include <algorithm>
 #include <cstdio>
 
+using namespace protocol;
+
 namespace {
 
 constexpr const char* kTitlePlate = "Image/PublicUI/TitleBackground.png";

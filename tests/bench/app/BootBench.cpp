@@ -48,7 +48,6 @@ void tearDown()
     engine::Director::getInstance().reset();
     CLSceneManager::sharedSceneManager()->resetForTests();
     CLAnimationManager::sharedAnimationManager()->resetForTests();
-    CLRealGameLayer::setLinks(CLRealGameLayer::Links());
     engine::SpriteFrameCache::getInstance().removeSpriteFrames();
     engine::TextureCache::getInstance().removeAllTextures();
     engine::AutoreleasePool::getInstance().drain();

@@ -146,7 +146,8 @@ double rawSample(int fd, const std::string& frame, std::vector<char>& back)
 double framedSample(CClientSocket& connection)
 {
     const auto start = Clock::now();
-    connection.sendCommand(kBody.data(), static_cast<int>(kBody.size()));
+    if (!connection.sendCommand(kBody.data(), static_cast<int>(kBody.size())))
+        return -1;
     while (!connection.getRecvCommand()) {
     }
     const double micros = std::chrono::duration<double, std::micro>(Clock::now() - start).count();

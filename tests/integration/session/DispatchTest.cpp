@@ -7,6 +7,7 @@
 #include "Common/DlgLayerBtnB.h"
 #include "Common/TiShiLayer.h"
 
+using namespace protocol;
 using namespace sessiontest;
 
 namespace {
@@ -287,20 +288,15 @@ TEST_F(SessionTest, WealthCrossesTheWireNamesAndReachesTheLabels)
 {
     connect();
     CLPlayerManager::shardPlayerManager()->setpUserInfo(new UserInfo());
-    std::vector<std::string> shown;
-    CLNetWorkManager::SceneHooks hooks;
-    hooks.showWealth = [&shown](CLSceneLayer*, int moneys, int jetton) {
-        shown.push_back(std::to_string(moneys) + "/" + std::to_string(jetton));
-    };
-    session()->setSceneHooks(hooks);
-    runSceneOfKind(4);
+    KindLayer* shelves = runSceneOfKind(CLScene_ShelfScene);
     deliver("{\"msgid\":119,\"jetton\":500,\"moneys\":\"30\"}");
     UserInfo* user = CLPlayerManager::shardPlayerManager()->getpUserInfo();
     EXPECT_EQ(user->getMoneys(), 500);
     EXPECT_EQ(user->getJetton(), 30);
-    runSceneOfKind(5);
+    EXPECT_EQ(shelves->receivedIds(), std::vector<int>{CMD_WEALTH_REPLY});
+    KindLayer* stage = runSceneOfKind(CLScene_PveScene);
     deliver("{\"msgid\":119,\"jetton\":1,\"moneys\":2}");
-    EXPECT_EQ(shown, std::vector<std::string>{"500/30"});
+    EXPECT_TRUE(stage->received.empty());
 }
 
 TEST_F(SessionTest, CatalogueRowsFillTheSceneManagerState)
@@ -376,21 +372,17 @@ TEST_F(SessionTest, CatalogueRowsFillTheSceneManagerState)
 TEST_F(SessionTest, NewMessagePushMarksTheCityOrSetsTheFlag)
 {
     connect();
-    int marks = 0;
-    CLNetWorkManager::SceneHooks hooks;
-    hooks.setNewMsgMark = [&marks](CLSceneLayer*) { ++marks; };
-    session()->setSceneHooks(hooks);
-    runSceneOfKind(4);
+    KindLayer* shelves = runSceneOfKind(CLScene_ShelfScene);
     deliver("{\"msgid\":504,\"count\":0}");
     EXPECT_FALSE(manager()->getbNewMessage());
     deliver("{\"msgid\":504}");
     EXPECT_FALSE(manager()->getbNewMessage());
     deliver("{\"msgid\":504,\"count\":2}");
     EXPECT_TRUE(manager()->getbNewMessage());
-    EXPECT_EQ(marks, 0);
-    runSceneOfKind(3);
+    EXPECT_TRUE(shelves->received.empty());
+    KindLayer* city = runSceneOfKind(CLScene_MainScene);
     deliver("{\"msgid\":504,\"count\":1}");
-    EXPECT_EQ(marks, 1);
+    EXPECT_EQ(city->receivedIds(), std::vector<int>{CMD_NEWMESSAGE_SEND});
 }
 
 TEST_F(SessionTest, TheRoutingTableHandlesTheSessionRowsAndKnowsReply891)

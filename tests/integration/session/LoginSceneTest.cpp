@@ -5,6 +5,7 @@
 
 #include "app/CLTopLayerScene.h"
 #include "Common/DlgLayerBtnA.h"
+#include "game/CLGameScreens.h"
 #include "net/HostPlatform.h"
 
 using namespace sessiontest;
@@ -53,6 +54,7 @@ protected:
     void SetUp() override
     {
         SessionTest::SetUp();
+        CLGameScreens::RegisterAll();
         CLHostBridge::sharedHostBridge()->setHostPlatform(&host);
         // The resource check asks a port that refuses, so it ends at once with its retry dialog.
         CLChangeString::sharedChangeString()->SetChangeString(

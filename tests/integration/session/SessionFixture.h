@@ -7,6 +7,7 @@
 #include "app/CLRealGameLayer.h"
 #include "app/CLSceneLayer.h"
 #include "app/CLSceneManager.h"
+#include "app/CLScreenRegistry.h"
 #include "Common/CLChangeString.h"
 #include "data/CLPlayerManager.h"
 #include "data/JsonDataManager.h"
@@ -51,6 +52,18 @@ public:
         layer->autorelease();
         return layer;
     }
+
+    // What the dispatcher handed this scene, in order.
+    void OnNetMessage(int msgid, const Json::Value& body) override { received.push_back({msgid, body}); }
+    std::vector<int> receivedIds() const
+    {
+        std::vector<int> ids;
+        for (const auto& message : received)
+            ids.push_back(message.first);
+        return ids;
+    }
+
+    std::vector<std::pair<int, Json::Value>> received;
 };
 
 class SessionTest : public ::testing::Test {
@@ -61,7 +74,6 @@ protected:
         m_scene = testsupport::runEmptyScene(writable.path());
         CLChangeString::sharedChangeString()->loadDefault();
         m_game = testsupport::addGameLayer(m_scene);
-        CLNetWorkManager::InstallLinks();
         JsonDataManager::shardJDManager()->setsLoginUrl("127.0.0.1");
         JsonDataManager::shardJDManager()->setnLoginPort(peer.port());
     }
@@ -72,7 +84,7 @@ protected:
         CLNetWorkManager::shardNetWorkManager()->resetForTests();
         engine::Director::getInstance().reset();
         CLSceneManager::sharedSceneManager()->resetForTests();
-        CLRealGameLayer::setLinks(CLRealGameLayer::Links());
+        CLScreenRegistry::sharedScreenRegistry()->clear();
         CLHostBridge::sharedHostBridge()->reset();
         CLPlayerManager::shardPlayerManager()->setpUserInfo(nullptr);
         JsonDataManager* data = JsonDataManager::shardJDManager();
@@ -127,20 +139,19 @@ protected:
     // city, counting the builds in `cities`, which must outlive the session's use of it.
     void countCityBuilds(int& cities)
     {
-        CLNetWorkManager::SceneHooks hooks;
-        hooks.createMainScene = [&cities]() -> CLSceneLayer* {
+        CLScreenRegistry::sharedScreenRegistry()->registerScene(CLScene_MainScene, [&cities](int) -> CLSceneLayer* {
             ++cities;
-            return KindLayer::create(3);
-        };
-        session()->setSceneHooks(hooks);
+            return KindLayer::create(CLScene_MainScene);
+        });
     }
 
     // A running scene layer of the kind (the stand-in for a later screen).
-    void runSceneOfKind(int kind)
+    KindLayer* runSceneOfKind(int kind)
     {
         KindLayer* layer = KindLayer::create(kind);
         manager()->ChangeScene(layer);
         step(0);
+        return layer;
     }
     int dialogCount() const
     {

@@ -80,21 +80,12 @@ TEST_F(SceneManagerTest, LoadAdvImagesRunsTheCallbackAtOnceOrAfterTheLoader)
     manager()->BeginNetToChangeScene(target.get(), &Target::AdvImageLoadEnd);
     EXPECT_EQ(manager()->getpCallTarget(), target.get());
 
-    // No loader: nothing needs loading, the callback runs at once.
-    manager()->setAdvImageLoader(CLSceneManager::AdvImageLoader());
+    // No picture list for the kind: nothing needs loading, the callback runs at once (the picture
+    // loader's own waits are the UI host's tests).
     manager()->BeginLoadAdvImages(8, 0);
-    EXPECT_EQ(target->calls, 1);
-
-    // A loader that needs pictures: the callback waits for it.
-    int started = 0;
-    manager()->setAdvImageLoader({[](int kind, int) { return kind == 10; }, [&started]() { ++started; }});
-    manager()->BeginLoadAdvImages(10, 0);
-    EXPECT_EQ(started, 1);
     EXPECT_EQ(target->calls, 1);
     manager()->CallSceneChangeFun();
     EXPECT_EQ(target->calls, 2);
-    manager()->BeginLoadAdvImages(8, 0);
-    EXPECT_EQ(target->calls, 3);
 }
 
 TEST_F(SceneManagerTest, TempCoverFadesInShowsTheCoverAndFadesOut)

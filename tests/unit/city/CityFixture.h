@@ -1,6 +1,6 @@
 // Shared set-up of the city's tests: the session fixture (a director on a 640 x 960 frame, the
 // build's Resources, a scratch writable folder, a loopback peer the session is connected to), the
-// toolkit's host, the static data, the city's session hooks, a logged-in player and a store list.
+// toolkit's host, the static data, every screen in the screen registry, a logged-in player and a store list.
 #pragma once
 
 #include "../../integration/session/SessionFixture.h"
@@ -8,6 +8,7 @@
 #include "app/CLUIHostApp.h"
 #include "city/CLMainSceneLayer.h"
 #include "Common/TiShiLayer.h"
+#include "game/CLGameScreens.h"
 
 #include "engine/Touch.h"
 
@@ -22,7 +23,7 @@ protected:
         SessionTest::SetUp();
         CLUIHostApp::install();
         JsonDataManager::shardJDManager()->init();
-        CLMainSceneLayer::InstallSceneHooks();
+        CLGameScreens::RegisterAll();
         connect();
         login();
     }

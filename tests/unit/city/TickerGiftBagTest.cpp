@@ -83,7 +83,7 @@ TEST_F(Ticker, NewsAndBroadcastsTakeTurns)
     deliver(R"({"msgid":501,"result":0,"news":[{"text":"News of the day"}]})");
     CLMainSceneLayer* scene = buildCity(1);
     ASSERT_NE(scene, nullptr);
-    SystemInformationLayer* ticker = scene->getpTicker();
+    auto* ticker = dynamic_cast<SystemInformationLayer*>(scene->getpTicker());
     ASSERT_NE(ticker, nullptr);
     EXPECT_EQ(ticker->getSTTFStr(), "News of the day");
     EXPECT_FALSE(ticker->isShowingBroadcast());
@@ -127,10 +127,10 @@ TEST_F(Ticker, NewsThatArrivesAfterTheCityShowsWithinASecond)
 {
     CLMainSceneLayer* scene = buildCity(1);
     ASSERT_NE(scene, nullptr);
-    EXPECT_EQ(scene->getpTicker()->getSTTFStr(), "");
+    EXPECT_EQ(dynamic_cast<SystemInformationLayer*>(scene->getpTicker())->getSTTFStr(), "");
     deliver(R"({"msgid":501,"result":0,"news":[{"text":"Late news"}]})");
     advance(1.1f);
-    EXPECT_EQ(scene->getpTicker()->getSTTFStr(), "Late news");
+    EXPECT_EQ(dynamic_cast<SystemInformationLayer*>(scene->getpTicker())->getSTTFStr(), "Late news");
 }
 
 // ---------------------------------------------------------------- gift bag

@@ -38,7 +38,6 @@ protected:
     {
         CLSceneManager::sharedSceneManager()->resetForTests();
         CLLoadImageManager::shardLIManager()->reset();
-        CLRealGameLayer::links().loadingAdvImages = nullptr;
         JsonDataManager::shardJDManager()->clearTables();
         WidgetTest::TearDown();
     }

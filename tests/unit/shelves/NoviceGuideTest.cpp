@@ -259,17 +259,10 @@ TEST_F(NoviceGuideTest, TheHostessAloneSwallowsTheFirstTapAndCloses)
 
 namespace {
 
-// The scene manager's guidance calls, used by the screens below the city's folder.
-TEST_F(NoviceGuideTest, TheSceneManagerReachesTheGuidanceLayersOnceTheyAreInstalled)
+// The scene manager's guidance calls, used by every screen.
+TEST_F(NoviceGuideTest, TheSceneManagerShowsTheGuidanceLayers)
 {
     engine::MenuItemSprite* item = addShelfLikeItem();
-    const size_t pictures = item->getChildrenCount();
-    // Not installed: nothing shows.
-    EXPECT_EQ(manager()->SetNoviceGuidelines(item, 1.5f, "Rookie002"), nullptr);
-    EXPECT_EQ(manager()->SetJustGuideGirl("Rookie008"), nullptr);
-    EXPECT_EQ(item->getChildrenCount(), pictures);
-
-    NoviceGuide::InstallGuideMakers();
     auto* guide = dynamic_cast<NoviceGuidelinesLayer*>(manager()->SetNoviceGuidelines(item, 1.5f, "Rookie002"));
     ASSERT_NE(guide, nullptr);
     EXPECT_EQ(guide->getParent(), item);

@@ -5,6 +5,7 @@
 
 #include "city/CLShelfPanel.h"
 #include "city/CLShelfsSceneLayer.h"
+#include "app/CLScreenRegistry.h"
 #include "app/NoviceGuidelinesLayer.h"
 
 #include "Common/CLChangeString.h"
@@ -93,7 +94,7 @@ protected:
     {
         MobClickCpp::end();
         MobClickCpp::setSink(nullptr);
-        CLShelfsSceneLayer::setSceneFactories(CLShelfsSceneLayer::SceneFactories());
+        CLScreenRegistry::sharedScreenRegistry()->clear();
         CLShelfsSceneLayer::clearShelfStarsForTests();
         CLPlayerManager::shardPlayerManager()->setpUserInfo(nullptr);
         AppTest::TearDown();
@@ -250,15 +251,13 @@ TEST_F(ShelvesSceneTest, TappingAShelfJoinsItsStageAndOpensItWhenThePicturesAreI
 {
     bool stageForShopManager = true;
     int stages = 0;
-    CLShelfsSceneLayer::SceneFactories make;
-    make.createStage = [&](bool shopManager) -> CLSceneLayer* {
+    CLScreenRegistry::sharedScreenRegistry()->registerScene(CLScene_PveScene, [&](int shopManager) -> CLSceneLayer* {
         ++stages;
-        stageForShopManager = shopManager;
+        stageForShopManager = shopManager != 0;
         CLSceneLayer* stage = CLSceneLayer::create();
-        stage->setnCTIndex(5);
+        stage->setnCTIndex(CLScene_PveScene);
         return stage;
-    };
-    CLShelfsSceneLayer::setSceneFactories(make);
+    });
     manager()->setnBuildPveAtOnce(1);
     CLShelfsSceneLayer* shelves = build(shelvesReply(1, {1, 0, 0, 0, 0, 0}, 6, 0));
     ASSERT_NE(shelves, nullptr);
@@ -314,14 +313,12 @@ TEST_F(ShelvesSceneTest, ARefusedJoinLeavesTheShelvesUsable)
 TEST_F(ShelvesSceneTest, ExitReturnsToTheCity)
 {
     int cities = 0;
-    CLShelfsSceneLayer::SceneFactories make;
-    make.createCity = [&]() -> CLSceneLayer* {
+    CLScreenRegistry::sharedScreenRegistry()->registerScene(CLScene_MainScene, [&](int) -> CLSceneLayer* {
         ++cities;
         CLSceneLayer* city = CLSceneLayer::create();
-        city->setnCTIndex(3);
+        city->setnCTIndex(CLScene_MainScene);
         return city;
-    };
-    CLShelfsSceneLayer::setSceneFactories(make);
+    });
     CLShelfsSceneLayer* shelves = build(shelvesReply(1, {0, 0, 0, 0, 0, 0}, 6, 0));
     ASSERT_NE(shelves, nullptr);
     engine::Node* exit = shelves->getpExitItem();
@@ -372,7 +369,6 @@ TEST_F(ShelvesSceneTest, BalancesShowAndFollowTheWealthPush)
     UserInfo* user = CLPlayerManager::shardPlayerManager()->getpUserInfo();
     user->setMoneys(120);
     user->setJetton(7);
-    CLShelfsSceneLayer::InstallSceneHooks();
     CLShelfsSceneLayer* shelves = build(shelvesReply(1, {0, 0, 0, 0, 0, 0}, 6, 0));
     ASSERT_NE(shelves, nullptr);
     EXPECT_EQ(shelves->getpMoneyFont()->getString(), "120");
@@ -432,13 +428,11 @@ TEST_F(ShelvesSceneTest, DispatcherStoresTheShelvesAndJoinReplies)
     EXPECT_EQ(calls, 2);
 
     // A repeat from inside a stage builds the new stage at once.
-    CLNetWorkManager::SceneHooks hooks = session->getSceneHooks();
-    hooks.createPveStageAtOnce = []() -> CLSceneLayer* {
+    CLScreenRegistry::sharedScreenRegistry()->registerScene(CLScene_PveScene, [](int) -> CLSceneLayer* {
         CLSceneLayer* stage = CLSceneLayer::create();
-        stage->setnCTIndex(5);
+        stage->setnCTIndex(CLScene_PveScene);
         return stage;
-    };
-    session->setSceneHooks(hooks);
+    });
     manager()->setnBuildPveAtOnce(1);
     session->DispatchBody(R"({"msgid":10,"result":0,"shelfno":105})");
     step();
@@ -448,9 +442,8 @@ TEST_F(ShelvesSceneTest, DispatcherStoresTheShelvesAndJoinReplies)
     session->resetForTests();
 }
 
-TEST_F(ShelvesSceneTest, InstalledHooksClearTheCoolDownAndCarryTheStagesGuidance)
+TEST_F(ShelvesSceneTest, TheClearedCoolDownOpensTheShopManagerAndTheStagesGuidanceShowsHere)
 {
-    CLShelfsSceneLayer::InstallSceneHooks();
     CLShelfsSceneLayer* resting = build(shelvesReply(1, {3, 3, 0, 0, 0, 0}, 6, 600));
     ASSERT_NE(resting, nullptr);
     CLNetWorkManager::shardNetWorkManager()->DispatchBody(R"({"msgid":22,"result":0})");
@@ -458,7 +451,7 @@ TEST_F(ShelvesSceneTest, InstalledHooksClearTheCoolDownAndCarryTheStagesGuidance
     EXPECT_TRUE(resting->getbClickSM());
     EXPECT_EQ(resting->getnGSceneIndex(), 5);
 
-    // The stage asks for guidance through its own hooks; they reach the guidance layer.
+    // The stage's guidance calls reach the guidance layer.
     engine::Node* target = engine::Node::create();
     target->setContentSize(engine::Size(40, 40));
     resting->addChild(target, 50);
@@ -467,7 +460,6 @@ TEST_F(ShelvesSceneTest, InstalledHooksClearTheCoolDownAndCarryTheStagesGuidance
     EXPECT_NE(dynamic_cast<NoviceGuidelinesLayer*>(target->getChildren().front()), nullptr);
     CLPveGuide::Remove(target);
     EXPECT_EQ(target->getChildrenCount(), 0u);
-    CLPveSceneLayer::setShelvesSceneFactory(nullptr);
     CLNetWorkManager::shardNetWorkManager()->resetForTests();
 }
 

@@ -8,6 +8,7 @@
 #include "app/CLRealGameLayer.h"
 #include "app/CLSceneManager.h"
 #include "Common/CLChangeString.h"
+#include "game/CLGameScreens.h"
 #include "data/JsonDataManager.h"
 #include "net/CLHostBridge.h"
 #include "net/HostPlatform.h"
@@ -206,6 +207,7 @@ protected:
         resetAll();
         m_scene = testsupport::runEmptyScene(writable.path());
         m_game = testsupport::addGameLayer(m_scene);
+        CLGameScreens::RegisterAll();
         CLAnimationManager::sharedAnimationManager()->init();
         CLChangeString* strings = CLChangeString::sharedChangeString();
         strings->SetChangeString("RESOURCE_URL", server.url("/resource/version/"));

@@ -8,6 +8,7 @@
 #include "pve/CLPveSceneLayer.h"
 
 #include "app/CLAnimationManager.h"
+#include "app/CLUIHostApp.h"
 #include "app/CLWaitNetLayer.h"
 #include "data/CLStoreData.h"
 #include "game/CLGameScreens.h"
@@ -25,6 +26,7 @@ protected:
         CLAnimationManager::sharedAnimationManager()->init();
         JsonDataManager::shardJDManager()->init();
         CLGameScreens::RegisterAll();
+        CLUIHostApp::install(); // the picture loader reports through the app's host
         Json::Value login;
         login["jetton"] = 100;
         login["moneys"] = 40;
@@ -155,14 +157,20 @@ TEST_F(StageRoutesTest, CoolDownClearedOnAStageOpensTheShopManagerStageAnew)
     // The join request reaches the peer over the connection.
     Json::Value join;
     ASSERT_TRUE(parseJsonText(peer.readFrame(), join));
-    EXPECT_EQ(join["msgid"].asInt(), CMD_JOIN);
+    EXPECT_EQ(join["msgid"].asInt(), protocol::CMD_JOIN);
     EXPECT_EQ(join["storeNo"].asInt(), 2);
     EXPECT_EQ(join["shelfNo"].asInt(), 12);
     EXPECT_EQ(join["mode"].asInt(), 1);
     EXPECT_EQ(manager()->getpRunningScene(), stage);
 
     deliver(R"({"msgid":10,"result":0,"shelfno":12,"goods":[]})");
-    step(0);
+    // The stage's pictures load a few per tick of the game layer, then the new stage opens.
+    // The textures arrive from their loader thread, so the wait is in real time.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (manager()->getpRunningScene() == stage && std::chrono::steady_clock::now() < deadline) {
+        step(0.1f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     auto* again = dynamic_cast<CLPveSceneLayer*>(manager()->getpRunningScene());
     ASSERT_NE(again, nullptr);
     EXPECT_NE(again, stage);
