@@ -10,10 +10,15 @@
 #include "net/CLHostBridge.h"
 
 #include "engine/Log.h"
+#include "protocol/SecretFields.h"
+
+#include <algorithm>
 
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
+
+using namespace protocol;
 
 CLNetWorkManager* CLNetWorkManager::shardNetWorkManager()
 {
@@ -136,7 +141,7 @@ Json::Value CLNetWorkManager::BuildLogonReq()
 void CLNetWorkManager::LogonReq()
 {
     Json::Value req = BuildLogonReq();
-    if (SendNetMessage(1, req))
+    if (SendNetMessage(CMD_LOGIN, req))
         engine::logInfo("session: login request %s", writeWireJson(WithoutSecrets(req)).c_str());
 }
 
@@ -240,10 +245,21 @@ std::string CLNetWorkManager::getCurrentTime()
 
 Json::Value CLNetWorkManager::WithoutSecrets(const Json::Value& body)
 {
+    // Nested objects and arrays are cleaned too: a secret is a secret wherever it sits.
+    if (body.isArray()) {
+        Json::Value copy(Json::arrayValue);
+        for (const Json::Value& element : body)
+            copy.append(WithoutSecrets(element));
+        return copy;
+    }
     if (!body.isObject())
         return body;
-    Json::Value copy = body;
-    copy.removeMember("password");
-    copy.removeMember("pwd");
+    Json::Value copy(Json::objectValue);
+    for (const std::string& name : body.getMemberNames()) {
+        const bool secret = std::any_of(protocol::kSecretFields.begin(), protocol::kSecretFields.end(),
+                                        [&name](const char* field) { return name == field; });
+        if (!secret)
+            copy[name] = WithoutSecrets(body[name]);
+    }
     return copy;
 }

@@ -16,8 +16,8 @@
 //   nothing of it runs on and its queue cannot be read by mistake later.
 // - A dispatch step removes its command from the connection it was taken from, even when a handler
 //   replaced the connection on the way (the new connection's first message is never lost).
-// - The password of the account never reaches a log line: the login request and the login reply are
-//   logged with it left out.
+// - No secret reaches a log line: every body is logged through WithoutSecrets, which leaves out the
+//   members of the one list of secret fields (the password, the channel's session, ...).
 // - A message meant for the running scene reaches it through CLSceneLayer::OnNetMessage, once the
 //   row's scene kind is checked here; the scenes the session builds come from CLScreenRegistry.
 #pragma once
@@ -107,7 +107,8 @@ public:
     // ---- helpers ----
     // Milliseconds since 1970 as decimal text.
     static std::string getCurrentTime();
-    // A copy of a body fit for the log: "password" and "pwd" members left out.
+    // A copy of a body fit for the log: every member named in protocol::kSecretFields left out, at
+    // any depth.
     static Json::Value WithoutSecrets(const Json::Value& body);
 
     bool getbReconnect() const { return bReconnect; }

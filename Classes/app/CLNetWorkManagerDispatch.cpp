@@ -13,6 +13,8 @@
 
 #include <set>
 
+using namespace protocol;
+
 namespace {
 
 // Tags of screens of the running scene that the central error handling looks at.
@@ -22,9 +24,17 @@ constexpr int kPvpReadyLayerTag = 4436;
 // is shown (a reply for a screen that is gone must not leave the player behind the overlay).
 const std::set<int>& hidesWaitNumbers()
 {
-    static const std::set<int> numbers = {12,  20,  22,  24,  28,  30,  32,  34,  35,  38,  40,  42,  45,  49,
-                                          51,  55,  56,  58,  62,  82,  84,  86,  88,  891, 91,  93,  96,  102,
-                                          104, 106, 108, 110, 114, 122, 124, 152, 162, 164, 166, 168, 506, 507};
+    static const std::set<int> numbers = {
+        CMD_Answer_REPLY, CMD_PVEROUNDEND, CMD_REMOVETIME_REPLY, CMD_PVE_USEPROP_REPLY, CMD_DIRECTPASS_REPLY,
+        CMD_GIFTMEMORY_REPLY, CMD_PK1_ROOMS_REPLY, CMD_PK1_JOIN_REPLY, CMD_PK1_QUESTION, CMD_PK1_USEPROP,
+        CMD_PK1_EQUIP_REPLY, CMD_PK1_USECARD, CMD_PK1_CANCEL_REPLY, CMD_PK1_BACKPACK_REPLY,
+        CMD_PK1_RANKINGLIST_REPLY, CMD_PK1_PASS, PK1_PROP_START, CMD_UPPLYINFO_REPLY,
+        CMD_DRAW_PECKOFGIFTS_REPLY, CMD_PRIZESHOW_REPLY, CMD_PRIZEEXCHANGE_REPLY, CMD_EXCHANGECONFIRM_REPLY,
+        CMD_PRIZEINFO_REPLY, CMD_SENDPHONE_REPLY, CMD_SENDCHECKCODE_REPLY, CMD_PLYACHIEVE_REPLY,
+        CMD_ACHIEVE_GET_REPLY, CMD_BACKPACK_REPLY, CMD_CARDCOMPOSE_REPLY, CMD_SHOPSHOW_REPLY, CMD_SHOPBUY_REPLY,
+        CMD_RMBBUYCARD_REPLY, CMD_PK1_SUBMITED, CMD_PAYORDER_REPLY, CMD_PAYORDER_OK_REPLY,
+        CMD_USER_WAPLOGIN_REPLY, CMD_SGN_MONTH_REPLY, CMD_SGN_SUBMIT_REPLY, CMD_SGN_PRIZES_REPLY,
+        CMD_SGN_GIFTINFO_REPLY, CMD_MESSAGELIST_REPLY, CMD_ASK_MESSAGE_SREPLY};
     return numbers;
 }
 
@@ -106,7 +116,7 @@ void CLNetWorkManager::RouteMessage(int msgid, const Json::Value& body)
     if (it->second.handler)
         (this->*(it->second.handler))(body);
     // A new-message push without "count" is the message box's system page (507).
-    const bool asSystemPage = msgid == 504 && !body.isMember("count");
+    const bool asSystemPage = msgid == CMD_NEWMESSAGE_SEND && !body.isMember("count");
     if (HidesWaitOverlay(msgid) || asSystemPage)
         CLSceneManager::sharedSceneManager()->SetWaitNetLayer(false);
 }
@@ -121,15 +131,15 @@ void CLNetWorkManager::HandleErrorCode(int msgid, int result)
     CLSceneManager* manager = CLSceneManager::sharedSceneManager();
     bool handled = true;
     switch (result) {
-    case 8801: ShowTip("玩家金额不足"); break;
-    case 8802: ShowTip("数量超过限制"); break;
-    case 8803: ShowTip("没有印花"); break;
-    case 8804:
+    case result::kMoneyShort: ShowTip("玩家金额不足"); break;
+    case result::kOverLimit: ShowTip("数量超过限制"); break;
+    case result::kNoStamp: ShowTip("没有印花"); break;
+    case result::kStampsShort:
         ShowTip(CLChangeString::sharedChangeString()->GetChangeString("StampNotEnough"));
         // FIXME: the novice guidance at the PvP ready layer (rookie step 3) joins with the guidance.
         break;
-    case 8887: ShowTip("兑换码已经失效或已使用"); break;
-    case 8889:
+    case result::kCodeSpent: ShowTip("兑换码已经失效或已使用"); break;
+    case result::kPhoneTaken:
         ShowTip("手机号已被其他玩家使用");
         // FIXME: the personal-info layer (tag 2003) gets phoneNo once that screen exists.
         break;
@@ -146,9 +156,9 @@ void CLNetWorkManager::HandleErrorCode(int msgid, int result)
     engine::logInfo("This is recv data is errorCode:%d!!!!!!!!", result);
 
     CLSceneLayer* running = manager->getpRunningScene();
-    if (msgid == 34 && running && running->getChildByTag(kPvpReadyLayerTag))
+    if (msgid == CMD_PK1_JOIN_REPLY && running && running->getChildByTag(kPvpReadyLayerTag))
         engine::logInfo(" Has no Rival......");
-    if (msgid == 46)
+    if (msgid == CMD_PK1_PAIR)
         engine::logInfo(" Pair Failed......");
 }
 

@@ -656,7 +656,7 @@ void CLMainSceneLayer::onStoreMenuPress()
     }
     Json::Value body(Json::objectValue);
     body["storeNo"] = store->getnNomber();
-    if (!CLNetWorkManager::shardNetWorkManager()->SendNetMessage(7, body))
+    if (!CLNetWorkManager::shardNetWorkManager()->SendNetMessage(CMD_SHELFS, body))
         engine::logWarning("city: the shelves request could not be sent");
     manager->BeginNetToChangeScene(this, &CLMainSceneLayer::AdvImageLoadEnd);
     nEnterSceneID = 1;
@@ -757,7 +757,7 @@ void CLMainSceneLayer::herebackCall(engine::Node* sender)
         body["pretype"] = 0;
         body["pagenum"] = 1;
         manager->SetWaitNetLayer(true);
-        if (!session->SendNetMessage(505, body))
+        if (!session->SendNetMessage(CMD_MESSAGELIST, body))
             engine::logWarning("city: the message list request could not be sent");
         SetNewMsgMark(false);
         CLSoundManager::sharedSoundManager()->PlayEffectSound(kWinClose);

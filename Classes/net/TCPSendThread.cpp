@@ -5,17 +5,19 @@
 
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
+#include "protocol/SecretFields.h"
 
 #include <string>
 
 namespace {
 
-// The sent text for the debug log, with the values of secret members replaced by "***".
+// The sent text for the debug log, with the values of the secret members (the one list the session
+// uses too) replaced by "***".
 std::string textForLog(const char* body, size_t length)
 {
     std::string text(body, length);
-    for (const char* key : {"\"password\":\"", "\"agentsession\":\""}) {
-        const std::string pattern = key;
+    for (const char* field : protocol::kSecretFields) {
+        const std::string pattern = std::string("\"") + field + "\":\"";
         for (size_t at = text.find(pattern); at != std::string::npos; at = text.find(pattern, at)) {
             const size_t start = at + pattern.size();
             size_t end = start;

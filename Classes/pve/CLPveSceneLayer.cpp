@@ -223,7 +223,7 @@ bool CLPveSceneLayer::init(bool smStyle)
     // The join reply names the shelf; its record gives the class.
     CLSceneManager* manager = scenes();
     Json::Value join = manager->getvLastJoinData();
-    if (const Json::Value* stored = manager->GetJsonDataFromMsgID(10))
+    if (const Json::Value* stored = manager->GetJsonDataFromMsgID(CMD_JOIN_REPLY))
         join = *stored;
     nShelfNo = asIntModestyle(member(join, "shelfno"));
     if (const ShelfInfo* shelf = JsonDataManager::shardJDManager()->GetShelfInfoFromNo(nShelfNo))
@@ -241,7 +241,7 @@ bool CLPveSceneLayer::init(bool smStyle)
         buildNormal(join);
 
     // 7. The join reply has been read; the scene kind.
-    manager->RemoveJsonDataFromMsgID(10);
+    manager->RemoveJsonDataFromMsgID(CMD_JOIN_REPLY);
     setnCTIndex(CLScene_PveScene);
     return true;
 }

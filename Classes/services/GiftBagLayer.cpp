@@ -98,7 +98,7 @@ void GiftBagLayer::getPipeInfo()
     pTable = nullptr;
     pGetBtn = nullptr;
     const engine::Size window = engine::Director::getInstance().getWinSize();
-    vGifts = ReadGifts(CLSceneManager::sharedSceneManager()->GetJsonDataFromMsgID(60));
+    vGifts = ReadGifts(CLSceneManager::sharedSceneManager()->GetJsonDataFromMsgID(CMD_PECKOFGIFTS_REPLY));
 
     pLayer = engine::Sprite::create(kBackground);
     if (!pLayer) {
@@ -208,7 +208,7 @@ void GiftBagLayer::allGet(engine::Node* /*sender*/)
 {
     CLSceneManager::sharedSceneManager()->SetWaitNetLayer(true);
     Json::Value body(Json::objectValue);
-    if (!CLNetWorkManager::shardNetWorkManager()->SendNetMessage(61, body))
+    if (!CLNetWorkManager::shardNetWorkManager()->SendNetMessage(CMD_DRAW_PECKOFGIFTS, body))
         engine::logWarning("gift bag: the claim could not be sent");
 }
 
@@ -254,7 +254,7 @@ void GiftBagLayer::removeGiftBox()
     }
     manager->SetWaitNetLayer(true);
     Json::Value body(Json::objectValue);
-    if (!CLNetWorkManager::shardNetWorkManager()->SendNetMessage(161, body))
+    if (!CLNetWorkManager::shardNetWorkManager()->SendNetMessage(CMD_SGN_MONTH, body))
         engine::logWarning("gift bag: the sign-in request could not be sent");
     removeFromParent();
 }

@@ -113,19 +113,41 @@ TEST_F(SessionTest, LoginRequestWithoutDeviceIdOrAccountUsesTheTimeAndEmptyTexts
     EXPECT_EQ(req["password"].asString(), "");
 }
 
-TEST_F(SessionTest, LoginRequestIsSentAndLoggedWithoutThePassword)
+TEST_F(SessionTest, LoginRequestIsSentAndLoggedWithoutThePasswordOrTheChannelSession)
 {
     ASSERT_TRUE(JsonDataManager::shardJDManager()->WriteAccountRecord("u-1", "pw-never-logged"));
     giveHostFacts("dev-1");
     connect();
     engine::Log::startCapture();
     session()->LogonReq();
-    const std::string log = engine::Log::stopCapture();
-    const Json::Value sent = parse(peer.readFrame());
+    std::string log = engine::Log::stopCapture();
+    Json::Value sent = parse(peer.readFrame());
     EXPECT_EQ(sent["msgid"].asInt(), 1);
     EXPECT_EQ(sent["password"].asString(), "pw-never-logged");
     EXPECT_NE(log.find("login request"), std::string::npos);
     EXPECT_EQ(log.find("pw-never-logged"), std::string::npos) << log;
+
+    // A channel login carries the channel's session token instead; it goes out, never to the log.
+    giveHostFacts("dev-1", "uid-9", "session-token-never-logged");
+    engine::Log::startCapture();
+    session()->LogonReq();
+    log = engine::Log::stopCapture();
+    sent = parse(peer.readFrame());
+    EXPECT_EQ(sent["agentsession"].asString(), "session-token-never-logged");
+    EXPECT_NE(log.find("login request"), std::string::npos);
+    EXPECT_EQ(log.find("session-token-never-logged"), std::string::npos) << log;
+}
+
+TEST_F(SessionTest, DispatchedBodiesAreLoggedWithoutAnySecretAtAnyDepth)
+{
+    connect();
+    engine::Log::startCapture();
+    deliver(R"({"msgid":152,"result":0,"verifycode":"code-1","inner":{"password":"pw-2","list":[{"mcode":"c-3"}]},)"
+            R"("access_token":"t-4","agentsession":"s-5","pwd":"p-6","kept":"visible"})");
+    const std::string log = engine::Log::stopCapture();
+    EXPECT_NE(log.find("visible"), std::string::npos) << log;
+    for (const char* secret : {"code-1", "pw-2", "c-3", "t-4", "s-5", "p-6"})
+        EXPECT_EQ(log.find(secret), std::string::npos) << secret << " in " << log;
 }
 
 TEST_F(SessionTest, LoginReplyFillsTheProfileAndKeepsACompleteAccount)
