@@ -250,12 +250,15 @@ void CLPveTopicLayer::UpdateTopicData(const Json::Value& reply)
     const std::string catalog = asStringModeStyle(member(reply, "catalog"));
     const int query = asIntModestyle(member(reply, "query"));
     const CLTopicData* record = JsonDataManager::shardJDManager()->GetTopicDataFromID(catalog, query);
+    nTopicIndex = index;
     if (!record) {
-        engine::logWarning("question board: no question %d in bank \"%s\"; the previous one stays", query,
+        // The stage must go on: the board empties, no answer can be tapped, and the clock runs out
+        // into the time-out request, which brings the next question.
+        engine::logWarning("question board: no question %d in bank \"%s\"; it runs out unanswered", query,
                            catalog.c_str());
+        ShowNoQuestion();
         return;
     }
-    nTopicIndex = index;
 
     // 5. Text place; a picture question has its picture beside a smaller text.
     const engine::Size board = pBoard->getContentSize();
@@ -287,6 +290,20 @@ void CLPveTopicLayer::UpdateTopicData(const Json::Value& reply)
         setAnswerRookie();
 
     // 9. Idle state.
+    bHasAnswer = false;
+    nActionIndex = 0;
+    nStartIndex = kStartIdle;
+    nSchIndex = 0;
+}
+
+void CLPveTopicLayer::ShowNoQuestion()
+{
+    pTopicTextTTF->setString("");
+    for (size_t i = 0; i < vAnswers.size(); ++i) {
+        vAnswers[i] = CLAnswerStruct();
+        if (vAnswerLabels[i])
+            vAnswerLabels[i]->setString("");
+    }
     bHasAnswer = false;
     nActionIndex = 0;
     nStartIndex = kStartIdle;

@@ -109,6 +109,8 @@ private:
     void buildBoard();
     void buildAnswers();
     void shuffle(const class CLTopicData& record);
+    // A question the banks do not hold: an empty board with nothing to tap, left to run out.
+    void ShowNoQuestion();
     // The text's position as percentages of the board, for plain and picture questions.
     float textHeightPercent(bool picture) const;
     bool tall() const;

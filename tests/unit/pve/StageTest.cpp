@@ -301,6 +301,24 @@ TEST_F(StageTest, AnswerTappedWhileTheClockBlastsIsTheOnlyRequest)
     EXPECT_NE(board->getBoard()->getChildByTag(CLPveTopicLayer::kClockTag), nullptr);
 }
 
+TEST_F(StageTest, AQuestionTheBanksDoNotHoldRunsOutIntoTheTimeOutAfterAnEarlierAnswer)
+{
+    CLPveSceneLayer* stage = stageWithQuestion(1, 3);
+    CLPveTopicLayer* board = stage->getpTopicLayer();
+    board->onAnswerMenuClicked(board->getAnswerItem(0));
+    ASSERT_EQ(sentOf(11).size(), 1u);
+    sent.clear();
+
+    stage->UpdateTopicLayer(question(2, "XW", 987654, 3)); // no such question in the bank
+    EXPECT_EQ(board->getpTopicTextTTF()->getString(), "");
+    board->onAnswerMenuClicked(board->getAnswerItem(1)); // nothing to answer
+    EXPECT_TRUE(sent.empty());
+    advance(4.0f); // the clock runs out and blasts
+    const auto timeOut = sentOf(11);
+    ASSERT_EQ(timeOut.size(), 1u) << "the stage must go on";
+    EXPECT_FALSE(timeOut[0].isMember("submit"));
+}
+
 TEST_F(StageTest, NoJoltAfterAProp)
 {
     CLPveSceneLayer* stage = stageWithQuestion(1, 6);

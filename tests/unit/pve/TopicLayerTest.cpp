@@ -115,17 +115,18 @@ TEST_F(TopicLayerTest, HeaderAndPictureQuestions)
     EXPECT_EQ(board->getpTopicIndexTTF()->getString(), "Q.1/1");
 }
 
-TEST_F(TopicLayerTest, UnknownBankOrIdLeavesThePreviousQuestion)
+TEST_F(TopicLayerTest, UnknownBankOrIdEmptiesTheBoardAndLeavesNothingToAnswer)
 {
     Owner owner;
     CLPveTopicLayer* board = makeBoard(owner);
-    board->UpdateTopicData(question(2, "XW", 3));
-    const std::string text = board->getpTopicTextTTF()->getString();
-    const std::string header = board->getpTopicIndexTTF()->getString();
     for (const Json::Value& bad : {question(3, "ZZ", 3), question(3, "XW", 99999), question(3, "", 0)}) {
+        board->UpdateTopicData(question(2, "XW", 3));
+        ASSERT_NE(board->getpTopicTextTTF()->getString(), "");
         board->UpdateTopicData(bad);
-        EXPECT_EQ(board->getpTopicTextTTF()->getString(), text);
-        EXPECT_EQ(board->getpTopicIndexTTF()->getString(), header);
+        EXPECT_EQ(board->getpTopicTextTTF()->getString(), "");
+        for (int place = 0; place < 4; ++place)
+            EXPECT_LT(board->getAnswer(place).getnIndex(), 0) << "place " << place;
+        EXPECT_FALSE(board->getbHasAnswer());
     }
 }
 
