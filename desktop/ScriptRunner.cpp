@@ -2,6 +2,8 @@
 
 #include "NodeDump.h"
 
+#include "app/CLSceneLayer.h"
+
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
@@ -48,7 +50,9 @@ bool toInteger(const std::string& text, long& out)
 // Scene kinds by name, as the game's scene layers report them; a number is taken as it is.
 bool sceneKindOf(const std::string& text, int& kind)
 {
-    static const std::pair<const char*, int> kNames[] = {{"login", 1}, {"city", 3}, {"shelves", 4}, {"pve", 5}, {"pvp", 6}};
+    static const std::pair<const char*, int> kNames[] = {{"login", CLScene_TopLayer}, {"city", CLScene_MainScene},
+                                                         {"shelves", CLScene_ShelfScene}, {"pve", CLScene_PveScene},
+                                                         {"pvp", CLScene_PvpScene}};
     for (const auto& [name, value] : kNames) {
         if (text == name) {
             kind = value;
