@@ -32,6 +32,7 @@ void CLNetWorkManager::resetForTests()
     bGatewayAnswered = false;
     m_hooks = SceneHooks();
     m_pveHooks = PveHooks();
+    m_connectionWatch = ConnectionWatch();
 }
 
 void CLNetWorkManager::InstallLinks()
@@ -74,6 +75,7 @@ void CLNetWorkManager::SendGatWayMessage()
     const std::string text = kGatewayRequest;
     pClientSocket->sendCommand(text.data(), static_cast<int>(text.size()));
     engine::logInfo("session: gateway request sent (access)");
+    m_connectionWatch.Expect(ConnectionWatch::Awaited::GatewayReply);
 }
 
 bool CLNetWorkManager::SendNetMessage(int msgid, Json::Value& body)
@@ -136,8 +138,10 @@ Json::Value CLNetWorkManager::BuildLogonReq()
 void CLNetWorkManager::LogonReq()
 {
     Json::Value req = BuildLogonReq();
-    if (SendNetMessage(1, req))
-        engine::logInfo("session: login request %s", writeWireJson(WithoutSecrets(req)).c_str());
+    if (!SendNetMessage(1, req))
+        return;
+    engine::logInfo("session: login request %s", writeWireJson(WithoutSecrets(req)).c_str());
+    m_connectionWatch.Expect(ConnectionWatch::Awaited::LoginReply);
 }
 
 // ---------------------------------------------------------------- account
@@ -193,6 +197,16 @@ void CLNetWorkManager::OnKeepAliveLost()
         return;
     }
     ReConnectNoti();
+}
+
+void CLNetWorkManager::WatchConnection()
+{
+    const ConnectionWatch::Verdict verdict = m_connectionWatch.Check(pClientSocket.get());
+    if (verdict == ConnectionWatch::Verdict::Healthy)
+        return;
+    engine::logWarning("session: %s; the connection is closed", ConnectionWatch::Describe(verdict));
+    pClientSocket->Disconnect();
+    OnKeepAliveLost();
 }
 
 void CLNetWorkManager::reconnectOk(engine::Node* /*sender*/)

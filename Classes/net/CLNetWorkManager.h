@@ -18,11 +18,14 @@
 //   replaced the connection on the way (the new connection's first message is never lost).
 // - The password of the account never reaches a log line: the login request and the login reply are
 //   logged with it left out.
+// - The gateway's answer and the login reply must come within ConnectionWatch::kReplyTimeLimit;
+//   a late or impossible reply, or a connection its peer broke, brings the reconnect dialog at once.
 // - Screens of later issues plug in through SceneHooks (the city scene, its labels and marks); an
 //   unset hook is logged and skipped.
 #pragma once
 
 #include "net/CClientSocket.h"
+#include "net/ConnectionWatch.h"
 
 #include "engine/RefPtr.h"
 
@@ -122,6 +125,10 @@ public:
     // The keep-alive timer found the connection gone (it has stopped itself).
     void OnKeepAliveLost();
     void reconnectOk(engine::Node* sender);
+    // Once per frame, before the dispatch step: a reply that is late or can no longer come, or a
+    // connection its peer broke, closes the connection and offers the reconnect dialog at once.
+    void WatchConnection();
+    ConnectionWatch& getConnectionWatch() { return m_connectionWatch; }
 
     // ---- receiving ----
     // One dispatch step (see CLNetWorkManagerDispatch.cpp).
@@ -215,4 +222,5 @@ private:
     bool bGatewayAnswered = false;
     SceneHooks m_hooks;
     PveHooks m_pveHooks;
+    ConnectionWatch m_connectionWatch;
 };
