@@ -35,6 +35,7 @@ void CLNetWorkManager::resetForTests()
     bFirstLogin = true;
     bHasConnectLS = false;
     bGatewayAnswered = false;
+    m_connectionWatch = ConnectionWatch();
 }
 
 // ---------------------------------------------------------------- connection
@@ -70,6 +71,7 @@ void CLNetWorkManager::SendGatWayMessage()
         return;
     }
     engine::logInfo("session: gateway request sent (access)");
+    m_connectionWatch.Expect(ConnectionWatch::Awaited::GatewayReply);
 }
 
 bool CLNetWorkManager::SendNetMessage(int msgid, Json::Value& body)
@@ -141,8 +143,10 @@ Json::Value CLNetWorkManager::BuildLogonReq()
 void CLNetWorkManager::LogonReq()
 {
     Json::Value req = BuildLogonReq();
-    if (SendNetMessage(CMD_LOGIN, req))
-        engine::logInfo("session: login request %s", writeWireJson(WithoutSecrets(req)).c_str());
+    if (!SendNetMessage(CMD_LOGIN, req))
+        return;
+    engine::logInfo("session: login request %s", writeWireJson(WithoutSecrets(req)).c_str());
+    m_connectionWatch.Expect(ConnectionWatch::Awaited::LoginReply);
 }
 
 // ---------------------------------------------------------------- account
@@ -198,6 +202,16 @@ void CLNetWorkManager::OnKeepAliveLost()
         return;
     }
     ReConnectNoti();
+}
+
+void CLNetWorkManager::WatchConnection()
+{
+    const ConnectionWatch::Verdict verdict = m_connectionWatch.Check(pClientSocket.get());
+    if (verdict == ConnectionWatch::Verdict::Healthy)
+        return;
+    engine::logWarning("session: %s; the connection is closed", ConnectionWatch::Describe(verdict));
+    pClientSocket->Disconnect();
+    OnKeepAliveLost();
 }
 
 void CLNetWorkManager::reconnectOk(engine::Node* /*sender*/)

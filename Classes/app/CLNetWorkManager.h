@@ -18,11 +18,14 @@
 //   replaced the connection on the way (the new connection's first message is never lost).
 // - No secret reaches a log line: every body is logged through WithoutSecrets, which leaves out the
 //   members of the one list of secret fields (the password, the channel's session, ...).
+// - The gateway's answer and the login reply must come within ConnectionWatch::kReplyTimeLimit;
+//   a late or impossible reply, or a connection its peer broke, brings the reconnect dialog at once.
 // - A message meant for the running scene reaches it through CLSceneLayer::OnNetMessage, once the
 //   row's scene kind is checked here; the scenes the session builds come from CLScreenRegistry.
 #pragma once
 
 #include "net/CClientSocket.h"
+#include "net/ConnectionWatch.h"
 
 #include "protocol/MessageCatalogue.h"
 
@@ -93,6 +96,10 @@ public:
     // The keep-alive timer found the connection gone (it has stopped itself).
     void OnKeepAliveLost();
     void reconnectOk(engine::Node* sender);
+    // Once per frame, before the dispatch step: a reply that is late or can no longer come, or a
+    // connection its peer broke, closes the connection and offers the reconnect dialog at once.
+    void WatchConnection();
+    ConnectionWatch& getConnectionWatch() { return m_connectionWatch; }
 
     // ---- receiving ----
     // One dispatch step (see CLNetWorkManagerDispatch.cpp).
@@ -162,7 +169,7 @@ private:
     void OnNewMessageSend(const Json::Value& body);    // 504
     void OnSysChat(const Json::Value& body);           // 30008
     // Replies for screens of the city (51 outside PvP, 62, 86, 91, 93, 96, 106, 162, 164, 166, 168,
-    // 506, 891): the scene check and its log line, the city's hook; hides the wait overlay, also for
+    // 506, 891): the scene check and its log line, the city's OnNetMessage; hides the wait overlay, also for
     // the replies whose panels come later, so the city's menu never leaves it up.
     void OnMainSceneReply(const Json::Value& body);
     void OnAnswerReply(const Json::Value& body);       // 12
@@ -179,4 +186,5 @@ private:
     bool bFirstLogin = true;
     bool bHasConnectLS = false;
     bool bGatewayAnswered = false;
+    ConnectionWatch m_connectionWatch;
 };

@@ -42,6 +42,7 @@ const std::set<int>& hidesWaitNumbers()
 
 void CLNetWorkManager::RecvNetMessage()
 {
+    WatchConnection();
     // The step works on the connection it read from, even if a handler replaces the current one.
     const engine::RefPtr<CClientSocket> socket = pClientSocket;
     if (!socket)
@@ -81,6 +82,8 @@ void CLNetWorkManager::DispatchBody(const std::string& text)
     // 4. and 5. Route a success; handle an error code centrally.
     const int result = asIntModestyle(memberOf(body, "result"));
     const int msgid = asIntModestyle(memberOf(body, "msgid"));
+    if (msgid == ConnectionWatch::kLoginReplyMsgid)
+        m_connectionWatch.Answered(ConnectionWatch::Awaited::LoginReply);
     engine::logDebug(" result  %d", result);
     if (result == 0)
         RouteMessage(msgid, body);
@@ -90,6 +93,7 @@ void CLNetWorkManager::DispatchBody(const std::string& text)
 
 void CLNetWorkManager::ApplyGatewayReply(const Json::Value& body)
 {
+    m_connectionWatch.Answered(ConnectionWatch::Awaited::GatewayReply);
     JsonDataManager* data = JsonDataManager::shardJDManager();
     data->setsLoginUrl(asStringModeStyle(body["url"]));
     data->setnLoginPort(asIntModestyle(body["port"]));

@@ -151,6 +151,7 @@ void CClientSocket::removeRecvCommand()
         return;
     removed = std::move(m_recvQueue.front());
     m_recvQueue.pop_front();
+    m_recvBytes -= removed->getSize();
     m_recvCount.store(m_recvQueue.size(), std::memory_order_release);
 }
 
@@ -158,7 +159,7 @@ void CClientSocket::Disconnect()
 {
     // Marked first, so that neither thread queues or writes anything once the queues are emptied.
     m_closedByOwner = true;
-    m_disconnecting = true;
+    markDisconnecting(LossReason::ClosedByOwner);
     {
         std::lock_guard<std::mutex> lock(m_sendMutex);
         m_sendQueue.clear();
@@ -168,10 +169,39 @@ void CClientSocket::Disconnect()
     {
         std::lock_guard<std::mutex> lock(m_recvMutex);
         m_recvQueue.clear();
+        m_recvBytes = 0;
         m_recvCount.store(0, std::memory_order_release);
     }
     if (m_pSocket)
         m_pSocket->CloseSocket();
+}
+
+void CClientSocket::markDisconnecting(LossReason reason)
+{
+    LossReason none = LossReason::None;
+    m_lossReason.compare_exchange_strong(none, reason);
+    m_disconnecting = true;
+}
+
+void CClientSocket::breakConnection(LossReason reason)
+{
+    markDisconnecting(reason);
+    m_sendWake.notify_all();
+    m_pSocket->CloseSocket();
+}
+
+const char* CClientSocket::DescribeLoss(LossReason reason)
+{
+    switch (reason) {
+    case LossReason::None: return "not lost";
+    case LossReason::PeerClosed: return "the peer closed the connection";
+    case LossReason::ReceiveFailed: return "a read failed";
+    case LossReason::SendFailed: return "a write failed";
+    case LossReason::RecvQueueFull: return "the peer sent more than the receive queue holds";
+    case LossReason::FramingLost: return "the peer's frames lost their framing";
+    case LossReason::ClosedByOwner: return "closed here";
+    }
+    return "unknown";
 }
 
 void CClientSocket::Release()
@@ -216,13 +246,27 @@ size_t CClientSocket::getRecvQueueSize() const
     return m_recvQueue.size();
 }
 
-void CClientSocket::pushRecvCommand(std::unique_ptr<RecvCommand> command)
+bool CClientSocket::pushRecvCommand(std::unique_ptr<RecvCommand> command)
 {
-    std::lock_guard<std::mutex> lock(m_recvMutex);
-    if (m_closedByOwner)
-        return;
-    m_recvQueue.push_back(std::move(command));
-    m_recvCount.store(m_recvQueue.size(), std::memory_order_release);
+    {
+        std::lock_guard<std::mutex> lock(m_recvMutex);
+        if (m_closedByOwner || m_recvFull)
+            return false;
+        const size_t size = command->getSize();
+        if (m_recvQueue.size() < m_maxRecvCommands && m_recvBytes + size <= m_maxRecvBytes) {
+            m_recvQueue.push_back(std::move(command));
+            m_recvBytes += size;
+            m_recvCount.store(m_recvQueue.size(), std::memory_order_release);
+            return true;
+        }
+        engine::logError("CClientSocket: receive queue full (%zu commands, %zu bytes; at most %zu and %zu): "
+                         "the peer floods the connection, which is closed",
+                         m_recvQueue.size(), m_recvBytes, m_maxRecvCommands, m_maxRecvBytes);
+        m_recvFull = true;
+    }
+    // Outside the lock: closing waits for a write in progress on the send thread.
+    breakConnection(LossReason::RecvQueueFull);
+    return false;
 }
 
 std::shared_ptr<GameEvent> CClientSocket::waitForSendEvent(const TCPSendThread& thread, bool spin)

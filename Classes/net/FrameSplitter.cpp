@@ -3,6 +3,7 @@
 #include "engine/Log.h"
 
 #include <algorithm>
+#include <cstdio>
 
 int FrameSplitter::ParseHeader(const char* header)
 {
@@ -20,13 +21,14 @@ void FrameSplitter::Reset()
 {
     m_headerFill = 0;
     m_bodyWanted = 0;
+    m_framingLost = false;
     m_body.clear();
 }
 
 void FrameSplitter::Feed(const char* data, size_t size, const Sink& sink)
 {
     size_t at = 0;
-    while (at < size) {
+    while (at < size && !m_framingLost) {
         if (m_bodyWanted > 0)
             at += takeBody(data + at, size - at, sink);
         else
@@ -58,17 +60,37 @@ size_t FrameSplitter::takeHeader(const char* data, size_t size, const Sink& sink
 
 void FrameSplitter::startBody(int length, const Sink& sink)
 {
+    if (length < 0) {
+        m_framingLost = true;
+        engine::logWarning("recv frame: header \"%s\" is not four digits; the framing is lost",
+                           printableHeader().c_str());
+        return;
+    }
     engine::logDebug("recv frame header: body length %d", length);
-    if (length <= 0) {
-        if (length < 0)
-            engine::logWarning("recv frame: header \"%.4s\" is not four digits; empty command",
-                               m_header);
+    if (length == 0) {
         sink(std::make_unique<RecvCommand>(nullptr, 0));
         return;
     }
     m_bodyWanted = static_cast<size_t>(length);
     m_body.clear();
     m_body.reserve(m_bodyWanted);
+}
+
+std::string FrameSplitter::printableHeader() const
+{
+    // The header is whatever the peer sent: bytes outside printable ASCII are shown as \xNN.
+    std::string text;
+    for (const char c : m_header) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7f && byte != '\\') {
+            text += c;
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            text += escaped;
+        }
+    }
+    return text;
 }
 
 size_t FrameSplitter::takeBody(const char* data, size_t size, const Sink& sink)

@@ -1,8 +1,9 @@
 // TCPRecvThread: the connection's receive thread. It blocks in the socket read, splits what arrives
 // into frames and queues each body on the connection. It ends when the connection is marked lost,
 // when it is stopped, or when a read fails or the peer closes (then, unless the owner closed the
-// socket itself, it waits 0.3 s before marking the connection lost). Touched by its own thread
-// only, apart from launch and stop.
+// socket itself, it waits 0.3 s before marking the connection lost). A peer that overflows the
+// receive queue or breaks the framing gets its connection closed at once. Touched by its own
+// thread only, apart from launch and stop.
 #pragma once
 
 #include "net/FrameSplitter.h"

@@ -49,9 +49,10 @@ void TCPSendThread::ThreadWorkSendData()
     if (!event)
         return;
     if (!SendDataBuffer(*event)) {
-        if (!connection.isClosedByOwner())
+        // Not when the owner or the receive thread closed the socket: they have said why.
+        if (!connection.IsDisconnecting())
             engine::logWarning("send thread: send failed, connection lost");
-        connection.markDisconnecting();
+        connection.markDisconnecting(CClientSocket::LossReason::SendFailed);
         return;
     }
     if (engine::Log::getLevel() <= engine::LogLevel::Debug) {
@@ -69,7 +70,7 @@ bool TCPSendThread::SendDataBuffer(const GameEvent& event)
     const char* data = event.getData();
     size_t left = event.getSize();
     while (left > 0) {
-        if (m_pConnection->isClosedByOwner())
+        if (m_pConnection->IsClosedByOwner())
             return false;
         const ssize_t sent = socket.SendData(data, left);
         if (sent < 0)

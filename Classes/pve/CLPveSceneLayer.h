@@ -8,9 +8,8 @@
 // Owns its child nodes. The question board, the prop items and the result screens are children;
 // the `p` members point at them and are cleared when they go. Frame-loop only.
 //
-// Requests leave through CLPveNet. Leaving builds a new shelves scene (CLShelfsSceneLayer, or what
-// a factory set for tests makes); the shop manager's result leads to the city through the session's
-// createMainScene hook.
+// Requests leave through the session. Leaving builds a new shelves scene and the shop manager's
+// result leads to the city, both from the screen registry.
 //
 // Contracts worth knowing:
 // - The pass screen is the engine's UI layer holding the widget tree read from the layout file;

@@ -114,10 +114,13 @@ int connectRaw(int port)
     return fd;
 }
 
-engine::RefPtr<CClientSocket> connectFramed(int port)
+// queueCommands: the receive queue's bound on commands; a burst larger than the game's own needs
+// a larger one.
+engine::RefPtr<CClientSocket> connectFramed(int port, size_t queueCommands = CClientSocket::kMaxRecvQueueCommands)
 {
     engine::RefPtr<CClientSocket> connection(CClientSocket::create());
     engine::AutoreleasePool::getInstance().drain();
+    connection->setRecvQueueLimits(queueCommands, CClientSocket::kMaxRecvQueueBytes);
     if (!connection->Connect("127.0.0.1", port))
         return {};
     return connection;
@@ -227,7 +230,8 @@ void BM_ReceiveBurst(benchmark::State& state)
     constexpr int kFrames = 100000;
     int port = 0;
     const int listener = testsupport::listenOnLoopback(port);
-    auto connection = connectFramed(port);
+    // The reader takes commands as fast as it can, but the whole burst may be queued before it starts.
+    auto connection = connectFramed(port, kFrames);
     const int peer = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
     if (!connection || peer < 0) {
         state.SkipWithError("connect failed");

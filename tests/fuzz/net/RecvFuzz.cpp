@@ -1,6 +1,7 @@
 // Arbitrary bytes through the connection's receive path: a loopback peer writes the input and
 // closes, the receive thread reads and splits it, and the queued commands must equal what the frame
-// splitter makes of the same bytes in one piece.
+// splitter makes of the same bytes in one piece, up to the receive queue's bounds (small ones here,
+// so that inputs reach them); the connection must give the matching reason for its loss.
 #include "net/CClientSocket.h"
 #include "net/FrameSplitter.h"
 
@@ -31,14 +32,36 @@ void listenOnce()
     engine::Log::setStderrEnabled(false);
 }
 
-std::vector<std::string> expectedBodies(const uint8_t* data, size_t size)
+constexpr size_t kQueueCommands = 16;
+constexpr size_t kQueueBytes = 2000;
+
+struct Expected {
+    std::vector<std::string> bodies;
+    CClientSocket::LossReason reason = CClientSocket::LossReason::PeerClosed;
+};
+
+// What the connection must queue of the bytes: the splitter's bodies as long as they fit.
+Expected expectedFor(const uint8_t* data, size_t size)
 {
     FrameSplitter splitter;
-    std::vector<std::string> bodies;
+    Expected expected;
+    size_t bytes = 0;
+    bool full = false;
     splitter.Feed(reinterpret_cast<const char*>(data), size, [&](std::unique_ptr<RecvCommand> command) {
-        bodies.emplace_back(command->getData(), command->getSize());
+        if (full)
+            return;
+        if (expected.bodies.size() == kQueueCommands || bytes + command->getSize() > kQueueBytes) {
+            full = true;
+            return;
+        }
+        bytes += command->getSize();
+        expected.bodies.emplace_back(command->getData(), command->getSize());
     });
-    return bodies;
+    if (full)
+        expected.reason = CClientSocket::LossReason::RecvQueueFull;
+    else if (splitter.IsFramingLost())
+        expected.reason = CClientSocket::LossReason::FramingLost;
+    return expected;
 }
 
 template <typename Pred>
@@ -63,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     engine::RefPtr<CClientSocket> connection(CClientSocket::create());
     engine::AutoreleasePool::getInstance().drain();
     connection->setPeerCloseDelay(std::chrono::milliseconds(0));
+    connection->setRecvQueueLimits(kQueueCommands, kQueueBytes);
     if (!connection->Connect("127.0.0.1", g_port))
         std::abort();
     const int peer = ::accept4(g_listener, nullptr, nullptr, SOCK_CLOEXEC);
@@ -84,7 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         got.emplace_back(command->getData(), command->getSize());
         connection->removeRecvCommand();
     }
-    if (got != expectedBodies(data, size))
+    const Expected expected = expectedFor(data, size);
+    if (got != expected.bodies || connection->getLossReason() != expected.reason)
         std::abort();
 
     connection->Disconnect();

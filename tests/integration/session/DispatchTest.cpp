@@ -235,11 +235,12 @@ TEST_F(SessionTest, EmptyMalformedAndUnknownBodiesAreDroppedWithoutEffect)
         EXPECT_EQ(dialogCount(), 0);
         EXPECT_EQ(manager()->GetJsonDataCount(), 0u);
     }
-    // A header that is not four digits yields an empty command, which goes too.
-    ASSERT_TRUE(peer.write("abcd"));
+    // A frame "0000" yields an empty command, which goes too.
+    ASSERT_TRUE(peer.write("0000"));
     ASSERT_TRUE(waitQueued(1));
     session()->RecvNetMessage();
     EXPECT_EQ(queued(), 0u);
+    EXPECT_EQ(dialogCount(), 0);
 }
 
 TEST_F(SessionTest, AGatewayBodyOutsideTheLoginSceneOnlyChangesTheAddress)

@@ -182,3 +182,27 @@ TEST_F(LoginSceneTest, AGatewayThatCannotBeReachedOffersTheReconnectDialog)
     EXPECT_NE(engine::Log::stopCapture().find("gateway Connect Login Server is error"), std::string::npos);
     EXPECT_EQ(dialogCount(), 1);
 }
+
+TEST_F(LoginSceneTest, AGatewayThatNeverAnswersEndsInTheReconnectDialogAndItsButtonAsksAgain)
+{
+    auto now = std::chrono::steady_clock::now();
+    session()->getConnectionWatch().setClock([&now] { return now; });
+    showLogin();
+    JsonDataManager::shardJDManager()->setnPlatformId(0);
+    touch();
+    ASSERT_TRUE(peer.accept());
+    ASSERT_EQ(peer.read(11), "0007access\n");
+    for (int i = 0; i < 10; ++i)
+        step();
+    EXPECT_EQ(dialogCount(), 0);
+
+    // The running pump sees the limit pass at its next frame.
+    now += ConnectionWatch::kReplyTimeLimit;
+    step();
+    auto* dialog = dynamic_cast<DlgLayerBtnA*>(game()->getChildByTag(CLNetWorkManager::kDialogTag));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->pMessageLabel->getString(), CLChangeString::sharedChangeString()->GetChangeString("noconnectReq"));
+    dialog->pOkBtn->click(dialog->pOkBtn);
+    ASSERT_TRUE(peer.accept());
+    EXPECT_EQ(peer.read(11), "0007access\n");
+}

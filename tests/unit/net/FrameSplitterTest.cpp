@@ -2,6 +2,8 @@
 
 #include "support/Loopback.h"
 
+#include "engine/Log.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -51,15 +53,30 @@ TEST(FrameSplitter, ZeroLengthFrameIsAnEmptyCommand)
     EXPECT_EQ(split({"0000" + frame("next")}), (std::vector<std::string>{"", "next"}));
 }
 
-TEST(FrameSplitter, BadHeaderYieldsAnEmptyCommandAndReadsNoBody)
+TEST(FrameSplitter, BadHeaderLosesTheFramingForGood)
 {
-    const std::string cases[] = {"12ab", "-123", " 123", "\xff\xff\xff\xff", std::string("\0\0\0\0", 4)};
+    // What came before the bad header stays; nothing from it on is a frame, not even a good one.
+    const std::string cases[] = {"12ab", "-123", " 123", "\xff\xff\xff\xff", std::string("\0\0\0\0", 4),
+                                 "HTTP"};
     for (const std::string& bad : cases) {
         FrameSplitter splitter;
-        const auto bodies = split({bad + frame("ok")}, &splitter);
-        EXPECT_EQ(bodies, (std::vector<std::string>{"", "ok"})) << bad;
-        EXPECT_FALSE(splitter.IsMidFrame());
+        EXPECT_EQ(split({frame("before") + bad + frame("ok")}, &splitter), std::vector<std::string>{"before"})
+            << bad;
+        EXPECT_TRUE(splitter.IsFramingLost()) << bad;
+        EXPECT_TRUE(split({frame("later")}, &splitter).empty()) << bad;
+        // Reset starts a new stream.
+        splitter.Reset();
+        EXPECT_FALSE(splitter.IsFramingLost());
+        EXPECT_EQ(split({frame("new")}, &splitter), std::vector<std::string>{"new"}) << bad;
     }
+}
+
+TEST(FrameSplitter, LostFramingIsLoggedWithTheHeaderBytesEscaped)
+{
+    engine::Log::startCapture();
+    split({std::string("\x01" "a\\\xff") + frame("x")});
+    const std::string log = engine::Log::stopCapture();
+    EXPECT_NE(log.find("header \"\\x01a\\x5c\\xff\" is not four digits"), std::string::npos) << log;
 }
 
 TEST(FrameSplitter, TwoFramesInOnePieceComeOutInOrder)
@@ -70,10 +87,13 @@ TEST(FrameSplitter, TwoFramesInOnePieceComeOutInOrder)
 
 TEST(FrameSplitter, StreamSplitAtEveryOffsetGivesTheSameFrames)
 {
-    const std::vector<std::string> expected = {"{\"msgid\":2,\"result\":0}\n", "", "x", "", "{}"};
-    const std::string stream = frame(expected[0]) + "0000" + frame("x") + "zz!?" + frame("{}");
+    // The stream ends in a bad header and a frame that must not come out.
+    const std::vector<std::string> expected = {"{\"msgid\":2,\"result\":0}\n", "", "x", "{}"};
+    const std::string stream = frame(expected[0]) + "0000" + frame("x") + frame("{}") + "zz!?" + frame("no");
     for (size_t cut = 0; cut <= stream.size(); ++cut) {
-        EXPECT_EQ(split({stream.substr(0, cut), stream.substr(cut)}), expected) << "cut at " << cut;
+        FrameSplitter splitter;
+        EXPECT_EQ(split({stream.substr(0, cut), stream.substr(cut)}, &splitter), expected) << "cut at " << cut;
+        EXPECT_TRUE(splitter.IsFramingLost()) << "cut at " << cut;
     }
     // And byte by byte.
     std::vector<std::string> bytes;

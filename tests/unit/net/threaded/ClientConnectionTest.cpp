@@ -148,9 +148,92 @@ TEST_F(ClientConnection, FramesArriveAsCommandsInOrder)
 {
     nettest::LoopbackPeer peer;
     CClientSocket* connection = connected(peer);
-    // Two frames in one segment, an empty one, and a header that is not four digits.
-    ASSERT_TRUE(peer.write(frame("{\"a\":1}\n") + frame("{\"b\":2}\n") + "0000" + "x1y2" + frame("z")));
-    EXPECT_EQ(takeAll(connection, 5), (std::vector<std::string>{"{\"a\":1}\n", "{\"b\":2}\n", "", "", "z"}));
+    // Two frames in one segment, an empty one, and one more.
+    ASSERT_TRUE(peer.write(frame("{\"a\":1}\n") + frame("{\"b\":2}\n") + "0000" + frame("z")));
+    EXPECT_EQ(takeAll(connection, 4), (std::vector<std::string>{"{\"a\":1}\n", "{\"b\":2}\n", "", "z"}));
+    EXPECT_EQ(connection->getLossReason(), CClientSocket::LossReason::None);
+}
+
+TEST_F(ClientConnection, AHeaderThatIsNotFourDigitsClosesTheConnection)
+{
+    nettest::LoopbackPeer peer;
+    CClientSocket* connection = connected(peer);
+    ASSERT_TRUE(peer.write(frame("{\"a\":1}\n") + "x1y2" + frame("z")));
+    ASSERT_TRUE(waitFor([&] { return connection->IsDisconnecting(); }));
+    EXPECT_EQ(connection->getLossReason(), CClientSocket::LossReason::FramingLost);
+    // What came before stays for the owner; the peer sees the connection end.
+    EXPECT_EQ(takeAll(connection, 1), std::vector<std::string>{"{\"a\":1}\n"});
+    bool ended = false;
+    peer.readToEnd(ended);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(connection->getRecvQueueSize(), 0u);
+    EXPECT_TRUE(waitFor([&] { return connection->getReferenceCount() == 1; }));
+}
+
+TEST_F(ClientConnection, AReceiveQueueFilledToItsBoundStaysOneMoreCommandClosesIt)
+{
+    // Each bound on its own: many small frames, and fewer of the largest size.
+    struct Case {
+        const char* bound;
+        std::string body;
+        size_t fit; // commands that fill the queue to its bound
+    };
+    const Case cases[] = {
+        {"commands", "{}", CClientSocket::kMaxRecvQueueCommands},
+        {"bytes", std::string(CClientSocket::kMaxBodySize, 'b'),
+         CClientSocket::kMaxRecvQueueBytes / CClientSocket::kMaxBodySize},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bound);
+        nettest::LoopbackPeer peer;
+        CClientSocket* connection = connected(peer);
+        std::string flood;
+        for (size_t i = 0; i < c.fit; ++i)
+            flood += frame(c.body);
+        ASSERT_TRUE(peer.write(flood));
+        ASSERT_TRUE(waitFor([&] { return connection->getRecvQueueSize() == c.fit; }));
+        EXPECT_FALSE(connection->IsDisconnecting());
+
+        // A command taken makes room for one more, and no more than one.
+        connection->removeRecvCommand();
+        ASSERT_TRUE(peer.write(frame(c.body)));
+        ASSERT_TRUE(waitFor([&] { return connection->getRecvQueueSize() == c.fit; }));
+        EXPECT_FALSE(connection->IsDisconnecting());
+
+        ASSERT_TRUE(peer.write(frame(c.body) + frame(c.body)));
+        ASSERT_TRUE(waitFor([&] { return connection->IsDisconnecting(); }));
+        EXPECT_EQ(connection->getLossReason(), CClientSocket::LossReason::RecvQueueFull);
+        EXPECT_EQ(connection->getRecvQueueSize(), c.fit);
+        bool ended = false;
+        peer.readToEnd(ended);
+        EXPECT_TRUE(ended) << "the flooding peer still has an open connection";
+    }
+}
+
+TEST_F(ClientConnection, AFloodingPeerIsCutOffWithTheQueueBounded)
+{
+    // A peer that writes far more than the queue holds, as fast as it can, while nothing is taken.
+    nettest::LoopbackPeer peer;
+    CClientSocket* connection = connected(peer);
+    const std::string burst = [] {
+        std::string frames;
+        for (int i = 0; i < 64; ++i)
+            frames += frame(std::string(CClientSocket::kMaxBodySize, 'f'));
+        return frames;
+    }();
+    bool written = true;
+    for (int i = 0; i < 200 && written; ++i) // up to 128 MB; the client closes long before
+        written = peer.write(burst);
+    EXPECT_FALSE(written) << "the client never closed the flooded connection";
+    EXPECT_TRUE(connection->IsDisconnecting());
+    EXPECT_EQ(connection->getLossReason(), CClientSocket::LossReason::RecvQueueFull);
+    EXPECT_LE(connection->getRecvQueueSize(), CClientSocket::kMaxRecvQueueCommands);
+    size_t bytes = 0;
+    while (RecvCommand* command = connection->getRecvCommand()) {
+        bytes += command->getSize();
+        connection->removeRecvCommand();
+    }
+    EXPECT_LE(bytes, CClientSocket::kMaxRecvQueueBytes);
 }
 
 TEST_F(ClientConnection, FrameSplitAtEveryOffsetBecomesOneCommand)
@@ -175,6 +258,7 @@ TEST_F(ClientConnection, PeerCloseMarksTheConnectionLostAndKeepsQueuedCommands)
     ASSERT_TRUE(waitFor([&] { return connection->getRecvQueueSize() == 1; }));
     peer.closeClient();
     EXPECT_TRUE(waitFor([&] { return connection->IsDisconnecting(); }));
+    EXPECT_EQ(connection->getLossReason(), CClientSocket::LossReason::PeerClosed);
     ASSERT_NE(connection->getRecvCommand(), nullptr);
     EXPECT_STREQ(connection->getRecvCommand()->getData(), "last");
     // Both threads have ended and handed their references back.

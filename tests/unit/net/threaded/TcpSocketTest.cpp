@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <csignal>
 #include <thread>
 
 namespace {
@@ -79,6 +81,44 @@ TEST(TCPClientSocket, CloseWakesABlockedReceiveWithoutASignal)
     char buffer[4];
     EXPECT_EQ(socket.SendData("x", 1), -1);
     EXPECT_EQ(socket.RecvData(buffer, sizeof(buffer)), -1);
+}
+
+// Counts broken-pipe signals instead of letting them end the process, as they would in the client,
+// which does not ignore them.
+std::atomic<int> g_brokenPipeSignals{0};
+void countBrokenPipe(int)
+{
+    ++g_brokenPipeSignals;
+}
+
+TEST(TCPClientSocket, SendAfterThePeerClosedFailsWithCode29AndRaisesNoSignal)
+{
+    struct sigaction counting {};
+    counting.sa_handler = countBrokenPipe;
+    sigemptyset(&counting.sa_mask);
+    struct sigaction previous {};
+    ASSERT_EQ(sigaction(SIGPIPE, &counting, &previous), 0);
+    g_brokenPipeSignals = 0;
+
+    nettest::LoopbackPeer peer;
+    TCPClientSocket socket(loopback(), peer.port());
+    ASSERT_TRUE(peer.accept());
+    peer.closeClient();
+    // The first write after the close may still be taken; the peer answers it with a reset, and
+    // the next write meets the broken pipe.
+    ssize_t result = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (result >= 0 && std::chrono::steady_clock::now() < deadline) {
+        result = socket.SendData("ping", 4);
+        if (result >= 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    sigaction(SIGPIPE, &previous, nullptr);
+
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(socket.GetLastError().GetErrorCode(), SocketException::errNotConnected);
+    EXPECT_FALSE(socket.IsConnected());
+    EXPECT_EQ(g_brokenPipeSignals.load(), 0) << "a send raised SIGPIPE, which ends the client";
 }
 
 TEST(TCPClientSocket, ReceiveWhenNotConnectedReportsCode29)
