@@ -22,12 +22,7 @@ void CLRealGameLayer::setLinks(Links links)
 CLRealGameLayer* CLRealGameLayer::create(float width, float height)
 {
     auto* layer = new CLRealGameLayer();
-    if (!layer->init(width, height)) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::finishCreate(layer, layer->init(width, height));
 }
 
 CLRealGameLayer::~CLRealGameLayer()

@@ -53,12 +53,7 @@ std::string text(const char* key)
 GameVolumeSet* GameVolumeSet::create()
 {
     auto* popup = new GameVolumeSet();
-    if (!popup->init()) {
-        popup->release();
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
+    return engine::finishCreate(popup, popup->init());
 }
 
 void GameVolumeSet::ReadSaved(int& music, int& effect)

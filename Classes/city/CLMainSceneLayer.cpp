@@ -106,12 +106,7 @@ void sendEmpty(int msgid)
 CLMainSceneLayer* CLMainSceneLayer::create()
 {
     auto* scene = new CLMainSceneLayer();
-    if (!scene->init()) {
-        scene->release();
-        return nullptr;
-    }
-    scene->autorelease();
-    return scene;
+    return engine::finishCreate(scene, scene->init());
 }
 
 bool CLMainSceneLayer::init()

@@ -8,12 +8,8 @@ CLShelfPanel* CLShelfPanel::create(const Json::Value& shelfObject, engine::Node*
                                    engine::MenuItem::Callback callback)
 {
     auto* panel = new CLShelfPanel();
-    if (!panel->initPanel(shelfObject, normalSprite, selectedSprite, disabledSprite, std::move(callback))) {
-        delete panel;
-        return nullptr;
-    }
-    panel->autorelease();
-    return panel;
+    return engine::finishCreate(
+        panel, panel->initPanel(shelfObject, normalSprite, selectedSprite, disabledSprite, std::move(callback)));
 }
 
 bool CLShelfPanel::initPanel(const Json::Value& shelfObject, engine::Node* normal, engine::Node* selected,

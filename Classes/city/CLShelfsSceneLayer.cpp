@@ -160,12 +160,7 @@ std::string CLShelfsSceneLayer::formatCoolTime(int seconds)
 CLShelfsSceneLayer* CLShelfsSceneLayer::create()
 {
     auto* layer = new CLShelfsSceneLayer();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::finishCreate(layer, layer->init());
 }
 
 bool CLShelfsSceneLayer::readReply(Json::Value& reply)

@@ -23,12 +23,7 @@ std::string numberText(int value)
 WealthBar* WealthBar::create(Kind kind, int balance, bool addButton)
 {
     auto* bar = new WealthBar();
-    if (!bar->init(kind, balance, addButton)) {
-        bar->release();
-        return nullptr;
-    }
-    bar->autorelease();
-    return bar;
+    return engine::finishCreate(bar, bar->init(kind, balance, addButton));
 }
 
 bool WealthBar::init(Kind kind, int balance, bool addButton)

@@ -14,12 +14,7 @@
 CLFightPropItem* CLFightPropItem::create(int propNo, engine::Ref* target, Callback callback, bool topicCard)
 {
     auto* item = new CLFightPropItem();
-    if (!item->init(propNo, target, std::move(callback), topicCard)) {
-        item->release();
-        return nullptr;
-    }
-    item->autorelease();
-    return item;
+    return engine::finishCreate(item, item->init(propNo, target, std::move(callback), topicCard));
 }
 
 bool CLFightPropItem::init(int propNo, engine::Ref* target, Callback callback, bool topicCard)

@@ -208,12 +208,7 @@ std::map<int, int> CLPveSceneLayer::CountCards(const Json::Value& cards)
 CLPveSceneLayer* CLPveSceneLayer::create(bool smStyle)
 {
     auto* layer = new CLPveSceneLayer();
-    if (!layer->init(smStyle)) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::finishCreate(layer, layer->init(smStyle));
 }
 
 engine::Size CLPveSceneLayer::windowSize() const

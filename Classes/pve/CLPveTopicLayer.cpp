@@ -48,12 +48,7 @@ const Json::Value& member(const Json::Value& body, const char* key)
 CLPveTopicLayer* CLPveTopicLayer::create(const Json::Value& reply, bool pveStyle, CLPveTopicOwner* owner)
 {
     auto* layer = new CLPveTopicLayer();
-    if (!layer->init(reply, pveStyle, owner)) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::finishCreate(layer, layer->init(reply, pveStyle, owner));
 }
 
 bool CLPveTopicLayer::tall() const
