@@ -38,9 +38,9 @@ constexpr const char* kAbout = "Image/PublicUI/group-vector.png";
 
 int percentOf(const Json::Value& saved, const char* key)
 {
-    if (!saved.isObject() || !saved.isMember(key))
+    if (!hasMember(saved, key))
         return CLSoundManager::kDefaultPercent;
-    return std::clamp(asIntModestyle(saved[key]), 0, 100);
+    return std::clamp(asIntModestyle(memberOf(saved, key)), 0, 100);
 }
 
 std::string text(const char* key)

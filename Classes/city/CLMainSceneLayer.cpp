@@ -6,6 +6,8 @@
 #include "app/GameVolumeSet.h"
 #include "Common/Button.h"
 #include "Common/CLChangeString.h"
+#include "Common/NumberText.h"
+#include "Common/RefUnits.h"
 #include "Common/TiShiLayer.h"
 #include "city/CLShelfsSceneLayer.h"
 #include "city/NoviceGuide.h"
@@ -76,22 +78,9 @@ constexpr SlotPlace kSlots[CLMainSceneLayer::kSlotCount] = {
     {72.34707f, 23.218998f, 64.11411f, 150.0f},      {44.069912f, 55.98065f, -21.153845f, 82.73381f},
 };
 
-float refUnits(float value)
-{
-    const float csf = engine::Director::getInstance().getContentScaleFactor();
-    return csf > 0 ? value / csf : value;
-}
-
 engine::Size winSize()
 {
     return engine::Director::getInstance().getWinSize();
-}
-
-std::string numberText(int value)
-{
-    char text[24];
-    std::snprintf(text, sizeof text, "%d", value);
-    return text;
 }
 
 void sendEmpty(int msgid)

@@ -7,6 +7,7 @@
 
 #include "Common/Button.h"
 #include "Common/CLChangeString.h"
+#include "Common/NumberText.h"
 #include "Common/RefUnits.h"
 #include "app/CLAnalyticsEvents.h"
 #include "app/CLSceneManager.h"
@@ -73,11 +74,6 @@ CLShelfPanel* panelOfItem(engine::Ref* sender)
     auto* item = dynamic_cast<engine::Node*>(sender);
     engine::Node* menu = item ? item->getParent() : nullptr;
     return menu ? dynamic_cast<CLShelfPanel*>(menu->getParent()) : nullptr;
-}
-
-std::string numberText(int value)
-{
-    return std::to_string(value);
 }
 
 } // namespace
@@ -194,8 +190,8 @@ bool CLShelfsSceneLayer::init()
     setContentSize(engine::Director::getInstance().getWinSize());
     CLSoundManager::sharedSoundManager()->PlayEffectSound(kShowSound);
     CLSceneManager* manager = scenes();
-    if (reply.isMember("gifts"))
-        manager->setiCleanNeedNum(asIntModestyle(reply["gifts"]));
+    if (hasMember(reply, "gifts"))
+        manager->setiCleanNeedNum(asIntModestyle(memberOf(reply, "gifts")));
     nStoreNo = asIntModestyle(memberOf(reply, "storeno"));
     nStartNum = asIntModestyle(memberOf(reply, "startnum"));
     if (UserInfo* user = profile())

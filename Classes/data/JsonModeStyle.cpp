@@ -184,3 +184,8 @@ const Json::Value& memberOf(const Json::Value& object, const char* key)
     const Json::Value* found = object.find(key, key + std::char_traits<char>::length(key));
     return found ? *found : null;
 }
+
+bool hasMember(const Json::Value& object, const char* key)
+{
+    return object.isObject() && object.find(key, key + std::char_traits<char>::length(key)) != nullptr;
+}
