@@ -15,6 +15,7 @@
 #include "data/CLPlayerManager.h"
 #include "data/JsonDataManager.h"
 #include "data/JsonModeStyle.h"
+#include "data/SaturatingInt.h"
 #include "net/CLNetWorkManager.h"
 #include "pve/CLPveSceneLayer.h"
 #include "pvp/UserInfoSprite.h"
@@ -287,6 +288,8 @@ void CLShelfsSceneLayer::addExit()
 
 void CLShelfsSceneLayer::addShelves(const Json::Value& shelfs)
 {
+    // Summed wide and clamped: each shelf's stars may be any int the server sends.
+    long long stars = nAllStars;
     for (int k = 1; k <= kShelfCount; ++k) {
         const Json::Value& element = shelfs[k];
         const int no = asIntModestyle(memberOf(element, "No"));
@@ -308,10 +311,11 @@ void CLShelfsSceneLayer::addShelves(const Json::Value& shelfs)
         panel->setPosition(CLSceneManager::GetProportionPon2(getContentSize(), place.x, place.y));
         addChild(panel, place.z, no);
         vShelfPanels.push_back(panel);
-        nAllStars += panel->getpShelfData()->getnStars();
+        stars += panel->getpShelfData()->getnStars();
         if (k == 1)
             NoviceGuide::show(GuidePoint::ShelvesFirstShelf, panel->getpItem());
     }
+    nAllStars = clampToInt(stars);
 }
 
 void CLShelfsSceneLayer::addShopManager(const Json::Value& element)

@@ -21,6 +21,7 @@
 #include "data/CLPlayerManager.h"
 #include "data/JsonDataManager.h"
 #include "data/JsonModeStyle.h"
+#include "data/SaturatingInt.h"
 #include "data/UserInfo.h"
 #include "data/playerCardJueseInfo.h"
 
@@ -777,7 +778,7 @@ void CLPveSceneLayer::UsePropSucces(const Json::Value& reply)
     }
     const std::string effect = asStringModeStyle(memberOf(reply, "class"));
     if (effect == "D1") {
-        nSchTime += asIntModestyle(memberOf(reply, "arg2"));
+        nSchTime = saturatingAdd(nSchTime, asIntModestyle(memberOf(reply, "arg2")));
         if (pSchedueTTF)
             pSchedueTTF->setScale(1.0f);
         setTimerDigits(nSchTime);
@@ -1188,7 +1189,7 @@ void CLPveSceneLayer::WinUiCallBack(engine::Node* widget)
     case 1003: {
         if (widget->getName() == "ddd")
             return;
-        nShelfNo += 1;
+        nShelfNo = saturatingAdd(nShelfNo, 1);
         Json::Value request(Json::objectValue);
         request["storeNo"] = nStoreNo;
         request["shelfNo"] = nShelfNo;
