@@ -20,23 +20,13 @@ constexpr float kLockTurnSeconds = 0.1f;
 Button* Button::createBtn(const std::string& picture)
 {
     auto* button = new Button();
-    if (!button->initWithPicture(picture)) {
-        button->release();
-        return nullptr;
-    }
-    button->autorelease();
-    return button;
+    return engine::finishCreate(button, button->initWithPicture(picture));
 }
 
 Button* Button::createBtn(const std::string& picture, const std::string& overlayPicture)
 {
     auto* button = new Button();
-    if (!button->initWithPictures(picture, overlayPicture)) {
-        button->release();
-        return nullptr;
-    }
-    button->autorelease();
-    return button;
+    return engine::finishCreate(button, button->initWithPictures(picture, overlayPicture));
 }
 
 bool Button::initWithPicture(const std::string& picture)

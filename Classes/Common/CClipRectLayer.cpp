@@ -7,12 +7,7 @@
 CClipRectLayer* CClipRectLayer::create(float width, float height)
 {
     auto* layer = new CClipRectLayer();
-    if (!layer->init(width, height)) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::finishCreate(layer, layer->init(width, height));
 }
 
 bool CClipRectLayer::init(float width, float height)

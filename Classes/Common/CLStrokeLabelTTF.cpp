@@ -11,12 +11,7 @@ CLStrokeLabelTTF* CLStrokeLabelTTF::create(const std::string& text, const std::s
                                            const engine::Color3B& strokeColour)
 {
     auto* label = new CLStrokeLabelTTF();
-    if (!label->init(text, fontName, fontSize, strokeWidth, textColour, strokeColour)) {
-        label->release();
-        return nullptr;
-    }
-    label->autorelease();
-    return label;
+    return engine::finishCreate(label, label->init(text, fontName, fontSize, strokeWidth, textColour, strokeColour));
 }
 
 bool CLStrokeLabelTTF::init(const std::string& text, const std::string& fontName, float fontSize, float strokeWidth,

@@ -31,12 +31,7 @@ bool isPlainName(const std::string& name)
 CardSprite* CardSprite::create(int itemNo)
 {
     auto* card = new CardSprite();
-    if (!card->init(itemNo)) {
-        card->release();
-        return nullptr;
-    }
-    card->autorelease();
-    return card;
+    return engine::finishCreate(card, card->init(itemNo));
 }
 
 CardSprite::Kind CardSprite::kindOf(int artType, int itemNo)

@@ -8,12 +8,7 @@
 DProgressBar* DProgressBar::create(engine::Sprite* backgroundSprite, engine::Sprite* progressSprite)
 {
     auto* bar = new DProgressBar();
-    if (!bar->initWithSprites(backgroundSprite, progressSprite)) {
-        bar->release();
-        return nullptr;
-    }
-    bar->autorelease();
-    return bar;
+    return engine::finishCreate(bar, bar->initWithSprites(backgroundSprite, progressSprite));
 }
 
 DProgressBar* DProgressBar::create(const std::string& backgroundPicture, const std::string& progressPicture)

@@ -5,12 +5,7 @@
 DlgLayerBtnA* DlgLayerBtnA::createBtn(const std::string& buttonText, const std::string& message)
 {
     auto* dialog = new DlgLayerBtnA();
-    if (!dialog->initWithTexts(buttonText, message)) {
-        dialog->release();
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return engine::finishCreate(dialog, dialog->initWithTexts(buttonText, message));
 }
 
 bool DlgLayerBtnA::initWithTexts(const std::string& buttonText, const std::string& message)

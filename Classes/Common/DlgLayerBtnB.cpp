@@ -6,12 +6,7 @@ DlgLayerBtnB* DlgLayerBtnB::createBtn(const std::string& leftText, const std::st
                                       const std::string& message)
 {
     auto* dialog = new DlgLayerBtnB();
-    if (!dialog->initWithTexts(leftText, rightText, message)) {
-        dialog->release();
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return engine::finishCreate(dialog, dialog->initWithTexts(leftText, rightText, message));
 }
 
 bool DlgLayerBtnB::initWithTexts(const std::string& leftText, const std::string& rightText,

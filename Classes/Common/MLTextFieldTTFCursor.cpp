@@ -25,12 +25,7 @@ MLTextFieldTTFCursor* MLTextFieldTTFCursor::textFieldWithWidthAndHeight(float wi
                                                                         const engine::Color3B& colour)
 {
     auto* field = new MLTextFieldTTFCursor();
-    if (!field->initWithWidthAndHeight(width, height, alignment, fontName, colour)) {
-        field->release();
-        return nullptr;
-    }
-    field->autorelease();
-    return field;
+    return engine::finishCreate(field, field->initWithWidthAndHeight(width, height, alignment, fontName, colour));
 }
 
 bool MLTextFieldTTFCursor::initWithWidthAndHeight(float width, float height, int alignment,

@@ -7,12 +7,7 @@ MLTextFieldTTFLayer* MLTextFieldTTFLayer::create(const std::string& backgroundPi
                                                  const engine::Color3B& colour)
 {
     auto* box = new MLTextFieldTTFLayer();
-    if (!box->init(backgroundPicture, width, height, alignment, fontName, colour)) {
-        box->release();
-        return nullptr;
-    }
-    box->autorelease();
-    return box;
+    return engine::finishCreate(box, box->init(backgroundPicture, width, height, alignment, fontName, colour));
 }
 
 bool MLTextFieldTTFLayer::init(const std::string& backgroundPicture, float width, float height, int alignment,

@@ -10,12 +10,7 @@
 TiShiLayer* TiShiLayer::create(const std::string& text)
 {
     auto* tip = new TiShiLayer();
-    if (!tip->initWithText(text)) {
-        tip->release();
-        return nullptr;
-    }
-    tip->autorelease();
-    return tip;
+    return engine::finishCreate(tip, tip->initWithText(text));
 }
 
 bool TiShiLayer::initWithText(const std::string& text)

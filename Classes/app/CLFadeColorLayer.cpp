@@ -3,12 +3,7 @@
 CLFadeColorLayer* CLFadeColorLayer::create(const engine::Color4B& colour, float width, float height)
 {
     auto* layer = new CLFadeColorLayer();
-    if (!layer->initWithColor(colour, width, height)) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::finishCreate(layer, layer->initWithColor(colour, width, height));
 }
 
 bool CLFadeColorLayer::initWithColor(const engine::Color4B& colour, float width, float height)

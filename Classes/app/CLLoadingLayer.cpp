@@ -30,12 +30,7 @@ std::string iconPicture(int picture)
 CLLoadingLayer* CLLoadingLayer::create(float width, float height)
 {
     auto* layer = new CLLoadingLayer();
-    if (!layer->init(width, height)) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::finishCreate(layer, layer->init(width, height));
 }
 
 float CLLoadingLayer::csf() const

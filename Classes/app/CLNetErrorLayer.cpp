@@ -14,12 +14,7 @@
 CLNetErrorLayer* CLNetErrorLayer::create(const std::string& textKey)
 {
     auto* layer = new CLNetErrorLayer();
-    if (!layer->init(textKey)) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::finishCreate(layer, layer->init(textKey));
 }
 
 bool CLNetErrorLayer::init(const std::string& textKey)

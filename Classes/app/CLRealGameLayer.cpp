@@ -13,12 +13,7 @@
 CLRealGameLayer* CLRealGameLayer::create(float width, float height)
 {
     auto* layer = new CLRealGameLayer();
-    if (!layer->init(width, height)) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::finishCreate(layer, layer->init(width, height));
 }
 
 CLRealGameLayer::~CLRealGameLayer()

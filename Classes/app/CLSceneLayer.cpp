@@ -5,12 +5,7 @@
 CLSceneLayer* CLSceneLayer::create()
 {
     auto* layer = new CLSceneLayer();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::finishCreate(layer, layer->init());
 }
 
 bool CLSceneLayer::init()

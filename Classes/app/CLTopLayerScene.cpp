@@ -20,12 +20,7 @@
 CLTopLayerScene* CLTopLayerScene::create()
 {
     auto* scene = new CLTopLayerScene();
-    if (!scene->init()) {
-        scene->release();
-        return nullptr;
-    }
-    scene->autorelease();
-    return scene;
+    return engine::finishCreate(scene, scene->init());
 }
 
 bool CLTopLayerScene::init()

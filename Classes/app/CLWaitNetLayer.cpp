@@ -11,12 +11,7 @@
 CLWaitNetLayer* CLWaitNetLayer::create()
 {
     auto* layer = new CLWaitNetLayer();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::finishCreate(layer, layer->init());
 }
 
 bool CLWaitNetLayer::init()

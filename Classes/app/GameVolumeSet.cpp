@@ -38,9 +38,9 @@ constexpr const char* kAbout = "Image/PublicUI/group-vector.png";
 
 int percentOf(const Json::Value& saved, const char* key)
 {
-    if (!saved.isObject() || !saved.isMember(key))
+    if (!hasMember(saved, key))
         return CLSoundManager::kDefaultPercent;
-    return std::clamp(asIntModestyle(saved[key]), 0, 100);
+    return std::clamp(asIntModestyle(memberOf(saved, key)), 0, 100);
 }
 
 std::string text(const char* key)
@@ -53,12 +53,7 @@ std::string text(const char* key)
 GameVolumeSet* GameVolumeSet::create()
 {
     auto* popup = new GameVolumeSet();
-    if (!popup->init()) {
-        popup->release();
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
+    return engine::finishCreate(popup, popup->init());
 }
 
 void GameVolumeSet::ReadSaved(int& music, int& effect)

@@ -15,12 +15,7 @@
 GirlGuidelinesLayer* GirlGuidelinesLayer::create(const std::string& key)
 {
     auto* layer = new GirlGuidelinesLayer();
-    if (!layer->initGirl(key)) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::finishCreate(layer, layer->initGirl(key));
 }
 
 GirlGuidelinesLayer* GirlGuidelinesLayer::SetJustGuideGirl(const std::string& key)

@@ -30,12 +30,7 @@ engine::Scene* HelloWorld::scene()
 HelloWorld* HelloWorld::create()
 {
     auto* layer = new HelloWorld();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::finishCreate(layer, layer->init());
 }
 
 bool HelloWorld::init()

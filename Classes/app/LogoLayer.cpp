@@ -20,12 +20,7 @@ engine::Scene* LogoLayer::scene()
 LogoLayer* LogoLayer::create()
 {
     auto* layer = new LogoLayer();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::finishCreate(layer, layer->init());
 }
 
 bool LogoLayer::init()

@@ -38,12 +38,7 @@ void keepForThisFrame(engine::Node* node)
 NoviceGuidelinesLayer* NoviceGuidelinesLayer::create(engine::Node* target, float handScale, const std::string& key)
 {
     auto* layer = new NoviceGuidelinesLayer();
-    if (!layer->initGuide(target, handScale, key)) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::finishCreate(layer, layer->initGuide(target, handScale, key));
 }
 
 void NoviceGuidelinesLayer::setGuideWidget(engine::Node* widget)

@@ -18,12 +18,7 @@
 UserInfoSprite* UserInfoSprite::create()
 {
     auto* panel = new UserInfoSprite();
-    if (!panel->init()) {
-        panel->release();
-        return nullptr;
-    }
-    panel->autorelease();
-    return panel;
+    return engine::finishCreate(panel, panel->init());
 }
 
 bool UserInfoSprite::init()

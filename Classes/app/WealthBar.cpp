@@ -2,33 +2,16 @@
 
 #include "app/CLSceneManager.h"
 #include "Common/Button.h"
+#include "Common/NumberText.h"
 #include "Common/RefUnits.h"
 
 #include "engine/LabelBMFont.h"
 #include "engine/Log.h"
 
-#include <cstdio>
-
-namespace {
-
-std::string numberText(int value)
-{
-    char text[24];
-    std::snprintf(text, sizeof text, "%d", value);
-    return text;
-}
-
-} // namespace
-
 WealthBar* WealthBar::create(Kind kind, int balance, bool addButton)
 {
     auto* bar = new WealthBar();
-    if (!bar->init(kind, balance, addButton)) {
-        bar->release();
-        return nullptr;
-    }
-    bar->autorelease();
-    return bar;
+    return engine::finishCreate(bar, bar->init(kind, balance, addButton));
 }
 
 bool WealthBar::init(Kind kind, int balance, bool addButton)

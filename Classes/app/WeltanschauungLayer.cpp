@@ -18,12 +18,7 @@ constexpr int kLastPage = 6; // pages 0 ... 6 are shown
 WeltanschauungLayer* WeltanschauungLayer::create()
 {
     auto* layer = new WeltanschauungLayer();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::finishCreate(layer, layer->init());
 }
 
 std::string WeltanschauungLayer::pageFileName(int page, double aspectRatio)

@@ -11,6 +11,8 @@
 #include "city/NoviceGuide.h"
 #include "Common/Button.h"
 #include "Common/CLChangeString.h"
+#include "Common/NumberText.h"
+#include "Common/RefUnits.h"
 #include "Common/TiShiLayer.h"
 #include "data/CLPlayerManager.h"
 #include "data/UserInfo.h"
@@ -72,22 +74,9 @@ constexpr SlotPlace kSlots[CLMainSceneLayer::kSlotCount] = {
     {72.34707f, 23.218998f, 64.11411f, 150.0f},      {44.069912f, 55.98065f, -21.153845f, 82.73381f},
 };
 
-float refUnits(float value)
-{
-    const float csf = engine::Director::getInstance().getContentScaleFactor();
-    return csf > 0 ? value / csf : value;
-}
-
 engine::Size winSize()
 {
     return engine::Director::getInstance().getWinSize();
-}
-
-std::string numberText(int value)
-{
-    char text[24];
-    std::snprintf(text, sizeof text, "%d", value);
-    return text;
 }
 
 void sendEmpty(int msgid)
@@ -102,12 +91,7 @@ void sendEmpty(int msgid)
 CLMainSceneLayer* CLMainSceneLayer::create()
 {
     auto* scene = new CLMainSceneLayer();
-    if (!scene->init()) {
-        scene->release();
-        return nullptr;
-    }
-    scene->autorelease();
-    return scene;
+    return engine::finishCreate(scene, scene->init());
 }
 
 bool CLMainSceneLayer::init()

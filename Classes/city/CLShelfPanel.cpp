@@ -1,5 +1,7 @@
 #include "city/CLShelfPanel.h"
 
+#include "data/SaturatingInt.h"
+
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
 
@@ -8,12 +10,8 @@ CLShelfPanel* CLShelfPanel::create(const Json::Value& shelfObject, engine::Node*
                                    engine::MenuItem::Callback callback)
 {
     auto* panel = new CLShelfPanel();
-    if (!panel->initPanel(shelfObject, normalSprite, selectedSprite, disabledSprite, std::move(callback))) {
-        delete panel;
-        return nullptr;
-    }
-    panel->autorelease();
-    return panel;
+    return engine::finishCreate(
+        panel, panel->initPanel(shelfObject, normalSprite, selectedSprite, disabledSprite, std::move(callback)));
 }
 
 bool CLShelfPanel::initPanel(const Json::Value& shelfObject, engine::Node* normal, engine::Node* selected,
@@ -31,7 +29,7 @@ bool CLShelfPanel::initPanel(const Json::Value& shelfObject, engine::Node* norma
     pMenu = engine::Menu::createWithItem(pItem);
     pMenu->setAnchorPoint(engine::Vec2(0, 0));
     pMenu->setPosition(engine::Vec2(0, 0));
-    addChild(pMenu, 0, pShelfData->getnNomber() + kMenuTagOffset);
+    addChild(pMenu, 0, saturatingAdd(pShelfData->getnNomber(), kMenuTagOffset));
     // The panel is as big as its picture shows, so anchors and percentages refer to the picture.
     const engine::Size item = pItem->getContentSize();
     setContentSize(engine::Size(item.width * kItemScale, item.height * kItemScale));

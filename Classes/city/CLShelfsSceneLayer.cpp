@@ -10,10 +10,12 @@
 #include "city/NoviceGuide.h"
 #include "Common/Button.h"
 #include "Common/CLChangeString.h"
+#include "Common/NumberText.h"
 #include "Common/RefUnits.h"
 #include "data/CLPlayerManager.h"
 #include "data/JsonDataManager.h"
 #include "data/JsonModeStyle.h"
+#include "data/SaturatingInt.h"
 
 #include "engine/ActionsComposite.h"
 #include "engine/ActionsInstant.h"
@@ -68,11 +70,6 @@ CLShelfPanel* panelOfItem(engine::Ref* sender)
     return menu ? dynamic_cast<CLShelfPanel*>(menu->getParent()) : nullptr;
 }
 
-std::string numberText(int value)
-{
-    return std::to_string(value);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- messages
@@ -122,12 +119,7 @@ std::string CLShelfsSceneLayer::formatCoolTime(int seconds)
 CLShelfsSceneLayer* CLShelfsSceneLayer::create()
 {
     auto* layer = new CLShelfsSceneLayer();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::finishCreate(layer, layer->init());
 }
 
 bool CLShelfsSceneLayer::readReply(Json::Value& reply)
@@ -161,8 +153,8 @@ bool CLShelfsSceneLayer::init()
     setContentSize(engine::Director::getInstance().getWinSize());
     CLSoundManager::sharedSoundManager()->PlayEffectSound(kShowSound);
     CLSceneManager* manager = scenes();
-    if (reply.isMember("gifts"))
-        manager->setiCleanNeedNum(asIntModestyle(reply["gifts"]));
+    if (hasMember(reply, "gifts"))
+        manager->setiCleanNeedNum(asIntModestyle(memberOf(reply, "gifts")));
     nStoreNo = asIntModestyle(memberOf(reply, "storeno"));
     nStartNum = asIntModestyle(memberOf(reply, "startnum"));
     if (UserInfo* user = profile())
@@ -258,6 +250,8 @@ void CLShelfsSceneLayer::addExit()
 
 void CLShelfsSceneLayer::addShelves(const Json::Value& shelfs)
 {
+    // Summed wide and clamped: each shelf's stars may be any int the server sends.
+    long long stars = nAllStars;
     for (int k = 1; k <= kShelfCount; ++k) {
         const Json::Value& element = shelfs[k];
         const int no = asIntModestyle(memberOf(element, "No"));
@@ -279,10 +273,11 @@ void CLShelfsSceneLayer::addShelves(const Json::Value& shelfs)
         panel->setPosition(CLSceneManager::GetProportionPon2(getContentSize(), place.x, place.y));
         addChild(panel, place.z, no);
         vShelfPanels.push_back(panel);
-        nAllStars += panel->getpShelfData()->getnStars();
+        stars += panel->getpShelfData()->getnStars();
         if (k == 1)
             NoviceGuide::show(GuidePoint::ShelvesFirstShelf, panel->getpItem());
     }
+    nAllStars = clampToInt(stars);
 }
 
 void CLShelfsSceneLayer::addShopManager(const Json::Value& element)

@@ -1,5 +1,7 @@
 #include "data/JsonModeStyle.h"
 
+#include "data/SaturatingInt.h"
+
 #include <json/reader.h>
 #include <json/writer.h>
 
@@ -10,15 +12,6 @@
 #include <sstream>
 
 namespace {
-
-int clampToInt(long long value)
-{
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
-}
 
 int realToInt(double value)
 {
@@ -183,4 +176,9 @@ const Json::Value& memberOf(const Json::Value& object, const char* key)
         return null;
     const Json::Value* found = object.find(key, key + std::char_traits<char>::length(key));
     return found ? *found : null;
+}
+
+bool hasMember(const Json::Value& object, const char* key)
+{
+    return object.isObject() && object.find(key, key + std::char_traits<char>::length(key)) != nullptr;
 }

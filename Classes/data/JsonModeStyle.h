@@ -37,3 +37,6 @@ std::string writeStyledJson(const Json::Value& value);
 // member. jsoncpp's own operator[] refuses (throws) on arrays and scalars; outside values go
 // through this instead.
 const Json::Value& memberOf(const Json::Value& object, const char* key);
+
+// Whether `object` is an object holding the member `key`; false for every other kind of value.
+bool hasMember(const Json::Value& object, const char* key);

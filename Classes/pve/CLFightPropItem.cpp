@@ -1,6 +1,7 @@
 #include "pve/CLFightPropItem.h"
 
 #include "app/CLSceneManager.h"
+#include "Common/CardSprite.h"
 #include "Common/RefUnits.h"
 #include "data/JsonDataManager.h"
 #include "data/CLPlayerManager.h"
@@ -10,16 +11,13 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 
+#include <algorithm>
+
 
 CLFightPropItem* CLFightPropItem::create(int propNo, engine::Ref* target, Callback callback, bool topicCard)
 {
     auto* item = new CLFightPropItem();
-    if (!item->init(propNo, target, std::move(callback), topicCard)) {
-        item->release();
-        return nullptr;
-    }
-    item->autorelease();
-    return item;
+    return engine::finishCreate(item, item->init(propNo, target, std::move(callback), topicCard));
 }
 
 bool CLFightPropItem::init(int propNo, engine::Ref* target, Callback callback, bool topicCard)
@@ -60,7 +58,9 @@ bool CLFightPropItem::init(int propNo, engine::Ref* target, Callback callback, b
     pNumLabel->setPosition(CLSceneManager::GetProportionPon2(size, 55, 66));
     addChild(pNumLabel, 2);
     if (bTopicCard && record) {
-        for (int k = 1; k <= record->getnArtClassValue(); ++k) {
+        // The star count comes from a data file that a package may replace: a card shows a bounded row.
+        const int stars = std::min(record->getnArtClassValue(), CardSprite::kMaxStars);
+        for (int k = 1; k <= stars; ++k) {
             engine::Sprite* star = engine::Sprite::create(kCardStar);
             if (!star)
                 break;

@@ -14,12 +14,7 @@
 CLPveGiveupLayer* CLPveGiveupLayer::create()
 {
     auto* layer = new CLPveGiveupLayer();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::finishCreate(layer, layer->init());
 }
 
 bool CLPveGiveupLayer::init()

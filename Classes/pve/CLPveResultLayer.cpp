@@ -34,12 +34,7 @@ CLSceneManager* scenes()
 CLPveResultLayer* CLPveResultLayer::create()
 {
     auto* layer = new CLPveResultLayer();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::finishCreate(layer, layer->init());
 }
 
 bool CLPveResultLayer::init()

@@ -33,12 +33,7 @@ std::string withNumber(std::string text, int number)
 CLPveSMangerLayer* CLPveSMangerLayer::create(int shelfNo, int status)
 {
     auto* layer = new CLPveSMangerLayer();
-    if (!layer->init(shelfNo, status)) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::finishCreate(layer, layer->init(shelfNo, status));
 }
 
 bool CLPveSMangerLayer::init(int shelfNo, int status)

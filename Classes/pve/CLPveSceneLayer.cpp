@@ -19,6 +19,7 @@
 #include "data/CLPlayerManager.h"
 #include "data/JsonDataManager.h"
 #include "data/JsonModeStyle.h"
+#include "data/SaturatingInt.h"
 #include "data/UserInfo.h"
 #include "data/playerCardJueseInfo.h"
 
@@ -74,18 +75,6 @@ CLSceneManager* scenes()
 UserInfo* profile()
 {
     return CLPlayerManager::shardPlayerManager()->getpUserInfo();
-}
-
-// Whether a body holds a field; any body that is not an object holds none.
-bool has(const Json::Value& body, const char* key)
-{
-    return body.isObject() && body.isMember(key);
-}
-
-const Json::Value& member(const Json::Value& body, const char* key)
-{
-    static const Json::Value null;
-    return body.isObject() && body.isMember(key) ? body[key] : null;
 }
 
 void playSound(const std::string& name)
@@ -199,12 +188,7 @@ std::map<int, int> CLPveSceneLayer::CountCards(const Json::Value& cards)
 CLPveSceneLayer* CLPveSceneLayer::create(bool smStyle)
 {
     auto* layer = new CLPveSceneLayer();
-    if (!layer->init(smStyle)) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::finishCreate(layer, layer->init(smStyle));
 }
 
 engine::Size CLPveSceneLayer::windowSize() const
@@ -225,7 +209,7 @@ bool CLPveSceneLayer::init(bool smStyle)
     Json::Value join = manager->getvLastJoinData();
     if (const Json::Value* stored = manager->GetJsonDataFromMsgID(CMD_JOIN_REPLY))
         join = *stored;
-    nShelfNo = asIntModestyle(member(join, "shelfno"));
+    nShelfNo = asIntModestyle(memberOf(join, "shelfno"));
     if (const ShelfInfo* shelf = JsonDataManager::shardJDManager()->GetShelfInfoFromNo(nShelfNo))
         nClassNo = shelf->getnClassNo();
     else
@@ -316,7 +300,7 @@ void CLPveSceneLayer::buildNormal(const Json::Value& join)
         pShowGoodsBG->setPosition(bg.width / 2, bg.height / 2 - 110);
         pBackground->addChild(pShowGoodsBG, 10);
         const engine::Size shelf = pShowGoodsBG->getContentSize();
-        const Json::Value& goods = member(join, "goods");
+        const Json::Value& goods = memberOf(join, "goods");
         const int count = goods.isArray() ? static_cast<int>(goods.size()) : 0;
         CLAnimationManager* animations = CLAnimationManager::sharedAnimationManager();
         for (int i = 0; i < count; ++i) {
@@ -574,7 +558,7 @@ void CLPveSceneLayer::UpdateTopicLayer(const Json::Value& reply)
         pGiveUpMenu->setVisible(true);
     // 3. The question, the timer and the props.
     pTopicLayer->UpdateTopicData(reply);
-    StartSchTime(asIntModestyle(member(reply, "times")));
+    StartSchTime(asIntModestyle(memberOf(reply, "times")));
     if (!bSMStyle)
         SetPropMenuEnable(true);
 }
@@ -765,7 +749,7 @@ void CLPveSceneLayer::animationWithPro(int propNo, bool remove, float delay, flo
 
 void CLPveSceneLayer::UsePropSucces(const Json::Value& reply)
 {
-    const int propNo = asIntModestyle(member(reply, "prop"));
+    const int propNo = asIntModestyle(memberOf(reply, "prop"));
     animationWithPro(propNo, true, 0.3f, 1.1f, 1);
     if (propNo == 46)
         playSound("Sound/Sl_AddTimeCard.wav");
@@ -776,21 +760,21 @@ void CLPveSceneLayer::UsePropSucces(const Json::Value& reply)
         const int left = item->getnCount() - 1;
         if (left > 0) {
             item->setnCount(left);
-            item->setnCoolRound(asIntModestyle(member(reply, "cooling")));
+            item->setnCoolRound(asIntModestyle(memberOf(reply, "cooling")));
         } else {
             item->removeFromParent();
             if (UserInfo* user = profile())
                 user->RemovePropFromID(propNo);
         }
     }
-    const std::string effect = asStringModeStyle(member(reply, "class"));
+    const std::string effect = asStringModeStyle(memberOf(reply, "class"));
     if (effect == "D1") {
-        nSchTime += asIntModestyle(member(reply, "arg2"));
+        nSchTime = saturatingAdd(nSchTime, asIntModestyle(memberOf(reply, "arg2")));
         if (pSchedueTTF)
             pSchedueTTF->setScale(1.0f);
         setTimerDigits(nSchTime);
     } else if (effect == "D2" && pTopicLayer) {
-        pTopicLayer->GiveAnanswerIndex(false, asIntModestyle(member(reply, "arg1")));
+        pTopicLayer->GiveAnanswerIndex(false, asIntModestyle(memberOf(reply, "arg1")));
     }
 }
 
@@ -1005,7 +989,7 @@ void CLPveSceneLayer::ShowPveResultLayer(const Json::Value& push)
         removeChildByTag(kOfferTag, true);
     removeGiveupLayers();
 
-    const Json::Value& rightsValue = member(push, "rights");
+    const Json::Value& rightsValue = memberOf(push, "rights");
     const int rights = rightsValue.isInt() ? rightsValue.asInt() : asIntModestyle(rightsValue);
 
     // 2. The shop manager's stage.
@@ -1017,8 +1001,8 @@ void CLPveSceneLayer::ShowPveResultLayer(const Json::Value& push)
             return;
         if (rights == 1) {
             result->SuccessBoos(push);
-            const int newlevel = asIntModestyle(member(push, "newlevel"));
-            if (has(push, "newlevel"))
+            const int newlevel = asIntModestyle(memberOf(push, "newlevel"));
+            if (hasMember(push, "newlevel"))
                 scenes()->UpdateNewStoreLevel(newlevel);
         } else {
             result->FailBoos(push, iBossShelfNo);
@@ -1036,7 +1020,7 @@ void CLPveSceneLayer::ShowPveResultLayer(const Json::Value& push)
     }
     // A stage end without the new total leaves the money as it was rather than at 0.
     UserInfo* user = profile();
-    if (user && has(push, "jetton"))
+    if (user && hasMember(push, "jetton"))
         user->setMoneys(asIntModestyle(push["jetton"]));
     if (rights > kPassRights)
         InitWinLayer(push);
@@ -1084,7 +1068,7 @@ void CLPveSceneLayer::InitWinLayer(const Json::Value& push)
         });
     }
     nWonStamp = 0;
-    if (has(push, "gdsno")) {
+    if (hasMember(push, "gdsno")) {
         nWonStamp = asIntModestyle(push["gdsno"]);
         if (const YinHuaInfo* stamp = JsonDataManager::shardJDManager()->GetYinHuaFromNo(nWonStamp)) {
             if (Button* button = Button::createBtn("Image/GoodIcon/" + stamp->getsSYS_ID() + ".png")) {
@@ -1112,13 +1096,13 @@ void CLPveSceneLayer::InitWinLayer(const Json::Value& push)
         const engine::Size size = plate->getContentSize();
         const engine::Color3B yellow(250, 230, 5);
         engine::LabelTTF* rights = engine::LabelTTF::create(
-            "正确答题数:" + std::to_string(asIntModestyle(member(push, "rights"))), kArial, refUnits(34));
+            "正确答题数:" + std::to_string(asIntModestyle(memberOf(push, "rights"))), kArial, refUnits(34));
         rights->setColor(yellow);
         rights->setName("rightsLabel");
         rights->setPosition(CLSceneManager::GetProportionPon2(size, 50, 90));
         plate->addChild(rights, 5);
         engine::LabelTTF* money = engine::LabelTTF::create(
-            "获得钞票:" + std::to_string(asIntModestyle(member(push, "jetton_add"))), kArial, refUnits(28));
+            "获得钞票:" + std::to_string(asIntModestyle(memberOf(push, "jetton_add"))), kArial, refUnits(28));
         money->setColor(yellow);
         money->setName("moneyLabel");
         money->setPosition(CLSceneManager::GetProportionPon2(size, 50, 79));
@@ -1126,13 +1110,13 @@ void CLPveSceneLayer::InitWinLayer(const Json::Value& push)
     }
 
     // 4. Stars.
-    for (const std::string& name : StarWidgetNames(asIntModestyle(member(push, "stars")))) {
+    for (const std::string& name : StarWidgetNames(asIntModestyle(memberOf(push, "stars")))) {
         if (engine::ui::Widget* star = seek(name))
             star->setVisible(true);
     }
 
     // 5. Cards won, one widget per distinct card.
-    const std::map<int, int> cards = CountCards(member(push, "cards"));
+    const std::map<int, int> cards = CountCards(memberOf(push, "cards"));
     // The layout holds three card places; more distinct cards show the first three.
     const std::vector<std::string> widgets = CardWidgetNames(std::min(3, static_cast<int>(cards.size())));
     size_t w = 0;
@@ -1189,7 +1173,7 @@ void CLPveSceneLayer::WinUiCallBack(engine::Node* widget)
     case 1003: {
         if (widget->getName() == "ddd")
             return;
-        nShelfNo += 1;
+        nShelfNo = saturatingAdd(nShelfNo, 1);
         Json::Value request(Json::objectValue);
         request["storeNo"] = nStoreNo;
         request["shelfNo"] = nShelfNo;
@@ -1330,9 +1314,9 @@ void CLPveSceneLayer::_GiftBossResultLayer(const Json::Value& reply)
     if (pSMForm)
         pSMForm->setVisible(false);
     UserInfo* user = profile();
-    if (user && has(reply, "moneys"))
+    if (user && hasMember(reply, "moneys"))
         user->setJetton(asIntModestyle(reply["moneys"]));
-    if (has(reply, "newlevel"))
+    if (hasMember(reply, "newlevel"))
         scenes()->UpdateNewStoreLevel(asIntModestyle(reply["newlevel"]));
     CLPveResultLayer* result = CLPveResultLayer::create();
     if (!result)

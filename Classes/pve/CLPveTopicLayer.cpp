@@ -37,23 +37,12 @@ engine::Size windowSize()
     return engine::Director::getInstance().getWinSize();
 }
 
-const Json::Value& member(const Json::Value& body, const char* key)
-{
-    static const Json::Value null;
-    return body.isObject() && body.isMember(key) ? body[key] : null;
-}
-
 } // namespace
 
 CLPveTopicLayer* CLPveTopicLayer::create(const Json::Value& reply, bool pveStyle, CLPveTopicOwner* owner)
 {
     auto* layer = new CLPveTopicLayer();
-    if (!layer->init(reply, pveStyle, owner)) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::finishCreate(layer, layer->init(reply, pveStyle, owner));
 }
 
 bool CLPveTopicLayer::tall() const
@@ -89,7 +78,7 @@ bool CLPveTopicLayer::init(const Json::Value& reply, bool pveStyle, CLPveTopicOw
         pTopicIndexTTF->setString("Q.0");
     else
         pTopicIndexTTF->setString(
-            CLChangeString::sharedChangeString()->GetChangeString(asStringModeStyle(member(reply, "catalog"))));
+            CLChangeString::sharedChangeString()->GetChangeString(asStringModeStyle(memberOf(reply, "catalog"))));
 
     // 8. The idle flashing, once a second.
     schedule(&CLPveTopicLayer::onActionFrame, 1.0f);
@@ -235,20 +224,20 @@ void CLPveTopicLayer::UpdateTopicData(const Json::Value& reply)
 
     // 2. The life segment of the correct answers so far.
     if (bPveStyle && !smStyle && pLifeBar) {
-        nLastRights = asIntModestyle(member(reply, "rights"));
+        nLastRights = asIntModestyle(memberOf(reply, "rights"));
         if (engine::Node* segment = pLifeBar->getChildByTag(nLastRights))
             segment->setVisible(true);
     }
 
     // 3. A stamp falls.
-    const bool hasStamp = reply.isObject() && reply.isMember("yinhua");
+    const bool hasStamp = hasMember(reply, "yinhua");
     if (bPveStyle && !smStyle && hasStamp && pOwner)
         pOwner->CreateyinhuaIcon(asIntModestyle(reply["yinhua"]));
 
     // 4. The record; without one the previous question stays.
-    const int index = asIntModestyle(member(reply, "index"));
-    const std::string catalog = asStringModeStyle(member(reply, "catalog"));
-    const int query = asIntModestyle(member(reply, "query"));
+    const int index = asIntModestyle(memberOf(reply, "index"));
+    const std::string catalog = asStringModeStyle(memberOf(reply, "catalog"));
+    const int query = asIntModestyle(memberOf(reply, "query"));
     const CLTopicData* record = JsonDataManager::shardJDManager()->GetTopicDataFromID(catalog, query);
     nTopicIndex = index;
     if (!record) {

@@ -43,12 +43,7 @@ bool cityIsRunning()
 GiftBagLayer* GiftBagLayer::create()
 {
     auto* bag = new GiftBagLayer();
-    if (!bag->init()) {
-        bag->release();
-        return nullptr;
-    }
-    bag->autorelease();
-    return bag;
+    return engine::finishCreate(bag, bag->init());
 }
 
 GiftBagLayer::~GiftBagLayer()

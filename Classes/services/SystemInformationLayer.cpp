@@ -18,12 +18,7 @@
 SystemInformationLayer* SystemInformationLayer::create()
 {
     auto* layer = new SystemInformationLayer();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::finishCreate(layer, layer->init());
 }
 
 bool SystemInformationLayer::init()

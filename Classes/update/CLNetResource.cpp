@@ -23,12 +23,7 @@
 CLNetResource* CLNetResource::create()
 {
     auto* node = new CLNetResource();
-    if (!node->init()) {
-        node->release();
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return engine::finishCreate(node, node->init());
 }
 
 CLNetResource::~CLNetResource() = default;

@@ -13,12 +13,7 @@
 VersionLayer* VersionLayer::create()
 {
     auto* layer = new VersionLayer();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::finishCreate(layer, layer->init());
 }
 
 bool VersionLayer::init()

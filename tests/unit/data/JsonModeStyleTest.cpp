@@ -177,4 +177,14 @@ TEST(JsonModeStyle, MemberOfNonObjectsIsNull)
     EXPECT_EQ(asIntModestyle(memberOf(parsed("{\"a\":4}"), "a")), 4);
 }
 
+TEST(JsonModeStyle, HasMemberOnlyForObjectsHoldingTheKey)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"{\"a\":4}", true}, {"{\"a\":null}", true}, {"{\"b\":4}", false}, {"{}", false},
+        {"[1,2]", false},      {"3", false},           {"\"a\"", false},     {"null", false},
+    };
+    for (const auto& [json, expected] : cases)
+        EXPECT_EQ(hasMember(parsed(json), "a"), expected) << json;
+}
+
 } // namespace

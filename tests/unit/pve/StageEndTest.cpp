@@ -14,6 +14,8 @@
 #include "engine/Armature.h"
 #include "engine/LabelTTF.h"
 
+#include <climits>
+
 using namespace pvetest;
 
 namespace {
@@ -179,8 +181,10 @@ TEST_F(StageEndTest, NextIsOffOnTheLastShelfOfAStore)
     struct Case {
         int shelfNo;
         bool off;
+        int next; // the shelf the join asks for
     };
-    for (const Case c : {Case{6, true}, Case{12, true}, Case{7, false}}) {
+    // A shelf number at the top of the int range asks for itself again rather than overflowing.
+    for (const Case c : {Case{6, true, 0}, Case{12, true, 0}, Case{7, false, 8}, Case{INT_MAX, false, INT_MAX}}) {
         CLPveSceneLayer* stage = endedStage(roundEnd(9), c.shelfNo);
         engine::Node* screen = stage->getResultLayer();
         engine::Node* next = screen->getChildByTag(1003) ? screen->getChildByTag(1003) : nullptr;
@@ -195,7 +199,7 @@ TEST_F(StageEndTest, NextIsOffOnTheLastShelfOfAStore)
             continue;
         }
         ASSERT_EQ(joins.size(), 1u);
-        EXPECT_EQ(joins[0]["shelfNo"].asInt(), c.shelfNo + 1);
+        EXPECT_EQ(joins[0]["shelfNo"].asInt(), c.next);
         EXPECT_EQ(joins[0]["storeNo"].asInt(), 1);
         EXPECT_EQ(joins[0]["mode"].asInt(), 1);
         EXPECT_EQ(manager()->getnBuildPveAtOnce(), 1);

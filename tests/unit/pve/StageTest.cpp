@@ -12,6 +12,13 @@
 #include "engine/ProgressTimer.h"
 #include "null/RecordingAudioBackend.h"
 
+#include "Common/CardSprite.h"
+#include "data/JsonModeStyle.h"
+#include "engine/Sprite.h"
+#include "engine/Texture2D.h"
+
+#include <climits>
+
 using namespace pvetest;
 
 namespace {
@@ -263,6 +270,66 @@ TEST_F(StageTest, AddTimeAddsSecondsAtThreeLeft)
     advance(1.0f);
     EXPECT_EQ(stage->getnSchTime(), 12);
     EXPECT_TRUE(sentOf(11).empty());
+}
+
+TEST_F(StageTest, AddedSecondsOfAnyServerNumberStopAtTheEndsOfTheIntRange)
+{
+    struct Case {
+        int times;
+        int added;
+        int left;
+    };
+    const Case cases[] = {{10, INT_MAX, INT_MAX}, {INT_MAX, INT_MAX, INT_MAX}, {10, INT_MIN, INT_MIN + 10}};
+    for (const Case& c : cases) {
+        makePlayer(50);
+        CLPveSceneLayer* stage = stageWithQuestion(1, c.times);
+        ASSERT_EQ(stage->getnSchTime(), c.times);
+        Json::Value reply;
+        reply["prop"] = 46;
+        reply["cooling"] = 1;
+        reply["class"] = "D1";
+        reply["arg2"] = c.added;
+        stage->UsePropSucces(reply);
+        EXPECT_EQ(stage->getnSchTime(), c.left) << c.times << " + " << c.added;
+        EXPECT_EQ(stage->getpSchedueTTF()->getString(), std::to_string(c.left)) << c.times << " + " << c.added;
+    }
+}
+
+TEST_F(StageTest, TopicCardShowsABoundedRowOfStarsWhateverTheCatalogueClaims)
+{
+    // A downloaded item catalogue in which prop 46 claims the largest int of stars.
+    const std::string builtin = engine::FileUtils::getInstance().fullPathForFilename("Data/CardData/ArticleData.json");
+    Json::Value catalogue;
+    ASSERT_TRUE(parseJsonText(engine::FileUtils::readFile(builtin).value_or(""), catalogue));
+    for (Json::Value& article : catalogue["data"])
+        if (asIntModestyle(article["ArtNo"]) == 46)
+            article["ArtClassValue"] = INT_MAX;
+    testsupport::TempFolder downloads{"articles"};
+    downloads.write("ArticleData.json", writeWireJson(catalogue));
+    // The built-in catalogue comes back for the tests that follow, whatever happens here.
+    struct BuiltinCatalogueAfter {
+        ~BuiltinCatalogueAfter()
+        {
+            JsonDataManager::shardJDManager()->setDownloadDir("");
+            JsonDataManager::shardJDManager()->loadArticleData();
+        }
+    } restore;
+    JsonDataManager* data = JsonDataManager::shardJDManager();
+    data->setDownloadDir(downloads.path());
+    data->loadArticleData();
+    ASSERT_NE(data->GetArticleFromNo(46), nullptr);
+    ASSERT_EQ(data->GetArticleFromNo(46)->getnArtClassValue(), INT_MAX);
+
+    CLFightPropItem* item = CLFightPropItem::create(46, nullptr, {}, true);
+    ASSERT_NE(item, nullptr);
+    int stars = 0;
+    for (engine::Node* child : item->getChildren()) {
+        auto* sprite = dynamic_cast<engine::Sprite*>(child);
+        if (sprite && sprite->getTexture() &&
+            sprite->getTexture()->getPath().find(CLFightPropItem::kCardStar) != std::string::npos)
+            ++stars;
+    }
+    EXPECT_EQ(stars, CardSprite::kMaxStars);
 }
 
 TEST_F(StageTest, LastSecondsPulseJoltAndTimeOutWithoutSubmit)

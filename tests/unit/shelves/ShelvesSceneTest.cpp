@@ -25,6 +25,8 @@
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
 
+#include <climits>
+
 namespace {
 
 using apptest::AppTest;
@@ -212,6 +214,43 @@ TEST_F(ShelvesSceneTest, OpeningPlaysOnceWhenTheThresholdIsFirstReached)
     CLShelfsSceneLayer* second = build(shelvesReply(1, {3, 3, 0, 0, 0, 0}, 6, 0));
     ASSERT_NE(second, nullptr);
     EXPECT_FALSE(second->getbOpeningPlayed());
+}
+
+TEST_F(ShelvesSceneTest, StarTotalOfAnyServerNumbersIsSummedWideAndClamped)
+{
+    struct Case {
+        const char* name;
+        std::array<int, 6> stars;
+        int total;
+        const char* icon;
+    };
+    const Case cases[] = {
+        {"six of the largest int", {INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX}, INT_MAX, "SL_SmYihuoIcon.png"},
+        {"one past the largest", {INT_MAX, 1, 0, 0, 0, 0}, INT_MAX, "SL_SmYihuoIcon.png"},
+        {"six of the smallest int", {INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN}, INT_MIN, "SL_SmLockIcon.png"},
+        {"extremes that cancel", {INT_MAX, INT_MIN, 3, 0, 0, 0}, 2, "SL_SmLockIcon.png"},
+    };
+    for (const Case& c : cases) {
+        CLShelfsSceneLayer::clearShelfStarsForTests();
+        CLShelfsSceneLayer* shelves = build(shelvesReply(1, c.stars, 6, 0));
+        ASSERT_NE(shelves, nullptr) << c.name;
+        EXPECT_EQ(shelves->getnAllStars(), c.total) << c.name;
+        EXPECT_EQ(CLShelfsSceneLayer::getShelfStar(100), c.total) << c.name;
+        EXPECT_TRUE(endsWith(statusIcon(shelves), c.icon)) << c.name << ": " << statusIcon(shelves);
+    }
+}
+
+TEST_F(ShelvesSceneTest, ShelfNumbersAtTheEndsOfTheIntRangeStillGetTheirMenu)
+{
+    Json::Value reply = shelvesReply(1, {0, 0, 0, 0, 0, 0}, 6, 0);
+    reply["shelfs"][1]["No"] = INT_MIN;
+    reply["shelfs"][2]["No"] = INT_MAX;
+    CLShelfsSceneLayer* shelves = build(reply);
+    ASSERT_NE(shelves, nullptr);
+    const std::vector<CLShelfPanel*>& panels = shelves->getShelfPanels();
+    ASSERT_EQ(panels.size(), 6u);
+    EXPECT_NE(panels[0]->getChildByTag(INT_MIN), nullptr) << "the menu's tag stops at the smallest int";
+    EXPECT_NE(panels[1]->getChildByTag(INT_MAX - 10000), nullptr);
 }
 
 TEST_F(ShelvesSceneTest, CoolDownCountsDownAndOpensTheShopManager)
