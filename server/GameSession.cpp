@@ -467,9 +467,11 @@ int GameSession::refuseJoin(int storeNo, int shelfNo) const
         return result::kBadRequest;
     if (!m_player->stores.count(storeNo))
         return result::kNotAllowed;
+    // The player taps every shelf (the client shows no locks), so these refusals carry codes the
+    // client answers with a tip rather than its re-login dialog.
     if (place->position == 0) {
         if (storeStars(storeNo) < m_ctx.world.rules().starsToFightBoss || restLeftMs(shelfNo) > 0)
-            return result::kNotAllowed;
+            return result::kShopManagerClosed;
         return result::kOk;
     }
     // A shelf opens once the one before it in the store holds a star.
@@ -477,7 +479,7 @@ int GameSession::refuseJoin(int storeNo, int shelfNo) const
         const int previous = shelfNo - 1;
         auto it = m_player->stars.find(previous);
         if (it == m_player->stars.end() || it->second < 1)
-            return result::kNotAllowed;
+            return result::kShelfLocked;
     }
     return result::kOk;
 }

@@ -1,6 +1,5 @@
 #include "app/CLNetWorkManager.h"
 
-#include "app/CLLoadingLayer.h"
 #include "app/CLRealGameLayer.h"
 #include "app/CLSceneManager.h"
 #include "Common/CLChangeString.h"
@@ -174,8 +173,9 @@ void CLNetWorkManager::ReConnectNoti()
     if (parent->getChildByTag(kDialogTag))
         return;
     manager->SetWaitNetLayer(false);
-    if (CLLoadingLayer* loading = manager->getpLoadingLayer())
-        loading->setVisible(false);
+    // The reconnect leads to a new login, which builds the city anew: a pending scene change ends
+    // and the doors open, so the dialog is never under them.
+    manager->CancelSceneChange();
     CLChangeString* strings = CLChangeString::sharedChangeString();
     DlgLayerBtnA* dialog = DlgLayerBtnA::createBtn(strings->GetChangeString("queren"),
                                                    strings->GetChangeString("noconnectReq"));

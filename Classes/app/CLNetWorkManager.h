@@ -110,6 +110,8 @@ public:
     static const std::map<int, Route>& GetRoutes();
     // Whether the wait overlay is hidden after message msgid was routed (with "result" 0).
     static bool HidesWaitOverlay(int msgid);
+    // Whether an error answer to msgid ends a pending scene change (the shelves, a stage, the hall).
+    static bool EndsSceneChange(int msgid);
 
     // ---- helpers ----
     // Milliseconds since 1970 as decimal text.

@@ -130,6 +130,21 @@ bool CLNetWorkManager::HidesWaitOverlay(int msgid)
     return hidesWaitNumbers().count(msgid) != 0;
 }
 
+bool CLNetWorkManager::EndsSceneChange(int msgid)
+{
+    // The requests whose replies start a scene change through the picture preload, and the reply
+    // numbers that an error answer carries for them.
+    switch (msgid) {
+    case CMD_SHELFS:
+    case CMD_SHELFS_REPLY:
+    case CMD_JOIN:
+    case CMD_JOIN_REPLY:
+    case CMD_PK1_HALL:
+    case CMD_PK1_HALL_REPLY: return true;
+    default: return false;
+    }
+}
+
 void CLNetWorkManager::HandleErrorCode(int msgid, int result)
 {
     CLSceneManager* manager = CLSceneManager::sharedSceneManager();
@@ -147,14 +162,25 @@ void CLNetWorkManager::HandleErrorCode(int msgid, int result)
         ShowTip("手机号已被其他玩家使用");
         // FIXME: the personal-info layer (tag 2003) gets phoneNo once that screen exists.
         break;
+    case result::kShelfLocked: ShowTip(CLChangeString::sharedChangeString()->GetChangeString("ShelfLocked")); break;
+    case result::kShopManagerClosed:
+        ShowTip(CLChangeString::sharedChangeString()->GetChangeString("ShopManLocked"));
+        break;
     default: handled = false; break;
     }
-    if (handled)
+    if (handled) {
         manager->SetWaitNetLayer(false);
+        // A refused request that was to open the next scene ends its wait: the doors open and the
+        // player stays where they were.
+        if (EndsSceneChange(msgid))
+            manager->CancelSceneChange();
+    }
 
     engine::Node* parent = manager->getpParentNode();
     if (!handled && manager->getnPair() != 1 && parent && !parent->getChildByTag(kDialogTag)) {
         manager->SetWaitNetLayer(false);
+        // The dialog leads to a new login, which builds the city anew: nothing pending stays.
+        manager->CancelSceneChange();
         ShowSysMessageDialog();
     }
     engine::logInfo("This is recv data is errorCode:%d!!!!!!!!", result);

@@ -9,6 +9,7 @@
 #include "data/CLPlayerManager.h"
 #include "data/JsonDataManager.h"
 #include "data/JsonModeStyle.h"
+#include "data/SaturatingInt.h"
 
 #include "engine/Log.h"
 #include "engine/Node.h"
@@ -485,7 +486,7 @@ void CLNetWorkManager::OnPveRoundEnd(const Json::Value& body)
     if (HandToScene(CLScene_PveScene, CMD_PVEROUNDEND, body)) {
         const int newlevel = asIntModestyle(memberOf(body, "newlevel"));
         if (newlevel > 0)
-            scenes()->setnShopLock(newlevel + 1);
+            scenes()->setnShopLock(saturatingAdd(newlevel, 1));
     }
     scenes()->SetWaitNetLayer(false);
 }
@@ -518,7 +519,7 @@ void CLNetWorkManager::OnDirectPassReply(const Json::Value& body)
 {
     if (HandToScene(CLScene_PveScene, CMD_DIRECTPASS_REPLY, body)) {
         if (body.isMember("newlevel"))
-            scenes()->setnShopLock(asIntModestyle(body["newlevel"]) + 1);
+            scenes()->setnShopLock(saturatingAdd(asIntModestyle(body["newlevel"]), 1));
     }
     scenes()->SetWaitNetLayer(false);
 }

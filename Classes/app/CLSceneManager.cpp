@@ -141,6 +141,13 @@ void CLSceneManager::CallSceneChangeFun()
     function();
 }
 
+void CLSceneManager::CancelSceneChange()
+{
+    pCallTarget = nullptr;
+    pCallFun = nullptr;
+    hideLoadingLayer();
+}
+
 void CLSceneManager::showLoadingLayer()
 {
     if (pLoadingLayer)

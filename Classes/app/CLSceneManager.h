@@ -81,6 +81,9 @@ public:
     void BeginLoadAdvImages(int kind, int sub);
     // Runs the scene-change callback, if one is set (the picture loader calls this when it is done).
     void CallSceneChangeFun();
+    // The request that was to open the next scene was refused or lost: the callback is dropped and
+    // the loading overlay (the doors) opens, so no overlay outlives the request it waited for.
+    void CancelSceneChange();
     engine::Ref* getpCallTarget() const { return pCallTarget.get(); }
     bool hasSceneChangeFun() const { return static_cast<bool>(pCallFun); }
 

@@ -22,6 +22,8 @@ STRINGS = [
     ("noconnectReq", "和服务器的连接断开了，点击确认重新连接。", "reconnect dialog after a lost connection"),
     ("SysMessage", "服务器开了个小差，点击确认重新登录。", "dialog for a server error without a tip of its own"),
     ("StampNotEnough", "印花数量不够哦，再去收集一些吧！", "tip for server error 8804 (PvP room entry, prize exchange)"),
+    ("ShelfLocked", "先在前一个货架拿到星星，这里才会开放哦！", "tip for server error 8805 (a shelf whose shelf before it has no star)"),
+    ("ShopManLocked", "店长还没开放，先去货架上多拿些星星吧！", "tip for server error 8806 (the shop manager too early or resting)"),
 
     # ---- fonts: GetTTFName(n) gives "Data/strings/" + the text of "<n>_android"
     ("1_android", "shelvio_round.ttf", "font number 1"),
@@ -205,7 +207,7 @@ STRINGS += [(code, name, "bank display name") for code, name in BANKS]
 # Texts shown in a fixed box: the widest each may be, in full-width characters (an ASCII character
 # counts as half). Tips are one 30-point line across the 640-unit screen.
 TIPS = [
-    "LockMsg", "StampNotEnough", "GiftPoor", "RivalQuestionRound", "RetryToAnswer",
+    "LockMsg", "StampNotEnough", "ShelfLocked", "ShopManLocked", "GiftPoor", "RivalQuestionRound", "RetryToAnswer",
     "ComAddCheckFiveStr", "ComAddCheckTwoStr", "GetAchiSucc", "LittleMoney", "LittleShopCard",
     "MoneyShop", "PropsUpperLimit", "QuestionCardUpperLimit", "RoleUpperLimit", "BuyMin", "BuyMax",
     "BuyCardSuccess", "NoDisparkMsg", "NoExchange", "GoodsExchangeNo", "SameDayUseNO",

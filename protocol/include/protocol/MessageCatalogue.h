@@ -199,6 +199,8 @@ enum ResultCode : int {
     kOverLimit = 8802,   // the quantity is over the limit
     kNoStamp = 8803,     // the player holds no such stamp
     kStampsShort = 8804, // not enough stamps
+    kShelfLocked = 8805, // a shelf whose shelf before it holds no star yet
+    kShopManagerClosed = 8806, // the shop manager before the store's stars are there, or while he rests
     kCodeSpent = 8887,   // the exchange code has expired or was used
     kPhoneTaken = 8889,  // the phone number is used by another player
 };

@@ -2,6 +2,8 @@
 // the direct pass and store unlocking.
 #include "ServerFixture.h"
 
+#include "protocol/MessageCatalogue.h"
+
 using namespace servertest;
 
 class ShopManager : public ServerFixture {
@@ -53,7 +55,7 @@ TEST_F(ShopManager, LostFightRestsThenPayingEndsTheRestAndAWinUnlocksTheNextStor
 
     Json::Value reply;
     ASSERT_TRUE(bot->request(9, object({ { "storeNo", 1 }, { "shelfNo", 37 } }), 10, reply));
-    EXPECT_EQ(resultOf(reply), 3) << "a resting shop manager cannot be fought";
+    EXPECT_EQ(resultOf(reply), protocol::result::kShopManagerClosed) << "a resting shop manager cannot be fought";
     ASSERT_TRUE(bot->request(29, object({ { "shelfno", 37 } }), 30, reply));
     EXPECT_EQ(reply["giftmemory"].asInt(), 10);
     bot->seen().clear();
@@ -79,7 +81,7 @@ TEST_F(ShopManager, DirectPassCostsMoneysAndIsRefusedWhenShort)
     auto bot = guest();
     Json::Value reply;
     ASSERT_TRUE(bot->request(27, object({ { "shelfno", 37 } }), 28, reply));
-    EXPECT_EQ(resultOf(reply), 3) << "not before the stars are there";
+    EXPECT_EQ(resultOf(reply), protocol::result::kShopManagerClosed) << "not before the stars are there";
     earnTwelveStars(*bot);
     ASSERT_TRUE(bot->request(107, object({ { "no", 51 }, { "num", 1 } }), 108, reply)); // moneys 50 → 20
     ASSERT_TRUE(bot->request(27, object({ { "shelfno", 37 } }), 28, reply));
@@ -114,5 +116,5 @@ TEST_F(ShopManager, WalkingAwayFromTheQuestionStillRestsTheShopManager)
     ASSERT_TRUE(bot->request(11, Json::Value(Json::objectValue), 12, q));
     EXPECT_EQ(bufftime(*bot), 1800);
     ASSERT_TRUE(bot->request(9, object({ { "storeNo", 1 }, { "shelfNo", 37 } }), 10, joined));
-    EXPECT_EQ(resultOf(joined), 3);
+    EXPECT_EQ(resultOf(joined), protocol::result::kShopManagerClosed);
 }

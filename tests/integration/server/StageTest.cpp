@@ -1,6 +1,8 @@
 // The quiz stage: drawing questions, judging, time-outs, stamps, stars and rewards.
 #include "ServerFixture.h"
 
+#include "protocol/MessageCatalogue.h"
+
 #include <set>
 
 using namespace servertest;
@@ -87,7 +89,7 @@ TEST_F(Stage, AllTimeOutsFailAndTheNextShelfStaysShut)
     EXPECT_FALSE(end.isMember("cards"));
     Json::Value joined;
     ASSERT_TRUE(bot->request(9, object({ { "storeNo", 1 }, { "shelfNo", 2 }, { "mode", 1 } }), 10, joined));
-    EXPECT_EQ(resultOf(joined), 3);
+    EXPECT_EQ(resultOf(joined), protocol::result::kShelfLocked);
 }
 
 TEST_F(Stage, PassMarkAndStarsFollowTheRightAnswers)
@@ -141,7 +143,8 @@ TEST_F(Stage, JoinChecksTheShelfAndTheStore)
         { "shelf of another store", object({ { "storeNo", 1 }, { "shelfNo", 7 } }), 1 },
         { "unknown shelf", object({ { "storeNo", 1 }, { "shelfNo", 999 } }), 1 },
         { "locked store", object({ { "storeNo", 2 }, { "shelfNo", 7 } }), 3 },
-        { "shop manager without stars", object({ { "storeNo", 1 }, { "shelfNo", 37 } }), 3 },
+        { "shop manager without stars", object({ { "storeNo", 1 }, { "shelfNo", 37 } }), protocol::result::kShopManagerClosed },
+        { "shelf after one without a star", object({ { "storeNo", 1 }, { "shelfNo", 3 } }), protocol::result::kShelfLocked },
         { "number as text", object({ { "storeNo", "1" }, { "shelfNo", "1" } }), 0 },
     };
     for (const auto& c : cases) {

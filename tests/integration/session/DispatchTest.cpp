@@ -3,6 +3,7 @@
 // catalogue rows the session answers itself.
 #include "SessionFixture.h"
 
+#include "app/CLLoadingLayer.h"
 #include "app/CLWaitNetLayer.h"
 #include "Common/DlgLayerBtnB.h"
 #include "Common/TiShiLayer.h"
@@ -55,6 +56,8 @@ TEST_F(SessionTest, ErrorCodesShowTheirTipHideTheWaitAndShowNoDialog)
         {8804, CLChangeString::sharedChangeString()->GetChangeString("StampNotEnough")},
         {8887, "兑换码已经失效或已使用"},
         {8889, "手机号已被其他玩家使用"},
+        {protocol::result::kShelfLocked, CLChangeString::sharedChangeString()->GetChangeString("ShelfLocked")},
+        {protocol::result::kShopManagerClosed, CLChangeString::sharedChangeString()->GetChangeString("ShopManLocked")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.result);
@@ -69,6 +72,40 @@ TEST_F(SessionTest, ErrorCodesShowTheirTipHideTheWaitAndShowNoDialog)
         EXPECT_EQ(queued(), 0u);
     }
     EXPECT_NE(cases[3].tip, CLChangeString::kNotFound);
+}
+
+TEST_F(SessionTest, ARefusalEndsThePendingSceneChangeItWasForAndOpensTheDoors)
+{
+    connect();
+    CLLoadingLayer* doors = CLLoadingLayer::create(640, 960);
+    ASSERT_NE(doors, nullptr);
+    game()->addChild(doors, 20);
+    manager()->setpLoadingLayer(doors);
+    const struct {
+        const char* name;
+        std::string body;
+        bool ends;   // the pending change is dropped and the doors open
+        bool dialog; // the re-login dialog shows
+    } cases[] = {
+        {"a locked shelf", errorBody(CMD_JOIN_REPLY, protocol::result::kShelfLocked), true, false},
+        {"a refused hall, with the re-login dialog above open doors", errorBody(CMD_PK1_HALL_REPLY, 3), true, true},
+        {"a tip for another request", errorBody(CMD_Answer_REPLY, protocol::result::kMoneyShort), false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        game()->removeChildByTag(CLNetWorkManager::kDialogTag, true);
+        int opened = 0;
+        manager()->BeginNetToChangeScene(nullptr, [&opened]() { ++opened; });
+        ASSERT_TRUE(doors->isVisible());
+        deliver(c.body);
+        for (int frame = 0; frame < 90; ++frame) // the doors slide open, then hide
+            step();
+        EXPECT_EQ(manager()->hasSceneChangeFun(), !c.ends);
+        EXPECT_EQ(doors->isVisible(), !c.ends);
+        EXPECT_EQ(dialogCount(), c.dialog ? 1 : 0);
+        EXPECT_EQ(opened, 0);
+    }
+    manager()->setpLoadingLayer(nullptr);
 }
 
 TEST_F(SessionTest, TwoErrorsOutsideTheTableShowOneSysMessageDialog)
