@@ -40,13 +40,15 @@ const char* usageText()
            "                      [--seed N] [--log FILE] [--packages DIR] [--pages DIR] [--idle-timeout S]\n"
            "                      [--hash-iterations N] [--sync full|normal] [--max-connections N] [--workers N]\n"
            "                      [--trust-channel-sessions]\n"
-           "Listens on 127.0.0.1 only. Default ports: gateway 17001, game 17002, http 17080; 0 picks a free port.\n";
+           "Listens on 127.0.0.1 only. Default ports: gateway 17001, game 17002, http 17080; 0 picks a free port.\n"
+           "Default database: shelvio.db beside the executable.\n";
 }
 
 bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& error)
 {
     ServerOptions& o = out.options;
     bool dataGiven = false;
+    bool dbGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view flag = argv[i];
         if (flag == "--help" || flag == "-h") {
@@ -79,9 +81,10 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
         else if (flag == "--data") {
             o.dataDir = value;
             dataGiven = true;
-        } else if (flag == "--db")
+        } else if (flag == "--db") {
             o.dbPath = value;
-        else if (flag == "--packages")
+            dbGiven = true;
+        } else if (flag == "--packages")
             o.packagesDir = value;
         else if (flag == "--pages")
             o.pagesDir = value;
@@ -114,10 +117,15 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
             return false;
         }
     }
+    const std::string exeFolder = folderOf(argc > 0 ? argv[0] : nullptr);
     if (!dataGiven) {
-        const std::string nextToExe = folderOf(argc > 0 ? argv[0] : nullptr) + "/Resources";
+        const std::string nextToExe = exeFolder + "/Resources";
         o.dataDir = isDirectory(nextToExe) ? nextToExe : "Resources";
     }
+    // Beside the executable (the build folder), so that a run by hand leaves nothing in the
+    // folder it was started from.
+    if (!dbGiven)
+        o.dbPath = exeFolder + "/shelvio.db";
     return true;
 }
 

@@ -76,3 +76,21 @@ TEST(CommandLine, ParsesFlagsAndRefusesBadOnes)
     EXPECT_TRUE(line.options.trustChannelSessions);
     EXPECT_TRUE(line.options.fullSync);
 }
+
+// Without --db the database lies beside the executable (the build folder), never in the folder the
+// server was started from.
+TEST(CommandLine, DefaultDatabaseLiesBesideTheExecutable)
+{
+    const struct { const char* exe; const char* db; } cases[] = {
+        { "build/shelvio-server", "build/shelvio.db" },
+        { "/opt/shelvio/bin/shelvio-server", "/opt/shelvio/bin/shelvio.db" },
+        { "shelvio-server", "./shelvio.db" },
+    };
+    for (const auto& c : cases) {
+        server::CommandLine line;
+        std::string error;
+        const char* args[] = { c.exe, "--seed", "3" };
+        ASSERT_TRUE(server::parseCommandLine(3, const_cast<char**>(args), line, error)) << error;
+        EXPECT_EQ(line.options.dbPath, c.db) << c.exe;
+    }
+}
