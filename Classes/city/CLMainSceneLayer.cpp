@@ -640,18 +640,30 @@ void CLMainSceneLayer::onStoreMenuPress()
     }
     Json::Value body(Json::objectValue);
     body["storeNo"] = store->getnNomber();
-    if (!CLNetWorkManager::shardNetWorkManager()->SendNetMessage(CMD_SHELFS, body))
-        engine::logWarning("city: the shelves request could not be sent");
+    // The reconnect dialog answers a request that cannot go; the city stays and takes taps again.
+    if (!CLNetWorkManager::shardNetWorkManager()->SendRequest(CMD_SHELFS, body)) {
+        setTouchHandler(true, kTouchPriorityAgain);
+        return;
+    }
     manager->BeginNetToChangeScene(this, &CLMainSceneLayer::AdvImageLoadEnd);
     nEnterSceneID = 1;
 }
 
 void CLMainSceneLayer::AdvImageLoadEnd()
 {
-    if (nEnterSceneID == 1)
-        CLSceneManager::sharedSceneManager()->ChangeToNewScene(CLScene_ShelfScene);
-    else if (nEnterSceneID == 2)
-        CLSceneManager::sharedSceneManager()->ChangeToNewScene(CLScene_PvpScene);
+    const int kind = nEnterSceneID == 1 ? CLScene_ShelfScene : nEnterSceneID == 2 ? CLScene_PvpScene : CLScene_None;
+    if (kind == CLScene_None)
+        return;
+    CLSceneManager* manager = CLSceneManager::sharedSceneManager();
+    if (manager->ChangeToNewScene(kind))
+        return;
+    // The reply could not build the scene (a shelf list missing, malformed or too short): the doors
+    // open, the error panel says so, and the city stays usable.
+    engine::logWarning("city: the scene of kind %d could not be built from its reply; the city stays", kind);
+    nEnterSceneID = 0;
+    manager->CancelSceneChange();
+    manager->SetNetErrorLayer(true, "SceneUnavailable");
+    setTouchHandler(true, kTouchPriorityAgain);
 }
 
 // ---------------------------------------------------------------- corner menu

@@ -23,6 +23,7 @@ STRINGS = [
     ("SysMessage", "服务器开了个小差，点击确认重新登录。", "dialog for a server error without a tip of its own"),
     ("StampNotEnough", "印花数量不够哦，再去收集一些吧！", "tip for server error 8804 (PvP room entry, prize exchange)"),
     ("ShelfLocked", "先在前一个货架拿到星星，这里才会开放哦！", "tip for server error 8805 (a shelf whose shelf before it has no star)"),
+    ("SceneUnavailable", "这里暂时进不去，请稍后再试。", "error panel: a reply that could not build the next scene (a malformed shelf list)"),
     ("ShopManLocked", "店长还没开放，先去货架上多拿些星星吧！", "tip for server error 8806 (the shop manager too early or resting)"),
 
     # ---- fonts: GetTTFName(n) gives "Data/strings/" + the text of "<n>_android"

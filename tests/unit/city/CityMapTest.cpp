@@ -6,7 +6,9 @@
 #include "engine/LayerColor.h"
 #include "engine/Sprite.h"
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace citytest {
 namespace {
@@ -169,6 +171,42 @@ TEST_F(Map, TappingAnOpenStoreAsksForItsShelves)
     advance(0.1f);
     EXPECT_FALSE(scene->getpBuild(1)->getChildByTag(CLMainSceneLayer::kHighlightTag)->isVisible());
     EXPECT_EQ(scene->getnSelectTag(), -1);
+}
+
+TEST_F(Map, AShelfListThatCannotBuildTheShelvesOpensTheDoorsAndTheCityTakesTapsAgain)
+{
+    const char* replies[] = {
+        R"({"msgid":8,"result":0,"storeno":2})",                             // no shelves
+        R"({"msgid":8,"result":0,"storeno":2,"shelfs":"seven"})",            // not a list
+        R"({"msgid":8,"result":0,"storeno":2,"shelfs":[{"No":1},{"No":2}]})", // under seven entries
+    };
+    for (const char* reply : replies) {
+        SCOPED_TRACE(reply);
+        CLMainSceneLayer* scene = buildCity(2);
+        ASSERT_NE(scene, nullptr);
+        readRequest(161);
+        const engine::Vec2 at = buildingPoint(1);
+        touchDown(at.x, at.y);
+        touchUp(at.x, at.y);
+        readRequest(7);
+        deliver(reply);
+        // The shelves' pictures load first (their textures come from the loader thread).
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (manager()->hasSceneChangeFun() && std::chrono::steady_clock::now() < deadline) {
+            step(0.1f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(manager()->GetRunningSceneKind(), CLScene_MainScene);
+        EXPECT_FALSE(manager()->hasSceneChangeFun());
+        EXPECT_NE(manager()->getpNetErrorLayer(), nullptr) << "the error panel says so";
+        EXPECT_TRUE(scene->isTouchEnabled());
+        manager()->SetNetErrorLayer(false);
+        advance(0.2f);
+        touchDown(at.x, at.y);
+        touchUp(at.x, at.y);
+        EXPECT_EQ(readRequest(7).get("storeNo", 0).asInt(), 2) << "a second tap asks again";
+        manager()->RemoveJsonDataFromMsgID(8);
+    }
 }
 
 TEST_F(Map, TappingALockedLotOnlyShowsTheLockTip)
