@@ -190,20 +190,6 @@ void CClientSocket::breakConnection(LossReason reason)
     m_pSocket->CloseSocket();
 }
 
-const char* CClientSocket::DescribeLoss(LossReason reason)
-{
-    switch (reason) {
-    case LossReason::None: return "not lost";
-    case LossReason::PeerClosed: return "the peer closed the connection";
-    case LossReason::ReceiveFailed: return "a read failed";
-    case LossReason::SendFailed: return "a write failed";
-    case LossReason::RecvQueueFull: return "the peer sent more than the receive queue holds";
-    case LossReason::FramingLost: return "the peer's frames lost their framing";
-    case LossReason::ClosedByOwner: return "closed here";
-    }
-    return "unknown";
-}
-
 void CClientSocket::Release()
 {
     try {

@@ -19,9 +19,9 @@
 // ever touched on the frame loop. The destructor joins the threads and frees the socket.
 //
 // Threads: create, Connect, sendCommand, getRecvCommand, removeRecvCommand, Disconnect, Release
-// on the frame loop; IsDisconnecting and getLossReason anywhere. The send queue and the receive queue each have their
-// own mutex and no code holds both. Errors never leave as exceptions: they show in the disconnecting
-// flag and getLastErrorCode.
+// on the frame loop; IsDisconnecting and getLossReason anywhere. The send queue and the receive
+// queue each have their own mutex and no code holds both. Errors never leave as exceptions: they
+// show in the disconnecting flag, getLossReason and getLastErrorCode.
 //
 // Whoever replaces a connection calls Disconnect on the old one first; dropping the last outside
 // reference alone does not stop its threads.
@@ -100,7 +100,6 @@ public:
     LossReason getLossReason() const { return m_lossReason.load(); }
     // True once Disconnect or Release ran.
     bool IsClosedByOwner() const { return m_closedByOwner.load(); }
-    static const char* DescribeLoss(LossReason reason);
     // Empties both queues, marks the connection lost and closes the socket; the threads then end
     // on their own and nothing more is written or queued.
     void Disconnect();
