@@ -87,26 +87,31 @@ void JsonDataManager::init()
 
 // ---- reading files ----
 
-bool JsonDataManager::readDataFile(const char* downloadedName, const std::string& builtinName,
-                                   std::string& text, bool& fromDownload) const
+bool JsonDataManager::readDownloadedCopy(const char* downloadedName, std::string& text) const
 {
-    fromDownload = false;
     const std::string downloadDir = getDownloadDir();
-    if (downloadedName && *downloadedName && !downloadDir.empty()) {
-        const std::string path = downloadDir + downloadedName;
-        struct stat st {};
-        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-            if (static_cast<unsigned long long>(st.st_size) > kMaxDataFileBytes) {
-                // Refused as not data; the built-in copy stands in for it.
-                problem(path, "", "larger than " + std::to_string(kMaxDataFileBytes) +
-                                      " bytes, refused; using the built-in copy");
-            } else if (auto data = FileUtils::readFile(path, kMaxDataFileBytes)) {
-                text = std::move(*data);
-                fromDownload = true;
-                return true;
-            }
-        }
+    if (!downloadedName || !*downloadedName || downloadDir.empty())
+        return false;
+    const std::string path = downloadDir + downloadedName;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    if (static_cast<unsigned long long>(st.st_size) > kMaxDataFileBytes) {
+        // Refused as not data; the built-in copy stands in for it.
+        problem(path, "", "larger than " + std::to_string(kMaxDataFileBytes) + " bytes, refused; using the built-in copy");
+        return false;
     }
+    auto data = FileUtils::readFile(path, kMaxDataFileBytes);
+    if (!data) {
+        problem(path, "", "cannot be read; using the built-in copy");
+        return false;
+    }
+    text = std::move(*data);
+    return true;
+}
+
+bool JsonDataManager::readBuiltinCopy(const std::string& builtinName, std::string& text) const
+{
     const std::string full = FileUtils::getInstance().fullPathForFilename(builtinName);
     if (full.empty()) {
         engine::logWarning("This file %s is not exist!!!", builtinName.c_str());
@@ -124,26 +129,54 @@ bool JsonDataManager::readDataFile(const char* downloadedName, const std::string
     return true;
 }
 
-bool JsonDataManager::loadDataJson(const char* downloadedName, const std::string& builtinName,
-                                   Json::Value& root, std::string* readName) const
+bool JsonDataManager::loadDownloadedJson(const char* downloadedName, const std::string& builtinName,
+                                         const char* requiredArray, Json::Value& root) const
 {
     std::string text;
-    bool fromDownload = false;
-    root = Json::Value();
-    if (!readDataFile(downloadedName, builtinName, text, fromDownload))
+    if (!readDownloadedCopy(downloadedName, text))
         return false;
-    const std::string shownName = fromDownload ? getDownloadDir() + downloadedName : builtinName;
+    const std::string path = getDownloadDir() + downloadedName;
+    std::string error;
+    std::string why;
+    if (!parseJsonText(text, root, &error)) {
+        why = "does not parse: " + error;
+    } else {
+        engine::logInfo("pcstr size %d", static_cast<int>(root.isObject() ? root.size() : 0));
+        if (!root.isObject())
+            why = "top level is not an object";
+        else if (requiredArray && !memberOf(root, requiredArray).isArray())
+            why = std::string("\"") + requiredArray + "\" is " +
+                  (memberOf(root, requiredArray).isNull() ? "missing" : "not an array");
+    }
+    if (why.empty())
+        return true;
+    // The damaged copy stays where it is, for the next update that carries the file to replace.
+    problem(path, "", why + "; using the built-in copy " + builtinName);
+    root = Json::Value();
+    return false;
+}
+
+bool JsonDataManager::loadDataJson(const char* downloadedName, const std::string& builtinName,
+                                   Json::Value& root, std::string* readName, const char* requiredArray) const
+{
+    root = Json::Value();
+    if (loadDownloadedJson(downloadedName, builtinName, requiredArray, root)) {
+        if (readName)
+            *readName = getDownloadDir() + downloadedName;
+        return true;
+    }
+    std::string text;
+    if (!readBuiltinCopy(builtinName, text))
+        return false;
     if (readName)
-        *readName = shownName;
+        *readName = builtinName;
     std::string error;
     if (!parseJsonText(text, root, &error)) {
-        problem(shownName, "", "does not parse: " + error);
+        problem(builtinName, "", "does not parse: " + error);
         return false;
     }
-    if (fromDownload)
-        engine::logInfo("pcstr size %d", static_cast<int>(root.isObject() ? root.size() : 0));
     if (!root.isObject()) {
-        problem(shownName, "", "top level is not an object");
+        problem(builtinName, "", "top level is not an object");
         root = Json::Value();
         return false;
     }
@@ -179,7 +212,7 @@ void JsonDataManager::loadTable(const char* downloadedName, const std::string& b
     table.clear();
     Json::Value root;
     std::string file;
-    if (!loadDataJson(downloadedName, builtinName, root, &file))
+    if (!loadDataJson(downloadedName, builtinName, root, &file, "data"))
         return;
     const Json::Value* data = dataArray(file, root);
     if (!data)
@@ -225,7 +258,7 @@ void JsonDataManager::loadStringArray(const char* downloadedName, const std::str
     out.clear();
     Json::Value root;
     std::string file;
-    if (!loadDataJson(downloadedName, builtinName, root, &file))
+    if (!loadDataJson(downloadedName, builtinName, root, &file, key))
         return;
     const Json::Value& list = memberOf(root, key);
     if (!list.isArray()) {

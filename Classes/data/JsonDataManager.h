@@ -11,10 +11,13 @@
 //
 // File look-up: a file that a resource package may have installed is first taken from the download
 // folder (by default the writable folder's "Resources/Data/CardData/"; the question banks live there
-// too) when that file exists, whatever it holds; otherwise from the built-in copy found along the
-// engine's search paths. A missing or malformed file leaves its table empty and logs one line naming
-// the file and the JSON path; a downloaded copy larger than any data file (kMaxDataFileBytes) is
-// refused in favour of the built-in one. Nothing here throws or aborts start-up.
+// too) when that copy is usable; otherwise from the built-in copy found along the engine's search
+// paths. A downloaded copy that is larger than any data file (kMaxDataFileBytes), cannot be read,
+// does not parse, is not an object or lacks its table's array is logged with its path and the reason
+// and passed over for the built-in copy; it stays where it is, so the next update that carries the
+// file replaces it. A table that the copy holds as an empty array is honoured as empty. A missing or
+// malformed built-in file leaves its table empty and logs one line naming the file and the JSON
+// path. Nothing here throws or aborts start-up.
 //
 // The account file holds the password the server issued: it and every other local file are written
 // with owner-only rights, and the password never reaches a log line.
@@ -180,14 +183,21 @@ private:
         return it == table.end() ? nullptr : it->second.get();
     }
 
-    // Reads a data file: the downloaded copy when `downloadedName` is set and that file exists, else
-    // the built-in copy. False (logged) when neither can be read.
-    bool readDataFile(const char* downloadedName, const std::string& builtinName, std::string& text,
-                      bool& fromDownload) const;
-    // Reads and parses; false (logged) when missing or malformed. `readName`, when given, receives the
-    // name of the copy that was read (for messages).
+    // The downloaded copy's text, when that copy exists, is not oversized and can be read (else
+    // false, logged when it exists).
+    bool readDownloadedCopy(const char* downloadedName, std::string& text) const;
+    // The built-in copy's text along the search paths; false (logged) when missing or unreadable.
+    bool readBuiltinCopy(const std::string& builtinName, std::string& text) const;
+    // The downloaded copy parsed, when it is usable: an object, holding `requiredArray` (when set) as
+    // an array. A damaged copy is logged with its path and reason and left where it is.
+    bool loadDownloadedJson(const char* downloadedName, const std::string& builtinName, const char* requiredArray,
+                            Json::Value& root) const;
+    // Reads and parses the usable downloaded copy, else the built-in copy; false (logged) when the
+    // built-in copy is then missing or malformed. `readName`, when given, receives the name of the
+    // copy that was read (for messages). `requiredArray` names the member a downloaded copy must hold
+    // as an array to be used.
     bool loadDataJson(const char* downloadedName, const std::string& builtinName, Json::Value& root,
-                      std::string* readName = nullptr) const;
+                      std::string* readName = nullptr, const char* requiredArray = nullptr) const;
     // The "data" array of a table file, or null (logged) when it is missing or not an array.
     const Json::Value* dataArray(const std::string& file, const Json::Value& root) const;
     void loadStringArray(const char* downloadedName, const std::string& builtinName, const char* key,
