@@ -72,5 +72,5 @@ TEST_F(UpdateTest, TheReferenceServersPackagesInstallAndTheNextCheckFindsNothing
     EXPECT_EQ(m_checker->getRequestUrl(), reference.url("/resource/version/12"));
     ASSERT_TRUE(finishCheck());
     EXPECT_TRUE(m_checker->getResourceManager()->getItems().empty());
-    EXPECT_NE(m_checker->getChildByTag(CLNetResource::kVersionLayerTag), nullptr);
+    EXPECT_EQ(m_checker->getChildByTag(CLNetResource::kVersionLayerTag), nullptr); // nothing to install
 }
