@@ -1,5 +1,6 @@
 #include "update/CLNetResource.h"
 
+#include "update/PackageInstaller.h"
 #include "update/VersionLayer.h"
 
 #include "app/CLSceneManager.h"
@@ -60,6 +61,8 @@ void CLNetResource::checkResourceRequest()
     files.setSearchPaths(searchPathsFor(files.getWritablePath()));
     for (const std::string& path : files.getSearchPaths())
         engine::logInfo("search path: %s", path.c_str());
+    // What an install that was cut short (the process died) had staged goes now.
+    PackageInstaller::removeLeftovers(files.getWritablePath());
 
     // 3. The installed version.
     Json::Value record;

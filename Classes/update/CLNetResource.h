@@ -6,7 +6,8 @@
 // node); its button runs the check again. While asking it shows VersionLayer (z 2000, tag 2000);
 // the screen goes as soon as the answer is in (a list to install, nothing newer, or a reply that
 // does not parse), so that the login scene below shows; only a failed request keeps it, under the
-// retry dialog.
+// retry dialog. Each check first removes the staging folders that an install cut short by the
+// process's end left in the writable folder.
 //
 // Owns the manager, which lives as long as this node; a request in flight keeps this node alive
 // until its answer arrives. Frame-loop only.
