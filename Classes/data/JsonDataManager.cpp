@@ -446,8 +446,9 @@ JsonDataManager::LocalRead JsonDataManager::readLocalJson(const char* name, Json
         return LocalRead::Missing;
     auto text = FileUtils::readFile(path, kMaxDataFileBytes);
     if (!text) {
-        engine::logWarning("data: %s cannot be read", name);
-        return LocalRead::Malformed;
+        engine::logWarning("data: %s cannot be read (no permission, or larger than %zu bytes)", name,
+                           kMaxDataFileBytes);
+        return LocalRead::Unreadable;
     }
     std::string error;
     if (!parseJsonText(*text, out, &error)) {
@@ -485,6 +486,7 @@ void JsonDataManager::initIfRookiePlayer()
         scene->setbStampok(asIntModestyle(memberOf(rookie, "stampok")) != 0);
         return;
     }
+    case LocalRead::Unreadable:
     case LocalRead::Malformed:
         return; // no step change
     case LocalRead::Missing:
@@ -527,6 +529,7 @@ void JsonDataManager::readSettingsFile(const char* name, Json::Value& value,
     case LocalRead::Ok:
         value = read;
         return;
+    case LocalRead::Unreadable:
     case LocalRead::Malformed:
         value = Json::Value(Json::objectValue);
         return;
@@ -573,8 +576,56 @@ bool JsonDataManager::ReadAccountRecord(std::string& userid, std::string& passwo
     return true;
 }
 
+bool JsonDataManager::AccountFileIsUnreadable() const
+{
+    Json::Value ignored;
+    return readLocalJson(kAccountFile, ignored) == LocalRead::Unreadable;
+}
+
+std::string JsonDataManager::keepAccountFileAside(const char* why)
+{
+    const std::string path = localStatePath(kAccountFile);
+    char stamp[32] = {0};
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    if (::localtime_r(&now, &local))
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    // A second one within the same second gets a number; an earlier kept file is never replaced.
+    for (int n = 0; n < kMaxKeptAccountsPerSecond; ++n) {
+        std::string name = std::string(kKeptAccountPrefix) + stamp;
+        if (n > 0)
+            name += "-" + std::to_string(n);
+        name += ".json";
+        const std::string kept = localStatePath(name.c_str());
+        struct stat st {};
+        if (::lstat(kept.c_str(), &st) == 0)
+            continue;
+        if (std::rename(path.c_str(), kept.c_str()) != 0)
+            break;
+        engine::logWarning("data: the account file %s; it is kept as %s and a new account file is written", why,
+                           name.c_str());
+        return name;
+    }
+    engine::logError("data: the account file %s and cannot be kept aside; it is left as it is and no new account "
+                     "file is written", why);
+    return std::string();
+}
+
 bool JsonDataManager::WriteAccountRecord(const std::string& userid, const std::string& password)
 {
+    // An account file without a usable record may still be the player's account (one this run
+    // cannot read, or one a person could mend), so it is kept under a dated name, never overwritten.
+    Json::Value existing;
+    const LocalRead state = readLocalJson(kAccountFile, existing);
+    std::string keptUserid;
+    std::string keptPassword;
+    if (state != LocalRead::Missing && !ReadAccountRecord(keptUserid, keptPassword)) {
+        const char* why = state == LocalRead::Unreadable ? "cannot be read (no permission, or too large)"
+                          : state == LocalRead::Malformed ? "does not parse"
+                                                          : "holds no complete account";
+        if (keepAccountFileAside(why).empty())
+            return false;
+    }
     Json::Value account(Json::objectValue);
     account["password"] = password;
     account["userid"] = userid;

@@ -20,7 +20,9 @@
 // path. Nothing here throws or aborts start-up.
 //
 // The account file holds the password the server issued: it and every other local file are written
-// with owner-only rights, and the password never reaches a log line.
+// with owner-only rights, and the password never reaches a log line. An account file that exists but
+// holds no usable record (it cannot be read, does not parse or is incomplete) is never overwritten:
+// before a new record is written it is kept aside under a dated name.
 //
 // Main thread only.
 #pragma once
@@ -66,6 +68,9 @@ public:
     static constexpr const char* kRookieFile = "RookieStepInfo.json";
     static constexpr const char* kVersionsFile = "setVersions.json";
     static constexpr const char* kSoundFile = "setSound.json";
+    // The start of the name under which an account file that could not be used is kept.
+    static constexpr const char* kKeptAccountPrefix = "Shelvio_Account-kept-";
+    static constexpr int kMaxKeptAccountsPerSecond = 100;
 
     static JsonDataManager* shardJDManager();
 
@@ -156,6 +161,12 @@ public:
     void SetMusicInfo(const Json::Value& value);
     // The account file: true with both texts when it holds a non-empty "userid" and "password".
     bool ReadAccountRecord(std::string& userid, std::string& password) const;
+    // True when the account file exists but cannot be read (no permission, or larger than
+    // kMaxDataFileBytes): it may hold the player's account, which this run cannot use.
+    bool AccountFileIsUnreadable() const;
+    // Writes the record. An existing account file without a usable record (unreadable, not JSON,
+    // incomplete) is first kept aside as "Shelvio_Account-kept-<date>-<time>[-n].json"; when that
+    // cannot be done nothing is written and the result is false.
     [[nodiscard]] bool WriteAccountRecord(const std::string& userid, const std::string& password);
     // The head file: true with the text when it holds a non-empty "userpic".
     bool ReadHeadRecord(std::string& userpic) const;
@@ -163,8 +174,9 @@ public:
 
     // Full path of a local state file; empty when no writable folder is set.
     static std::string localStatePath(const char* name);
-    // Reads a local state file: Missing, Malformed (unreadable, oversized or not JSON) or Ok.
-    enum class LocalRead { Missing, Malformed, Ok };
+    // Reads a local state file: Missing, Unreadable (no permission, oversized), Malformed (not JSON)
+    // or Ok.
+    enum class LocalRead { Missing, Unreadable, Malformed, Ok };
     static LocalRead readLocalJson(const char* name, Json::Value& out);
     // A settings file as stored; a malformed one reads as an empty object, a missing one as the
     // defaults laid over what `value` already holds.
@@ -207,6 +219,9 @@ private:
                    Table<Record>& table, int (Record::*keyOf)() const,
                    const std::function<void(const Record&)>& afterRecord = {});
     void problem(const std::string& file, const std::string& where, const std::string& what) const;
+    // Renames the account file to a dated name that is not taken; the name, or empty (logged) when
+    // it could not be done. `why` says what is wrong with the file, for the log.
+    static std::string keepAccountFileAside(const char* why);
 
     std::string m_downloadDir;
     ProblemSink m_problemSink;
