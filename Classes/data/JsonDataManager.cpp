@@ -129,8 +129,18 @@ bool JsonDataManager::readBuiltinCopy(const std::string& builtinName, std::strin
     return true;
 }
 
+JsonDataManager::UsableCheck JsonDataManager::arrayMember(const char* key)
+{
+    return [key](const Json::Value& root) -> std::string {
+        const Json::Value& member = memberOf(root, key);
+        if (member.isArray())
+            return std::string();
+        return std::string("\"") + key + "\" is " + (member.isNull() ? "missing" : "not an array");
+    };
+}
+
 bool JsonDataManager::loadDownloadedJson(const char* downloadedName, const std::string& builtinName,
-                                         const char* requiredArray, Json::Value& root) const
+                                         const UsableCheck& usable, Json::Value& root) const
 {
     std::string text;
     if (!readDownloadedCopy(downloadedName, text))
@@ -144,9 +154,8 @@ bool JsonDataManager::loadDownloadedJson(const char* downloadedName, const std::
         engine::logInfo("pcstr size %d", static_cast<int>(root.isObject() ? root.size() : 0));
         if (!root.isObject())
             why = "top level is not an object";
-        else if (requiredArray && !memberOf(root, requiredArray).isArray())
-            why = std::string("\"") + requiredArray + "\" is " +
-                  (memberOf(root, requiredArray).isNull() ? "missing" : "not an array");
+        else if (usable)
+            why = usable(root);
     }
     if (why.empty())
         return true;
@@ -157,10 +166,10 @@ bool JsonDataManager::loadDownloadedJson(const char* downloadedName, const std::
 }
 
 bool JsonDataManager::loadDataJson(const char* downloadedName, const std::string& builtinName,
-                                   Json::Value& root, std::string* readName, const char* requiredArray) const
+                                   Json::Value& root, std::string* readName, const UsableCheck& usable) const
 {
     root = Json::Value();
-    if (loadDownloadedJson(downloadedName, builtinName, requiredArray, root)) {
+    if (loadDownloadedJson(downloadedName, builtinName, usable, root)) {
         if (readName)
             *readName = getDownloadDir() + downloadedName;
         return true;
@@ -212,7 +221,7 @@ void JsonDataManager::loadTable(const char* downloadedName, const std::string& b
     table.clear();
     Json::Value root;
     std::string file;
-    if (!loadDataJson(downloadedName, builtinName, root, &file, "data"))
+    if (!loadDataJson(downloadedName, builtinName, root, &file, arrayMember("data")))
         return;
     const Json::Value* data = dataArray(file, root);
     if (!data)
@@ -258,7 +267,7 @@ void JsonDataManager::loadStringArray(const char* downloadedName, const std::str
     out.clear();
     Json::Value root;
     std::string file;
-    if (!loadDataJson(downloadedName, builtinName, root, &file, key))
+    if (!loadDataJson(downloadedName, builtinName, root, &file, arrayMember(key)))
         return;
     const Json::Value& list = memberOf(root, key);
     if (!list.isArray()) {
@@ -275,7 +284,14 @@ void JsonDataManager::loadStringArray(const char* downloadedName, const std::str
 void JsonDataManager::loadUrlData()
 {
     Json::Value root;
-    if (!loadDataJson("Url.json", "Data/JsonData/Url.json", root))
+    // A downloaded address that cannot be dialled would keep every login out.
+    const UsableCheck dialable = [](const Json::Value& copy) -> std::string {
+        if (asStringModeStyle(memberOf(copy, "IPAddress")).empty())
+            return "\"IPAddress\" is missing or empty";
+        const int port = asIntModestyle(memberOf(copy, "Port"));
+        return port > 0 && port <= 65535 ? std::string() : "\"Port\" is not a port number";
+    };
+    if (!loadDataJson("Url.json", "Data/JsonData/Url.json", root, nullptr, dialable))
         return;
     sLoginUrl = asStringModeStyle(memberOf(root, "IPAddress"));
     nLoginPort = asIntModestyle(memberOf(root, "Port"));
@@ -318,7 +334,10 @@ void JsonDataManager::loadSceneImages()
 void JsonDataManager::loadCommenDefine()
 {
     Json::Value root;
-    if (!loadDataJson("CommenDefine.json", "Data/JsonData/CommenDefine.json", root))
+    const UsableCheck hasVersion = [](const Json::Value& copy) -> std::string {
+        return memberOf(copy, "CurVersion").isNull() ? "\"CurVersion\" is missing" : std::string();
+    };
+    if (!loadDataJson("CommenDefine.json", "Data/JsonData/CommenDefine.json", root, nullptr, hasVersion))
         return;
     sCurVersion = asStringModeStyle(memberOf(root, "CurVersion"));
 }

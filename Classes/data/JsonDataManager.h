@@ -13,9 +13,9 @@
 // folder (by default the writable folder's "Resources/Data/CardData/"; the question banks live there
 // too) when that copy is usable; otherwise from the built-in copy found along the engine's search
 // paths. A downloaded copy that is larger than any data file (kMaxDataFileBytes), cannot be read,
-// does not parse, is not an object or lacks its table's array is logged with its path and the reason
-// and passed over for the built-in copy; it stays where it is, so the next update that carries the
-// file replaces it. A table that the copy holds as an empty array is honoured as empty. A missing or
+// does not parse, is not an object or lacks what its loader needs (the table's array, a dialable
+// gateway address, the version text) is logged with its path and the reason and passed over for
+// the built-in copy; it stays where it is, so the next update that carries the file replaces it. A table that the copy holds as an empty array is honoured as empty. A missing or
 // malformed built-in file leaves its table empty and logs one line naming the file and the JSON
 // path. Nothing here throws or aborts start-up.
 //
@@ -200,16 +200,19 @@ private:
     bool readDownloadedCopy(const char* downloadedName, std::string& text) const;
     // The built-in copy's text along the search paths; false (logged) when missing or unreadable.
     bool readBuiltinCopy(const std::string& builtinName, std::string& text) const;
-    // The downloaded copy parsed, when it is usable: an object, holding `requiredArray` (when set) as
-    // an array. A damaged copy is logged with its path and reason and left where it is.
-    bool loadDownloadedJson(const char* downloadedName, const std::string& builtinName, const char* requiredArray,
+    // Why a parsed downloaded copy cannot serve its loader, or "" when it can.
+    using UsableCheck = std::function<std::string(const Json::Value& root)>;
+    // A check that the member `key` is an array.
+    static UsableCheck arrayMember(const char* key);
+    // The downloaded copy parsed, when it is usable: an object that passes `usable` (when set). A
+    // damaged copy is logged with its path and reason and left where it is.
+    bool loadDownloadedJson(const char* downloadedName, const std::string& builtinName, const UsableCheck& usable,
                             Json::Value& root) const;
     // Reads and parses the usable downloaded copy, else the built-in copy; false (logged) when the
     // built-in copy is then missing or malformed. `readName`, when given, receives the name of the
-    // copy that was read (for messages). `requiredArray` names the member a downloaded copy must hold
-    // as an array to be used.
+    // copy that was read (for messages). `usable` says what a downloaded copy must hold to be used.
     bool loadDataJson(const char* downloadedName, const std::string& builtinName, Json::Value& root,
-                      std::string* readName = nullptr, const char* requiredArray = nullptr) const;
+                      std::string* readName = nullptr, const UsableCheck& usable = {}) const;
     // The "data" array of a table file, or null (logged) when it is missing or not an array.
     const Json::Value* dataArray(const std::string& file, const Json::Value& root) const;
     void loadStringArray(const char* downloadedName, const std::string& builtinName, const char* key,

@@ -185,6 +185,14 @@ TEST_F(JsonDataManagerTest, EveryLoaderWithADownloadedCopyFallsBackWhenThatCopyI
     EXPECT_EQ(data()->getsLoginUrl(), "127.0.0.1");
     EXPECT_EQ(data()->getnLoginPort(), 17001);
     EXPECT_EQ(data()->getsCurVersion(), "12");
+
+    // Copies that parse but lack what their loader needs stand aside too.
+    downloaded("Url.json", R"({"IPAddress":"","Port":0})");
+    downloaded("CommenDefine.json", R"({"Other":"1"})");
+    data()->init();
+    EXPECT_EQ(data()->getsLoginUrl(), "127.0.0.1");
+    EXPECT_EQ(data()->getnLoginPort(), 17001);
+    EXPECT_EQ(data()->getsCurVersion(), "12");
     EXPECT_TRUE(data()->CheckHasShieldWord("a bad word"));
     EXPECT_NE(data()->GetTopicDataFromID("YX", 12), nullptr);
     EXPECT_NE(data()->GetArticleFromNo(46), nullptr);
