@@ -76,7 +76,11 @@ void CLTopLayerScene::build()
     setTouchEnabled(true);
     getLoginGameInfo();
 
-    // 6. With a network the resource check; without, a dialog that asks again.
+    // 6. An account file that cannot be read is kept, not replaced; the player hears of it before a
+    //    login makes a new guest.
+    showAccountNotice();
+
+    // 7. With a network the resource check; without, a dialog that asks again.
     m_building = false;
     if (CLHostBridge::sharedHostBridge()->getnNetworkType() != 0) {
         wangluo();
@@ -90,6 +94,27 @@ void CLTopLayerScene::build()
     }
     dialog->pOkBtn->setClickHandler<CLTopLayerScene>(this, &CLTopLayerScene::getLoginGameInfo);
     addChild(dialog, kNetworkDialogZOrder, kNetworkDialogTag);
+}
+
+void CLTopLayerScene::showAccountNotice()
+{
+    if (!JsonDataManager::shardJDManager()->AccountFileIsUnreadable())
+        return;
+    engine::logWarning("login: the account file cannot be read; it is kept, and a login goes on as a new guest");
+    CLChangeString* strings = CLChangeString::sharedChangeString();
+    DlgLayerBtnA* dialog =
+        DlgLayerBtnA::createBtn(strings->GetChangeString("queren"), strings->GetChangeString("AccountUnreadable"));
+    if (!dialog) {
+        engine::logError("login: the account notice could not be made");
+        return;
+    }
+    dialog->pOkBtn->setClickHandler<CLTopLayerScene>(this, &CLTopLayerScene::closeAccountNotice);
+    addChild(dialog, kAccountDialogZOrder, kAccountDialogTag);
+}
+
+void CLTopLayerScene::closeAccountNotice(engine::Node* /*sender*/)
+{
+    removeChildByTag(kAccountDialogTag, true);
 }
 
 void CLTopLayerScene::getLoginGameInfo()

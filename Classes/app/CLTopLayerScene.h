@@ -19,6 +19,8 @@ public:
     static constexpr int kVersionCheckTag = 100;
     static constexpr int kVersionCheckZOrder = 10;
     static constexpr int kVersionDialogTag = 5000;
+    static constexpr int kAccountDialogTag = 5556;
+    static constexpr int kAccountDialogZOrder = 8;
     static constexpr const char* kBackground = "Image/TopLayer/TopLayerBG.jpg";
     static constexpr const char* kStartPicture = "Image/TopLayer/StartGame.png";
 
@@ -59,6 +61,10 @@ protected:
 
 private:
     void build();
+    // The one-button notice that the account file cannot be read (it is kept aside when a new
+    // guest's account must be written).
+    void showAccountNotice();
+    void closeAccountNotice(engine::Node* sender);
 
     bool bHaveClicked = false;
     bool m_building = false;

@@ -87,26 +87,31 @@ void JsonDataManager::init()
 
 // ---- reading files ----
 
-bool JsonDataManager::readDataFile(const char* downloadedName, const std::string& builtinName,
-                                   std::string& text, bool& fromDownload) const
+bool JsonDataManager::readDownloadedCopy(const char* downloadedName, std::string& text) const
 {
-    fromDownload = false;
     const std::string downloadDir = getDownloadDir();
-    if (downloadedName && *downloadedName && !downloadDir.empty()) {
-        const std::string path = downloadDir + downloadedName;
-        struct stat st {};
-        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-            if (static_cast<unsigned long long>(st.st_size) > kMaxDataFileBytes) {
-                // Refused as not data; the built-in copy stands in for it.
-                problem(path, "", "larger than " + std::to_string(kMaxDataFileBytes) +
-                                      " bytes, refused; using the built-in copy");
-            } else if (auto data = FileUtils::readFile(path, kMaxDataFileBytes)) {
-                text = std::move(*data);
-                fromDownload = true;
-                return true;
-            }
-        }
+    if (!downloadedName || !*downloadedName || downloadDir.empty())
+        return false;
+    const std::string path = downloadDir + downloadedName;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    if (static_cast<unsigned long long>(st.st_size) > kMaxDataFileBytes) {
+        // Refused as not data; the built-in copy stands in for it.
+        problem(path, "", "larger than " + std::to_string(kMaxDataFileBytes) + " bytes, refused; using the built-in copy");
+        return false;
     }
+    auto data = FileUtils::readFile(path, kMaxDataFileBytes);
+    if (!data) {
+        problem(path, "", "cannot be read; using the built-in copy");
+        return false;
+    }
+    text = std::move(*data);
+    return true;
+}
+
+bool JsonDataManager::readBuiltinCopy(const std::string& builtinName, std::string& text) const
+{
     const std::string full = FileUtils::getInstance().fullPathForFilename(builtinName);
     if (full.empty()) {
         engine::logWarning("This file %s is not exist!!!", builtinName.c_str());
@@ -124,26 +129,63 @@ bool JsonDataManager::readDataFile(const char* downloadedName, const std::string
     return true;
 }
 
-bool JsonDataManager::loadDataJson(const char* downloadedName, const std::string& builtinName,
-                                   Json::Value& root, std::string* readName) const
+JsonDataManager::UsableCheck JsonDataManager::arrayMember(const char* key)
+{
+    return [key](const Json::Value& root) -> std::string {
+        const Json::Value& member = memberOf(root, key);
+        if (member.isArray())
+            return std::string();
+        return std::string("\"") + key + "\" is " + (member.isNull() ? "missing" : "not an array");
+    };
+}
+
+bool JsonDataManager::loadDownloadedJson(const char* downloadedName, const std::string& builtinName,
+                                         const UsableCheck& usable, Json::Value& root) const
 {
     std::string text;
-    bool fromDownload = false;
-    root = Json::Value();
-    if (!readDataFile(downloadedName, builtinName, text, fromDownload))
+    if (!readDownloadedCopy(downloadedName, text))
         return false;
-    const std::string shownName = fromDownload ? getDownloadDir() + downloadedName : builtinName;
+    const std::string path = getDownloadDir() + downloadedName;
+    std::string error;
+    std::string why;
+    if (!parseJsonText(text, root, &error)) {
+        why = "does not parse: " + error;
+    } else {
+        engine::logInfo("pcstr size %d", static_cast<int>(root.isObject() ? root.size() : 0));
+        if (!root.isObject())
+            why = "top level is not an object";
+        else if (usable)
+            why = usable(root);
+    }
+    if (why.empty())
+        return true;
+    // The damaged copy stays where it is, for the next update that carries the file to replace.
+    problem(path, "", why + "; using the built-in copy " + builtinName);
+    root = Json::Value();
+    return false;
+}
+
+bool JsonDataManager::loadDataJson(const char* downloadedName, const std::string& builtinName,
+                                   Json::Value& root, std::string* readName, const UsableCheck& usable) const
+{
+    root = Json::Value();
+    if (loadDownloadedJson(downloadedName, builtinName, usable, root)) {
+        if (readName)
+            *readName = getDownloadDir() + downloadedName;
+        return true;
+    }
+    std::string text;
+    if (!readBuiltinCopy(builtinName, text))
+        return false;
     if (readName)
-        *readName = shownName;
+        *readName = builtinName;
     std::string error;
     if (!parseJsonText(text, root, &error)) {
-        problem(shownName, "", "does not parse: " + error);
+        problem(builtinName, "", "does not parse: " + error);
         return false;
     }
-    if (fromDownload)
-        engine::logInfo("pcstr size %d", static_cast<int>(root.isObject() ? root.size() : 0));
     if (!root.isObject()) {
-        problem(shownName, "", "top level is not an object");
+        problem(builtinName, "", "top level is not an object");
         root = Json::Value();
         return false;
     }
@@ -179,7 +221,7 @@ void JsonDataManager::loadTable(const char* downloadedName, const std::string& b
     table.clear();
     Json::Value root;
     std::string file;
-    if (!loadDataJson(downloadedName, builtinName, root, &file))
+    if (!loadDataJson(downloadedName, builtinName, root, &file, arrayMember("data")))
         return;
     const Json::Value* data = dataArray(file, root);
     if (!data)
@@ -225,7 +267,7 @@ void JsonDataManager::loadStringArray(const char* downloadedName, const std::str
     out.clear();
     Json::Value root;
     std::string file;
-    if (!loadDataJson(downloadedName, builtinName, root, &file))
+    if (!loadDataJson(downloadedName, builtinName, root, &file, arrayMember(key)))
         return;
     const Json::Value& list = memberOf(root, key);
     if (!list.isArray()) {
@@ -242,7 +284,14 @@ void JsonDataManager::loadStringArray(const char* downloadedName, const std::str
 void JsonDataManager::loadUrlData()
 {
     Json::Value root;
-    if (!loadDataJson("Url.json", "Data/JsonData/Url.json", root))
+    // A downloaded address that cannot be dialled would keep every login out.
+    const UsableCheck dialable = [](const Json::Value& copy) -> std::string {
+        if (asStringModeStyle(memberOf(copy, "IPAddress")).empty())
+            return "\"IPAddress\" is missing or empty";
+        const int port = asIntModestyle(memberOf(copy, "Port"));
+        return port > 0 && port <= 65535 ? std::string() : "\"Port\" is not a port number";
+    };
+    if (!loadDataJson("Url.json", "Data/JsonData/Url.json", root, nullptr, dialable))
         return;
     sLoginUrl = asStringModeStyle(memberOf(root, "IPAddress"));
     nLoginPort = asIntModestyle(memberOf(root, "Port"));
@@ -285,7 +334,10 @@ void JsonDataManager::loadSceneImages()
 void JsonDataManager::loadCommenDefine()
 {
     Json::Value root;
-    if (!loadDataJson("CommenDefine.json", "Data/JsonData/CommenDefine.json", root))
+    const UsableCheck hasVersion = [](const Json::Value& copy) -> std::string {
+        return memberOf(copy, "CurVersion").isNull() ? "\"CurVersion\" is missing" : std::string();
+    };
+    if (!loadDataJson("CommenDefine.json", "Data/JsonData/CommenDefine.json", root, nullptr, hasVersion))
         return;
     sCurVersion = asStringModeStyle(memberOf(root, "CurVersion"));
 }
@@ -413,8 +465,9 @@ JsonDataManager::LocalRead JsonDataManager::readLocalJson(const char* name, Json
         return LocalRead::Missing;
     auto text = FileUtils::readFile(path, kMaxDataFileBytes);
     if (!text) {
-        engine::logWarning("data: %s cannot be read", name);
-        return LocalRead::Malformed;
+        engine::logWarning("data: %s cannot be read (no permission, or larger than %zu bytes)", name,
+                           kMaxDataFileBytes);
+        return LocalRead::Unreadable;
     }
     std::string error;
     if (!parseJsonText(*text, out, &error)) {
@@ -452,6 +505,7 @@ void JsonDataManager::initIfRookiePlayer()
         scene->setbStampok(asIntModestyle(memberOf(rookie, "stampok")) != 0);
         return;
     }
+    case LocalRead::Unreadable:
     case LocalRead::Malformed:
         return; // no step change
     case LocalRead::Missing:
@@ -494,6 +548,7 @@ void JsonDataManager::readSettingsFile(const char* name, Json::Value& value,
     case LocalRead::Ok:
         value = read;
         return;
+    case LocalRead::Unreadable:
     case LocalRead::Malformed:
         value = Json::Value(Json::objectValue);
         return;
@@ -540,8 +595,56 @@ bool JsonDataManager::ReadAccountRecord(std::string& userid, std::string& passwo
     return true;
 }
 
+bool JsonDataManager::AccountFileIsUnreadable() const
+{
+    Json::Value ignored;
+    return readLocalJson(kAccountFile, ignored) == LocalRead::Unreadable;
+}
+
+std::string JsonDataManager::keepAccountFileAside(const char* why)
+{
+    const std::string path = localStatePath(kAccountFile);
+    char stamp[32] = {0};
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    if (::localtime_r(&now, &local))
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    // A second one within the same second gets a number; an earlier kept file is never replaced.
+    for (int n = 0; n < kMaxKeptAccountsPerSecond; ++n) {
+        std::string name = std::string(kKeptAccountPrefix) + stamp;
+        if (n > 0)
+            name += "-" + std::to_string(n);
+        name += ".json";
+        const std::string kept = localStatePath(name.c_str());
+        struct stat st {};
+        if (::lstat(kept.c_str(), &st) == 0)
+            continue;
+        if (std::rename(path.c_str(), kept.c_str()) != 0)
+            break;
+        engine::logWarning("data: the account file %s; it is kept as %s and a new account file is written", why,
+                           name.c_str());
+        return name;
+    }
+    engine::logError("data: the account file %s and cannot be kept aside; it is left as it is and no new account "
+                     "file is written", why);
+    return std::string();
+}
+
 bool JsonDataManager::WriteAccountRecord(const std::string& userid, const std::string& password)
 {
+    // An account file without a usable record may still be the player's account (one this run
+    // cannot read, or one a person could mend), so it is kept under a dated name, never overwritten.
+    Json::Value existing;
+    const LocalRead state = readLocalJson(kAccountFile, existing);
+    std::string keptUserid;
+    std::string keptPassword;
+    if (state != LocalRead::Missing && !ReadAccountRecord(keptUserid, keptPassword)) {
+        const char* why = state == LocalRead::Unreadable ? "cannot be read (no permission, or too large)"
+                          : state == LocalRead::Malformed ? "does not parse"
+                                                          : "holds no complete account";
+        if (keepAccountFileAside(why).empty())
+            return false;
+    }
     Json::Value account(Json::objectValue);
     account["password"] = password;
     account["userid"] = userid;

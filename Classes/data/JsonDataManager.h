@@ -11,13 +11,18 @@
 //
 // File look-up: a file that a resource package may have installed is first taken from the download
 // folder (by default the writable folder's "Resources/Data/CardData/"; the question banks live there
-// too) when that file exists, whatever it holds; otherwise from the built-in copy found along the
-// engine's search paths. A missing or malformed file leaves its table empty and logs one line naming
-// the file and the JSON path; a downloaded copy larger than any data file (kMaxDataFileBytes) is
-// refused in favour of the built-in one. Nothing here throws or aborts start-up.
+// too) when that copy is usable; otherwise from the built-in copy found along the engine's search
+// paths. A downloaded copy that is larger than any data file (kMaxDataFileBytes), cannot be read,
+// does not parse, is not an object or lacks what its loader needs (the table's array, a dialable
+// gateway address, the version text) is logged with its path and the reason and passed over for
+// the built-in copy; it stays where it is, so the next update that carries the file replaces it. A table that the copy holds as an empty array is honoured as empty. A missing or
+// malformed built-in file leaves its table empty and logs one line naming the file and the JSON
+// path. Nothing here throws or aborts start-up.
 //
 // The account file holds the password the server issued: it and every other local file are written
-// with owner-only rights, and the password never reaches a log line.
+// with owner-only rights, and the password never reaches a log line. An account file that exists but
+// holds no usable record (it cannot be read, does not parse or is incomplete) is never overwritten:
+// before a new record is written it is kept aside under a dated name.
 //
 // Main thread only.
 #pragma once
@@ -63,6 +68,9 @@ public:
     static constexpr const char* kRookieFile = "RookieStepInfo.json";
     static constexpr const char* kVersionsFile = "setVersions.json";
     static constexpr const char* kSoundFile = "setSound.json";
+    // The start of the name under which an account file that could not be used is kept.
+    static constexpr const char* kKeptAccountPrefix = "Shelvio_Account-kept-";
+    static constexpr int kMaxKeptAccountsPerSecond = 100;
 
     static JsonDataManager* shardJDManager();
 
@@ -153,6 +161,12 @@ public:
     void SetMusicInfo(const Json::Value& value);
     // The account file: true with both texts when it holds a non-empty "userid" and "password".
     bool ReadAccountRecord(std::string& userid, std::string& password) const;
+    // True when the account file exists but cannot be read (no permission, or larger than
+    // kMaxDataFileBytes): it may hold the player's account, which this run cannot use.
+    bool AccountFileIsUnreadable() const;
+    // Writes the record. An existing account file without a usable record (unreadable, not JSON,
+    // incomplete) is first kept aside as "Shelvio_Account-kept-<date>-<time>[-n].json"; when that
+    // cannot be done nothing is written and the result is false.
     [[nodiscard]] bool WriteAccountRecord(const std::string& userid, const std::string& password);
     // The head file: true with the text when it holds a non-empty "userpic".
     bool ReadHeadRecord(std::string& userpic) const;
@@ -160,8 +174,9 @@ public:
 
     // Full path of a local state file; empty when no writable folder is set.
     static std::string localStatePath(const char* name);
-    // Reads a local state file: Missing, Malformed (unreadable, oversized or not JSON) or Ok.
-    enum class LocalRead { Missing, Malformed, Ok };
+    // Reads a local state file: Missing, Unreadable (no permission, oversized), Malformed (not JSON)
+    // or Ok.
+    enum class LocalRead { Missing, Unreadable, Malformed, Ok };
     static LocalRead readLocalJson(const char* name, Json::Value& out);
     // A settings file as stored; a malformed one reads as an empty object, a missing one as the
     // defaults laid over what `value` already holds.
@@ -180,14 +195,24 @@ private:
         return it == table.end() ? nullptr : it->second.get();
     }
 
-    // Reads a data file: the downloaded copy when `downloadedName` is set and that file exists, else
-    // the built-in copy. False (logged) when neither can be read.
-    bool readDataFile(const char* downloadedName, const std::string& builtinName, std::string& text,
-                      bool& fromDownload) const;
-    // Reads and parses; false (logged) when missing or malformed. `readName`, when given, receives the
-    // name of the copy that was read (for messages).
+    // The downloaded copy's text, when that copy exists, is not oversized and can be read (else
+    // false, logged when it exists).
+    bool readDownloadedCopy(const char* downloadedName, std::string& text) const;
+    // The built-in copy's text along the search paths; false (logged) when missing or unreadable.
+    bool readBuiltinCopy(const std::string& builtinName, std::string& text) const;
+    // Why a parsed downloaded copy cannot serve its loader, or "" when it can.
+    using UsableCheck = std::function<std::string(const Json::Value& root)>;
+    // A check that the member `key` is an array.
+    static UsableCheck arrayMember(const char* key);
+    // The downloaded copy parsed, when it is usable: an object that passes `usable` (when set). A
+    // damaged copy is logged with its path and reason and left where it is.
+    bool loadDownloadedJson(const char* downloadedName, const std::string& builtinName, const UsableCheck& usable,
+                            Json::Value& root) const;
+    // Reads and parses the usable downloaded copy, else the built-in copy; false (logged) when the
+    // built-in copy is then missing or malformed. `readName`, when given, receives the name of the
+    // copy that was read (for messages). `usable` says what a downloaded copy must hold to be used.
     bool loadDataJson(const char* downloadedName, const std::string& builtinName, Json::Value& root,
-                      std::string* readName = nullptr) const;
+                      std::string* readName = nullptr, const UsableCheck& usable = {}) const;
     // The "data" array of a table file, or null (logged) when it is missing or not an array.
     const Json::Value* dataArray(const std::string& file, const Json::Value& root) const;
     void loadStringArray(const char* downloadedName, const std::string& builtinName, const char* key,
@@ -197,6 +222,9 @@ private:
                    Table<Record>& table, int (Record::*keyOf)() const,
                    const std::function<void(const Record&)>& afterRecord = {});
     void problem(const std::string& file, const std::string& where, const std::string& what) const;
+    // Renames the account file to a dated name that is not taken; the name, or empty (logged) when
+    // it could not be done. `why` says what is wrong with the file, for the log.
+    static std::string keepAccountFileAside(const char* why);
 
     std::string m_downloadDir;
     ProblemSink m_problemSink;

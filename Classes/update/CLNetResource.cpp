@@ -1,5 +1,6 @@
 #include "update/CLNetResource.h"
 
+#include "update/PackageInstaller.h"
 #include "update/VersionLayer.h"
 
 #include "app/CLSceneManager.h"
@@ -55,6 +56,8 @@ void CLNetResource::checkResourceRequest()
     files.setSearchPaths(searchPathsFor(files.getWritablePath()));
     for (const std::string& path : files.getSearchPaths())
         engine::logInfo("search path: %s", path.c_str());
+    // What an install that was cut short (the process died) had staged goes now.
+    PackageInstaller::removeLeftovers(files.getWritablePath());
 
     // 3. The installed version.
     Json::Value record;
@@ -101,12 +104,15 @@ void CLNetResource::onHttpRequestCompleted(engine::HttpClient* /*client*/, engin
     const std::string& body = response->getResponseData();
     Json::Value reply;
     if (!parseJsonText(body, reply) || !reply.isObject()) {
-        engine::logWarning("resource check: the reply of %s does not parse", m_requestUrl.c_str());
+        // The game goes on with what it has; asking again would only meet the same answer.
+        engine::logWarning("resource check: the reply of %s does not parse; nothing is installed", m_requestUrl.c_str());
+        removeCheckScreen();
         return;
     }
     const Json::Value& list = memberOf(reply, "resourceList");
     if (list.isNull()) {
         engine::logInfo("resource check: nothing newer");
+        removeCheckScreen();
         return;
     }
     if (!m_manager)
@@ -119,8 +125,14 @@ void CLNetResource::onHttpRequestCompleted(engine::HttpClient* /*client*/, engin
     if (!m_manager->getItems().empty())
         m_manager->update2();
 
-    removeChildByTag(kVersionLayerTag, true);
+    removeCheckScreen();
     CLHostBridge::sharedHostBridge()->openWebview(CLChangeString::sharedChangeString()->GetChangeString("LogInURL"));
+}
+
+void CLNetResource::removeCheckScreen()
+{
+    if (getChildByTag(kVersionLayerTag))
+        removeChildByTag(kVersionLayerTag, true);
 }
 
 void CLNetResource::showRetryDialog()

@@ -3,7 +3,11 @@
 // followed by the installed version) for newer packages, hands a usable reply to its
 // ResourceManager2, which installs the packages on its worker thread, and then opens the "LogInURL"
 // web view. A failed request shows the retry dialog (z 4000, tag 5000, on the scene manager's parent
-// node); its button runs the check again. While asking it shows VersionLayer (z 2000, tag 2000).
+// node); its button runs the check again. While asking it shows VersionLayer (z 2000, tag 2000);
+// the screen goes as soon as the answer is in (a list to install, nothing newer, or a reply that
+// does not parse), so that the login scene below shows; only a failed request keeps it, under the
+// retry dialog. Each check first removes the staging folders that an install cut short by the
+// process's end left in the writable folder.
 //
 // Owns the manager, which lives as long as this node; a request in flight keeps this node alive
 // until its answer arrives. Frame-loop only.
@@ -57,6 +61,7 @@ protected:
     CLNetResource() = default;
 
 private:
+    void removeCheckScreen();
     void showRetryDialog();
 
     std::unique_ptr<ResourceManager2> m_manager;

@@ -1,5 +1,7 @@
 #include "update/ResourceManager2.h"
 
+#include "update/PackageInstaller.h"
+
 #include "data/JsonDataManager.h"
 #include "data/JsonModeStyle.h"
 
@@ -10,17 +12,11 @@
 #include "engine/WebTransfer.h"
 
 #include <curl/curl.h>
-#include <minizip/unzip.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <memory>
 
 namespace {
 
@@ -74,173 +70,6 @@ std::string parentOf(const std::string& path)
 {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// Whether the path itself is a symbolic link (a missing path is not).
-bool isLink(const std::string& path)
-{
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
-// Whether any existing part of relative (below base) is a link, so that writing there would leave
-// base. base itself is trusted.
-bool passesThroughLink(const std::string& base, const std::string& relative)
-{
-    size_t start = 0;
-    while (start < relative.size()) {
-        size_t slash = relative.find('/', start);
-        if (slash == std::string::npos)
-            slash = relative.size();
-        if (isLink(base + relative.substr(0, slash)))
-            return true;
-        start = slash + 1;
-    }
-    return false;
-}
-
-constexpr unsigned kUnixHost = 3;
-
-// Whether the entry was stored as a symbolic link by a Unix zip tool.
-bool isLinkEntry(const unz_file_info64& info)
-{
-    const unsigned host = static_cast<unsigned>(info.version >> 8);
-    const unsigned mode = static_cast<unsigned>(info.external_fa >> 16);
-    return host == kUnixHost && (mode & S_IFMT) == S_IFLNK;
-}
-
-// Closes the archive on every way out.
-struct ZipCloser {
-    void operator()(void* zip) const
-    {
-        if (zip)
-            unzClose(zip);
-    }
-};
-using ZipHandle = std::unique_ptr<void, ZipCloser>;
-
-// Reads the current entry's info and name; false when the name does not fit (or is cut by a NUL).
-bool currentEntry(void* zip, unz_file_info64& info, std::string& name)
-{
-    char buffer[4096];
-    if (unzGetCurrentFileInfo64(zip, &info, buffer, sizeof buffer, nullptr, 0, nullptr, 0) != UNZ_OK)
-        return false;
-    if (info.size_filename >= sizeof buffer)
-        return false;
-    name.assign(buffer, info.size_filename);
-    return name.find('\0') == std::string::npos;
-}
-
-// Checks every entry before anything is written; false (logged) at the first refused one.
-bool vetEntries(void* zip, const std::string& zipPath, const std::string& targetFolder, unsigned long long count)
-{
-    if (count > ResourceManager2::kMaxPackageEntries) {
-        engine::logError("unzip: %s has %llu entries, refused", zipPath.c_str(), count);
-        return false;
-    }
-    for (unsigned long long i = 0; i < count; ++i) {
-        if (i > 0 && unzGoToNextFile(zip) != UNZ_OK) {
-            engine::logError("unzip file error 3 get file info error");
-            return false;
-        }
-        unz_file_info64 info{};
-        std::string name;
-        if (!currentEntry(zip, info, name)) {
-            engine::logError("unzip file error 3 get file info error");
-            return false;
-        }
-        const char* why = nullptr;
-        if (!ResourceManager2::isSafeEntryName(name))
-            why = "its name is absolute or climbs out of the target folder";
-        else if (isLinkEntry(info))
-            why = "it is a link";
-        else if (info.uncompressed_size > ResourceManager2::kMaxEntryBytes)
-            why = "it is larger than any resource file may be";
-        else if (passesThroughLink(targetFolder, name.back() == '/' ? name.substr(0, name.size() - 1) : name))
-            why = "it would be written through a link";
-        if (why) {
-            engine::logError("unzip: entry \"%s\" of %s refused: %s", name.c_str(), zipPath.c_str(), why);
-            return false;
-        }
-    }
-    return true;
-}
-
-// Writes the open entry to path through a temporary name, in pieces of kUnzipPieceBytes.
-bool saveEntry(void* zip, const std::string& path, unsigned long long declared)
-{
-    const std::string temp = path + ".unzip-part";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        engine::logError("save file error. %s: %s", path.c_str(), std::strerror(errno));
-        return false;
-    }
-    char piece[ResourceManager2::kUnzipPieceBytes];
-    unsigned long long written = 0;
-    bool ok = true;
-    for (;;) {
-        const int got = unzReadCurrentFile(zip, piece, static_cast<unsigned>(sizeof piece));
-        if (got == 0)
-            break;
-        if (got < 0) {
-            engine::logError("unzip: reading %s failed (%d)", path.c_str(), got);
-            ok = false;
-            break;
-        }
-        written += static_cast<unsigned long long>(got);
-        if (written > declared || written > ResourceManager2::kMaxEntryBytes) {
-            engine::logError("unzip: %s holds more than its entry declares, refused", path.c_str());
-            ok = false;
-            break;
-        }
-        if (::write(fd, piece, static_cast<size_t>(got)) != got) {
-            engine::logError("save file error. %s: %s", path.c_str(), std::strerror(errno));
-            ok = false;
-            break;
-        }
-    }
-    if (::close(fd) != 0)
-        ok = false;
-    if (ok && isLink(path)) {
-        engine::logError("unzip: %s is a link, refused", path.c_str());
-        ok = false;
-    }
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
-        engine::logError("save file error. %s: %s", path.c_str(), std::strerror(errno));
-        ok = false;
-    }
-    if (!ok)
-        std::remove(temp.c_str());
-    return ok;
-}
-
-// Unpacks the current entry below targetFolder (names already vetted).
-bool extractEntry(void* zip, const std::string& targetFolder)
-{
-    unz_file_info64 info{};
-    std::string name;
-    if (!currentEntry(zip, info, name)) {
-        engine::logError("unzip file error 3 get file info error");
-        return false;
-    }
-    if (unzOpenCurrentFile(zip) != UNZ_OK) {
-        engine::logError("unzip file error 4 open file error");
-        return false;
-    }
-    bool ok = true;
-    const std::string full = targetFolder + name;
-    if (name.back() == '/') {
-        ok = ResourceManager2::makeDirOrFile(full);
-    } else {
-        ok = ResourceManager2::makeDirOrFile(parentOf(full)) && saveEntry(zip, full, info.uncompressed_size);
-    }
-    // A wrong checksum shows only when the entry is closed.
-    const int closed = unzCloseCurrentFile(zip);
-    if (ok && closed != UNZ_OK) {
-        engine::logError("unzip: %s is damaged (%d)", full.c_str(), closed);
-        ok = false;
-    }
-    return ok;
 }
 
 } // namespace
@@ -562,18 +391,35 @@ int ResourceManager2::downloadFileProcess(void* manager, double /*totalToDownloa
 bool ResourceManager2::unZipResource()
 {
     post(kMsgUnzipStart);
+    // Every package of the list is staged first; only a whole, verified list is put in place.
+    PackageInstaller installer(m_writable, PackageInstaller::kMaxInstallBytes, &m_stop);
+    const std::string root = m_writable.empty() || m_writable.back() == '/' ? m_writable : m_writable + "/";
+    std::vector<std::string> staged;
     int position = 0;
     for (const SResourceItem2& item : m_items) {
         NowPos = ++position;
         post(kMsgUnzipProgress, NowPos, TotalSize);
         if (extensionOf(item.sLocalPath) != "zip" || !isFileExsit(item.sLocalPath, 0))
             continue; // "apk" and other kinds are not unpacked here
-        if (!unZipFile(item.sLocalPath, item.sTargetFolder)) {
-            // A package that does not unpack is fetched afresh by the next run.
+        const std::string folder = item.sTargetFolder.compare(0, root.size(), root) == 0
+                                       ? item.sTargetFolder.substr(root.size())
+                                       : std::string("/");
+        if (!installer.stage(item.sLocalPath, folder)) {
+            // A package that does not unpack is fetched afresh by the next run; the others wait whole.
             std::remove(item.sLocalPath.c_str());
             post(kMsgError, 0, 0, kErrorUnzip);
             return false;
         }
+        staged.push_back(item.sLocalPath);
+    }
+    if (!installer.commit()) {
+        // The packages are sound; the next run unpacks them again.
+        post(kMsgError, 0, 0, kErrorUnzip);
+        return false;
+    }
+    for (const std::string& zip : staged) {
+        if (std::remove(zip.c_str()) != 0)
+            engine::logWarning("unzip: %s could not be deleted", zip.c_str());
     }
     post(kMsgAllComplete);
     return true;
@@ -588,31 +434,9 @@ bool ResourceManager2::unZipFile(const std::string& zipPath, const std::string& 
         engine::logError("unzip: target folder %s cannot be made", target.c_str());
         return false;
     }
-    ZipHandle zip(unzOpen64(zipPath.c_str()));
-    if (!zip) {
-        engine::logError("unzip file error 1 read zip file error");
+    PackageInstaller installer(target);
+    if (!installer.stage(zipPath, "") || !installer.commit())
         return false;
-    }
-    unz_global_info64 global{};
-    if (unzGetGlobalInfo64(zip.get(), &global) != UNZ_OK) {
-        engine::logError("unzip file error 2 get zip file info error");
-        return false;
-    }
-    if (!vetEntries(zip.get(), zipPath, target, global.number_entry))
-        return false;
-    if (global.number_entry > 0 && unzGoToFirstFile(zip.get()) != UNZ_OK) {
-        engine::logError("unzip file error 3 get file info error");
-        return false;
-    }
-    for (unsigned long long i = 0; i < global.number_entry; ++i) {
-        if (i > 0 && unzGoToNextFile(zip.get()) != UNZ_OK) {
-            engine::logError("unzip file error 3 get file info error");
-            return false;
-        }
-        if (!extractEntry(zip.get(), target))
-            return false;
-    }
-    zip.reset();
     if (std::remove(zipPath.c_str()) != 0)
         engine::logWarning("unzip: %s could not be deleted", zipPath.c_str());
     return true;
@@ -652,26 +476,7 @@ bool ResourceManager2::makeDirOrFile(const std::string& dir)
 
 bool ResourceManager2::isSafeEntryName(const std::string& name)
 {
-    // A backslash is a separator to the tools of other systems; no resource name needs one.
-    if (name.empty() || name[0] == '/' || name.find('\\') != std::string::npos)
-        return false;
-    if (name.size() >= 2 && name[1] == ':') // a drive letter
-        return false;
-    size_t start = 0;
-    while (start < name.size()) {
-        size_t slash = name.find('/', start);
-        const bool last = slash == std::string::npos;
-        if (last)
-            slash = name.size();
-        const std::string part = name.substr(start, slash - start);
-        // A folder entry ends in "/", so only a part followed by more text must not be empty.
-        if (part.empty() || part == "." || part == "..")
-            return false;
-        if (last || slash + 1 == name.size())
-            break;
-        start = slash + 1;
-    }
-    return true;
+    return PackageInstaller::isSafeEntryName(name);
 }
 
 std::string ResourceManager2::targetFolderFor(const std::string& writable, const std::string& localUrl)
@@ -695,7 +500,10 @@ std::string ResourceManager2::fileNameOfUrl(const std::string& url)
     if (equals == std::string::npos)
         return std::string();
     const std::string name = url.substr(equals + 1);
-    if (name.empty() || name == "." || name == ".." || name.size() > 255)
+    // The package lands beside the client's own files, so it is named as a package and never as a
+    // hidden file or one of theirs.
+    const std::string kind = extensionOf(name);
+    if (name.empty() || name[0] == '.' || name.size() > 255 || (kind != "zip" && kind != "apk"))
         return std::string();
     for (const char c : name) {
         const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||

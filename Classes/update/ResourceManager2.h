@@ -15,13 +15,22 @@
 //    local file therefore is a whole package; one whose size differs from the listed size is
 //    downloaded again.
 //  - Names from the server are untrusted: "localUrl" must be a relative folder without "..", the
-//    file name (after the last "=" of "resourceUrl") a plain name; a zip entry that is absolute,
-//    has a ".." part, is a link, would be written through a link, or is larger than
-//    kMaxEntryBytes fails the whole package (error 2) before anything of it is written.
+//    file name (after the last "=" of "resourceUrl") a plain name ending in ".zip" or ".apk" and
+//    not starting with "."; an item that breaks this is refused before any download.
+//  - Unpacking goes through PackageInstaller: every package of the list is staged in the writable
+//    folder and verified (name, destination, size, CRC) before any of it is put in place, and the
+//    install may unpack at most PackageInstaller::kMaxInstallBytes (512 MiB), never more than the
+//    free space less 64 MiB. A package may write only resource content (the data table, picture
+//    and sound folders, and the downloaded string table's folder); anything else, such as the
+//    account or settings files, refuses it whole. Any failure (error 2) leaves nothing of the list
+//    in place.
 //  - The version record is written (on the frame loop, when message 99 arrives) only after every
 //    package is installed; a failed run leaves it alone, so the next start asks again.
-//  - A package that fails to unpack is deleted, so the next run downloads it afresh.
+//  - A package that fails to unpack is deleted, so the next run downloads it afresh; the others of
+//    the list stay whole for the next run. Packages are deleted once the list is in place.
 #pragma once
+
+#include "update/PackageInstaller.h"
 
 #include <json/value.h>
 
@@ -50,10 +59,10 @@ public:
     static constexpr int kErrorDownload = 7;
 
     // Unpacking reads in pieces of this many bytes.
-    static constexpr size_t kUnzipPieceBytes = 4095;
+    static constexpr size_t kUnzipPieceBytes = PackageInstaller::kPieceBytes;
     // No entry of a resource package comes near these; larger ones are refused as hostile.
-    static constexpr unsigned long long kMaxEntryBytes = 256ull * 1024 * 1024;
-    static constexpr unsigned long long kMaxPackageEntries = 100000;
+    static constexpr unsigned long long kMaxEntryBytes = PackageInstaller::kMaxEntryBytes;
+    static constexpr unsigned long long kMaxPackageEntries = PackageInstaller::kMaxPackageEntries;
     // A download without a listed size is cut off at this many bytes.
     static constexpr unsigned long long kMaxPackageBytes = 1024ull * 1024 * 1024;
     // The version record's value when "setVersions.json" is missing.
@@ -132,20 +141,21 @@ public:
                                    double uploaded);
 
     // ---- pure helpers (any thread) ----
-    // Unpacks every entry of the archive below targetFolder, then deletes the archive. False (logged)
-    // when the archive or any entry fails or is refused; nothing is written for a refused entry.
+    // Installs one package with targetFolder as the install's root (through PackageInstaller), then
+    // deletes the archive. False (logged) when the archive or any entry fails or is refused; nothing
+    // of the package is then in place and the archive stays.
     [[nodiscard]] static bool unZipFile(const std::string& zipPath, const std::string& targetFolder);
     // True when the file can be opened and, for a size above 0, has exactly that many bytes.
     static bool isFileExsit(const std::string& path, double size);
     // Creates every missing folder of dir. False when a part cannot be made or is not a folder.
     [[nodiscard]] static bool makeDirOrFile(const std::string& dir);
-    // Whether a zip entry name may be written below a target folder: relative, no "." or ".." part,
-    // no empty part except a final "/" of a folder entry.
+    // Whether a zip entry name may be written below a target folder (PackageInstaller's rule).
     static bool isSafeEntryName(const std::string& name);
     // The target folder of a "localUrl" below writable ("Resources" is writable itself); empty
     // when the value would leave it.
     static std::string targetFolderFor(const std::string& writable, const std::string& localUrl);
-    // The local file name of a "resourceUrl": after its last "="; empty when it is not a plain name.
+    // The local file name of a "resourceUrl": after its last "="; empty when it is not a plain name
+    // of a package (".zip" or ".apk", no leading ".").
     static std::string fileNameOfUrl(const std::string& url);
     // Builds the items of a parsed check reply (one per element of "resourceList").
     static std::vector<SResourceItem2> buildItems(const Json::Value& reply, const std::string& writable);

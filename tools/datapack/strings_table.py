@@ -19,6 +19,8 @@ STRINGS = [
     ("Waiting", "请稍候...", "wait overlay shown while a request is out"),
     ("ConfirmExit", "真的要离开热闹的答题小城吗？", "back-key exit dialog"),
     ("NetworkFailed", "网络好像断开了，请检查网络后点击确认重试。", "login screen without network"),
+    ("AccountUnreadable", "本机保存的账号文件无法读取，已原样保留。继续游戏将以新游客身份登录，原文件会另存一份。",
+     "login screen notice: the saved account file exists but cannot be read"),
     ("noconnectReq", "和服务器的连接断开了，点击确认重新连接。", "reconnect dialog after a lost connection"),
     ("SysMessage", "服务器开了个小差，点击确认重新登录。", "dialog for a server error without a tip of its own"),
     ("StampNotEnough", "印花数量不够哦，再去收集一些吧！", "tip for server error 8804 (PvP room entry, prize exchange)"),

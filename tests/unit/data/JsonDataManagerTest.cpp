@@ -140,9 +140,13 @@ TEST_F(JsonDataManagerTest, DownloadedCopyIsPreferredWheneverItExists)
     const FallbackCase cases[] = {
         {"absent", nullptr, true, "built-in"},
         {"present", R"({"data":[{"SYS_No":101,"SYS_Text":"downloaded","SYS_ClassNo":3}]})", true, "downloaded"},
-        {"empty", "", false, ""},
-        {"malformed", R"({"data":[{"SYS_No":101,)", false, ""},
-        {"wrong shape", R"({"data":{"SYS_No":101}})", false, ""},
+        {"present but empty table", R"({"data":[]})", false, ""},
+        // A damaged download stands aside for the built-in copy (and stays for the next update).
+        {"empty file", "", true, "built-in"},
+        {"malformed", R"({"data":[{"SYS_No":101,)", true, "built-in"},
+        {"not an object", R"([{"SYS_No":101}])", true, "built-in"},
+        {"wrong shape", R"({"data":{"SYS_No":101}})", true, "built-in"},
+        {"no table", R"({"rows":[]})", true, "built-in"},
     };
     for (const FallbackCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,15 +154,49 @@ TEST_F(JsonDataManagerTest, DownloadedCopyIsPreferredWheneverItExists)
         std::filesystem::remove_all(writablePath() + "Resources");
         if (c.downloadedText)
             downloaded("ShelfData.json", c.downloadedText);
+        engine::Log::startCapture();
         data()->loadShelfData();
+        const std::string log = engine::Log::stopCapture();
         const ShelfInfo* shelf = data()->GetShelfInfoFromNo(101);
         ASSERT_EQ(shelf != nullptr, c.expectRecord);
+        const std::string copy = writablePath() + "Resources/Data/CardData/ShelfData.json";
+        if (c.downloadedText) {
+            EXPECT_EQ(m_folder.read("w/Resources/Data/CardData/ShelfData.json"), c.downloadedText);
+            const bool fellBack = c.expectRecord && std::string(c.expectCaption) == "built-in";
+            EXPECT_EQ(log.find(copy) != std::string::npos && log.find("built-in copy") != std::string::npos, fellBack)
+                << log;
+        }
         if (shelf) {
             EXPECT_EQ(shelf->getnShelfCaption(), c.expectCaption);
         } else {
             EXPECT_TRUE(data()->getShelfTable().empty());
         }
     }
+}
+
+TEST_F(JsonDataManagerTest, EveryLoaderWithADownloadedCopyFallsBackWhenThatCopyIsDamaged)
+{
+    writeBuiltinPack();
+    for (const char* name : {"Url.json", "CommenDefine.json", "ShieldWords.json", "YXTopicData.json",
+                             "ArticleData.json", "StampName.json"})
+        downloaded(name, "{\"data\":[{");
+    downloaded("ShieldWords.json", R"({"ShieldWords":"not a list"})");
+    data()->init();
+    EXPECT_EQ(data()->getsLoginUrl(), "127.0.0.1");
+    EXPECT_EQ(data()->getnLoginPort(), 17001);
+    EXPECT_EQ(data()->getsCurVersion(), "12");
+
+    // Copies that parse but lack what their loader needs stand aside too.
+    downloaded("Url.json", R"({"IPAddress":"","Port":0})");
+    downloaded("CommenDefine.json", R"({"Other":"1"})");
+    data()->init();
+    EXPECT_EQ(data()->getsLoginUrl(), "127.0.0.1");
+    EXPECT_EQ(data()->getnLoginPort(), 17001);
+    EXPECT_EQ(data()->getsCurVersion(), "12");
+    EXPECT_TRUE(data()->CheckHasShieldWord("a bad word"));
+    EXPECT_NE(data()->GetTopicDataFromID("YX", 12), nullptr);
+    EXPECT_NE(data()->GetArticleFromNo(46), nullptr);
+    EXPECT_NE(data()->GetStampNameFromType(1), nullptr);
 }
 
 TEST_F(JsonDataManagerTest, DownloadedBanksLiveBesideTheCardData)

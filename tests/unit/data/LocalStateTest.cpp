@@ -6,6 +6,12 @@
 #include "data/JsonModeStyle.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <set>
 
 namespace {
 
@@ -177,6 +183,92 @@ TEST_F(LocalStateTest, UnusableAccountRecords)
     std::filesystem::remove(writablePath() + "Shelvio_Account.json");
     std::string id, pwd;
     EXPECT_FALSE(data()->ReadAccountRecord(id, pwd));
+}
+
+// The account files kept aside next to the account file, by name.
+std::vector<std::string> keptAccounts(const std::string& folder)
+{
+    std::vector<std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("Shelvio_Account-kept-", 0) == 0)
+            kept.push_back(name);
+    }
+    std::sort(kept.begin(), kept.end());
+    return kept;
+}
+
+TEST_F(LocalStateTest, AnAccountFileThatCannotBeReadIsKeptAsideNeverOverwritten)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> make;
+        bool unreadable; // rather than readable but unusable
+    };
+    const Case cases[] = {
+        {"over the read limit",
+         [](const std::string& path) {
+             testsupport::writeFile(path, "{\"password\":\"mine\",\"userid\":\"me\"}");
+             std::filesystem::resize_file(path, JsonDataManager::kMaxDataFileBytes + 1); // sparse
+         },
+         true},
+        {"no permission",
+         [](const std::string& path) {
+             testsupport::writeFile(path, "{\"password\":\"mine\",\"userid\":\"me\"}");
+             ::chmod(path.c_str(), 0);
+         },
+         true},
+        {"does not parse", [](const std::string& path) { testsupport::writeFile(path, "{\"password\":\"mi"); }, false},
+        {"incomplete", [](const std::string& path) { testsupport::writeFile(path, "{\"userid\":\"me\"}"); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(writablePath());
+        std::filesystem::create_directories(writablePath());
+        const std::string path = writablePath() + "Shelvio_Account.json";
+        c.make(path);
+        if (std::string(c.name) == "no permission" && ::access(path.c_str(), R_OK) == 0)
+            continue; // privileged runs read every file
+        const uintmax_t size = std::filesystem::file_size(path);
+        EXPECT_EQ(data()->AccountFileIsUnreadable(), c.unreadable);
+
+        engine::Log::startCapture();
+        ASSERT_TRUE(data()->WriteAccountRecord("guest-2", "pw-2"));
+        const std::string log = engine::Log::stopCapture();
+
+        std::string id, pwd;
+        ASSERT_TRUE(data()->ReadAccountRecord(id, pwd));
+        EXPECT_EQ(id, "guest-2");
+        const std::vector<std::string> kept = keptAccounts(writablePath());
+        ASSERT_EQ(kept.size(), 1u);
+        ::chmod((writablePath() + kept[0]).c_str(), 0600);
+        EXPECT_EQ(std::filesystem::file_size(writablePath() + kept[0]), size);
+        EXPECT_NE(log.find(kept[0]), std::string::npos) << log;
+        EXPECT_EQ(log.find("pw-2"), std::string::npos) << log;
+        EXPECT_FALSE(data()->AccountFileIsUnreadable());
+    }
+}
+
+TEST_F(LocalStateTest, EveryAccountKeptAsideGetsAName)
+{
+    const std::string path = writablePath() + "Shelvio_Account.json";
+    for (int i = 0; i < 3; ++i) {
+        local("Shelvio_Account.json", "damaged " + std::to_string(i));
+        ASSERT_TRUE(data()->WriteAccountRecord("g", "p"));
+    }
+    const std::vector<std::string> kept = keptAccounts(writablePath());
+    ASSERT_EQ(kept.size(), 3u);
+    std::set<std::string> texts;
+    for (const std::string& name : kept)
+        texts.insert(readLocal(name));
+    EXPECT_EQ(texts, (std::set<std::string>{"damaged 0", "damaged 1", "damaged 2"}));
+
+    // A usable account is the caller's to replace, and a missing one has nothing to keep.
+    ASSERT_TRUE(data()->WriteAccountRecord("h", "q"));
+    std::filesystem::remove(path);
+    ASSERT_TRUE(data()->WriteAccountRecord("i", "r"));
+    EXPECT_EQ(keptAccounts(writablePath()).size(), 3u);
+    EXPECT_FALSE(data()->AccountFileIsUnreadable());
 }
 
 TEST_F(LocalStateTest, NoWritableFolderSkipsWritesQuietly)

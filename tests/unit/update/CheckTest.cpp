@@ -7,6 +7,7 @@
 
 #include "engine/RefPtr.h"
 #include "engine/Sprite.h"
+#include "engine/Texture2D.h"
 
 #include <algorithm>
 
@@ -54,7 +55,7 @@ TEST_F(UpdateTest, AnEmptyListStartsNothingAndStillOpensTheLoginPage)
     EXPECT_EQ(server.log().size(), 1u);
 }
 
-TEST_F(UpdateTest, ANullListOrABadReplyLeavesTheCheckScreenAndOpensNothing)
+TEST_F(UpdateTest, ANullListOrABadReplyRemovesTheCheckScreenAndOpensNothing)
 {
     for (const char* body : {"{\"resourceList\":null,\"version\":12}", "{\"version\":12}", "not json", "[1,2]", ""}) {
         SCOPED_TRACE(body);
@@ -65,7 +66,8 @@ TEST_F(UpdateTest, ANullListOrABadReplyLeavesTheCheckScreenAndOpensNothing)
         checker->checkResourceRequest();
         ASSERT_TRUE(runUntil([&] { return checker->getAnswerCount() == 1; }));
         EXPECT_EQ(server.hits("/resource/version/10"), before + 1);
-        EXPECT_NE(checker->getChildByTag(CLNetResource::kVersionLayerTag), nullptr);
+        // The check is over with nothing to install: the screen that says it is asking goes.
+        EXPECT_EQ(checker->getChildByTag(CLNetResource::kVersionLayerTag), nullptr);
         EXPECT_TRUE(host.calls.empty());
         EXPECT_EQ(m_game->getChildByTag(CLNetResource::kRetryDialogTag), nullptr);
         checker->removeFromParentAndCleanup(true);
@@ -165,4 +167,33 @@ TEST_F(UpdateTest, OnTheLoginSceneTheRetryButtonReplacesTheCheckAndItsDialog)
     EXPECT_EQ(server.hits("/resource/version/10"), 2);
     EXPECT_EQ(second->getChildByTag(CLNetResource::kVersionLayerTag), nullptr);
     EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "openWebview(" + server.url("/pages/login.html") + ")"), 1);
+}
+
+TEST_F(UpdateTest, WithNothingNewerTheLoginSceneShowsItsStartPictureUncovered)
+{
+    server.set("/resource/version/10", 200, "{\"resourceList\":null}");
+    CLHostBridge::sharedHostBridge()->deliverLoginGameInfo(1, 1, "client", "device");
+    step();
+    CLTopLayerScene* login = CLTopLayerScene::create();
+    ASSERT_NE(login, nullptr);
+    m_game->addChild(login);
+    auto* checker = dynamic_cast<CLNetResource*>(login->getChildByTag(CLTopLayerScene::kVersionCheckTag));
+    ASSERT_NE(checker, nullptr);
+    ASSERT_NE(checker->getChildByTag(CLNetResource::kVersionLayerTag), nullptr); // asking
+    ASSERT_TRUE(runUntil([&] { return checker->getAnswerCount() == 1; }));
+    step();
+
+    // Nothing of the check covers the scene any more; the start picture is there to tap.
+    EXPECT_EQ(checker->getChildByTag(CLNetResource::kVersionLayerTag), nullptr);
+    EXPECT_EQ(checker->getChildrenCount(), 0u);
+    bool startShown = false;
+    for (engine::Node* child : login->getChildren())
+        for (engine::Node* grandChild : child->getChildren())
+            if (auto* sprite = dynamic_cast<engine::Sprite*>(grandChild); sprite && sprite->getTexture()) {
+                const std::string& path = sprite->getTexture()->getPath();
+                const std::string name = CLTopLayerScene::kStartPicture;
+                startShown |= sprite->isVisible() && path.size() >= name.size() &&
+                              path.compare(path.size() - name.size(), name.size(), name) == 0;
+            }
+    EXPECT_TRUE(startShown);
 }

@@ -40,18 +40,18 @@ TEST_F(UpdateTest, APackageUnpacksIntoTheWritableFolderAndTheLoaderThenPrefersIt
 
 TEST_F(UpdateTest, ALocalUrlFolderIsTheTargetBelowTheWritableFolder)
 {
-    const double size = servePackage("art.zip", {{"Image/x.png", "png"}});
-    server.set("/resource/version/10", 200, replyFor({{"art.zip", "Resources/Extra", size}}, 12));
+    const double size = servePackage("art.zip", {{"Shop/x.png", "png"}});
+    server.set("/resource/version/10", 200, replyFor({{"art.zip", "Resources/Image", size}}, 12));
     startCheck();
     ASSERT_TRUE(finishCheck());
-    EXPECT_EQ(readFile(writable.path() + "Resources/Extra/Image/x.png"), "png");
+    EXPECT_EQ(readFile(writable.path() + "Resources/Image/Shop/x.png"), "png");
     EXPECT_EQ(versionRecord(), "{\"versions\":12}\n");
 }
 
 TEST_F(UpdateTest, AnExistingPackageIsNeitherDownloadedNorCounted)
 {
-    const double sizeA = servePackage("a.zip", {{"a.txt", "from a"}});
-    const double sizeB = servePackage("b.zip", {{"b.txt", "from b"}});
+    const double sizeA = servePackage("a.zip", {{"Image/a.png", "from a"}});
+    const double sizeB = servePackage("b.zip", {{"Image/b.png", "from b"}});
     // a.zip is already here whole (an earlier run fetched it and stopped before unpacking).
     std::filesystem::copy_file(staging.path() + "a.zip", writable.path() + "a.zip");
     const std::string reply = replyFor({{"a.zip", "Resources", sizeA}, {"b.zip", "Resources", sizeB}}, 13);
@@ -66,8 +66,8 @@ TEST_F(UpdateTest, AnExistingPackageIsNeitherDownloadedNorCounted)
     EXPECT_EQ(server.hits("/packages/get?file=a.zip"), 0);
     EXPECT_EQ(server.hits("/packages/get?file=b.zip"), 1);
     EXPECT_EQ(m_checker->getResourceManager()->getNeedDownloadFileNum(), 1);
-    EXPECT_EQ(readFile(writable.path() + "a.txt"), "from a");
-    EXPECT_EQ(readFile(writable.path() + "b.txt"), "from b");
+    EXPECT_EQ(readFile(writable.path() + "Image/a.png"), "from a");
+    EXPECT_EQ(readFile(writable.path() + "Image/b.png"), "from b");
     EXPECT_EQ(versionRecord(), "{\"versions\":13}\n");
 }
 
@@ -116,7 +116,7 @@ TEST_F(UpdateTest, AFailedDownloadLeavesNoPackageAndNoNewVersionAndTheNextRunIns
 
 TEST_F(UpdateTest, AHostilePackageFailsWithErrorTwoKeepsTheVersionAndIsDropped)
 {
-    const double size = servePackage("evil.zip", {{"ok.txt", "fine"}, {"../escaped.txt", "out"}});
+    const double size = servePackage("evil.zip", {{"Image/ok.png", "fine"}, {"../escaped.txt", "out"}});
     server.set("/resource/version/10", 200, replyFor({{"evil.zip", "Resources", size}}, 11));
     std::vector<ResourceManager2::Message> heard;
     ASSERT_TRUE(runInstall(heard));
@@ -127,7 +127,7 @@ TEST_F(UpdateTest, AHostilePackageFailsWithErrorTwoKeepsTheVersionAndIsDropped)
 
 TEST_F(UpdateTest, UnsafeNamesFromTheReplyAreRefusedBeforeAnyDownload)
 {
-    const double size = servePackage("ok.zip", {{"a.txt", "a"}});
+    const double size = servePackage("ok.zip", {{"Image/a.png", "a"}});
     struct Case {
         const char* name;
         std::string url;

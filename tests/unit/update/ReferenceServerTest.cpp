@@ -52,9 +52,9 @@ TEST_F(UpdateTest, TheReferenceServersPackagesInstallAndTheNextCheckFindsNothing
     const std::string folder = staging.path() + "server/";
     ASSERT_TRUE(writeZip(folder + "packages/data-11.zip",
                          {{"Data/CardData/", ""}, {"Data/CardData/ShelfData.json", "{\"data\":[]}"}}));
-    ASSERT_TRUE(writeZip(folder + "packages/art-12.zip", {{"Image/extra.png", "png"}}));
+    ASSERT_TRUE(writeZip(folder + "packages/art-12.zip", {{"extra.png", "png"}}));
     writeFile(folder + "packages/packages.json",
-             "{\"packages\":[{\"file\":\"art-12.zip\",\"version\":12,\"localUrl\":\"Resources/Art\"},"
+             "{\"packages\":[{\"file\":\"art-12.zip\",\"version\":12,\"localUrl\":\"Resources/Image\"},"
              "{\"file\":\"data-11.zip\",\"version\":11}]}");
     ReferenceServer reference(folder);
     ASSERT_TRUE(reference.started());
@@ -64,7 +64,7 @@ TEST_F(UpdateTest, TheReferenceServersPackagesInstallAndTheNextCheckFindsNothing
     ASSERT_TRUE(finishCheck());
     ASSERT_EQ(m_checker->getResourceManager()->getItems().size(), 2u);
     EXPECT_EQ(readFile(writable.path() + "Data/CardData/ShelfData.json"), "{\"data\":[]}");
-    EXPECT_EQ(readFile(writable.path() + "Resources/Art/Image/extra.png"), "png");
+    EXPECT_EQ(readFile(writable.path() + "Resources/Image/extra.png"), "png");
     EXPECT_EQ(versionRecord(), "{\"versions\":12}\n");
 
     // Installed: the next check asks for 12 and is told of nothing newer.
@@ -72,5 +72,5 @@ TEST_F(UpdateTest, TheReferenceServersPackagesInstallAndTheNextCheckFindsNothing
     EXPECT_EQ(m_checker->getRequestUrl(), reference.url("/resource/version/12"));
     ASSERT_TRUE(finishCheck());
     EXPECT_TRUE(m_checker->getResourceManager()->getItems().empty());
-    EXPECT_NE(m_checker->getChildByTag(CLNetResource::kVersionLayerTag), nullptr);
+    EXPECT_EQ(m_checker->getChildByTag(CLNetResource::kVersionLayerTag), nullptr); // nothing to install
 }

@@ -18,6 +18,7 @@
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/Scene.h"
 #include "engine/SpriteFrameCache.h"
@@ -110,6 +111,53 @@ inline bool writeZip(const std::string& path, const std::vector<ZipEntry>& entri
             ok = zipCloseFileInZip(zip) == ZIP_OK;
     }
     return zipClose(zip, nullptr) == ZIP_OK && ok;
+}
+
+inline uint32_t zipWord(const std::string& bytes, size_t at)
+{
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+    return value;
+}
+
+inline uint16_t zipHalf(const std::string& bytes, size_t at)
+{
+    return static_cast<uint16_t>(static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8));
+}
+
+// Sets the uncompressed size of every entry of the zip to `size`, in its central record and its
+// local header alike (so that the entry still opens).
+inline void patchDeclaredSizes(const std::string& path, uint32_t size)
+{
+    std::string bytes = readFile(path);
+    auto patch = [&](const char* signature, size_t offset) {
+        for (size_t at = bytes.find(signature, 0, 4); at != std::string::npos; at = bytes.find(signature, at + 4, 4)) {
+            for (int i = 0; i < 4; ++i)
+                bytes[at + offset + static_cast<size_t>(i)] = static_cast<char>((size >> (8 * i)) & 0xff);
+        }
+    };
+    patch("PK\x01\x02", 24);
+    patch("PK\x03\x04", 22);
+    writeFile(path, bytes);
+}
+
+// Spoils the recorded CRC-32 of one entry (in its central record and its local header alike), so
+// that the entry's bytes unpack whole but no longer match. False when the entry is not found.
+inline bool damageCrc(const std::string& path, const std::string& entry)
+{
+    std::string bytes = readFile(path);
+    for (size_t at = bytes.find("PK\x01\x02"); at != std::string::npos; at = bytes.find("PK\x01\x02", at + 4)) {
+        const uint16_t nameLength = zipHalf(bytes, at + 28);
+        if (bytes.compare(at + 46, nameLength, entry) != 0 || nameLength != entry.size())
+            continue;
+        const size_t local = zipWord(bytes, at + 42);
+        bytes[at + 16] = static_cast<char>(bytes[at + 16] ^ 0x5a);
+        bytes[local + 14] = static_cast<char>(bytes[local + 14] ^ 0x5a);
+        writeFile(path, bytes);
+        return true;
+    }
+    return false;
 }
 
 // A tiny HTTP/1.0 server on 127.0.0.1. Each path answers with the route a test set: a status, a

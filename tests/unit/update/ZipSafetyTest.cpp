@@ -3,21 +3,6 @@
 
 using namespace updatetest;
 
-namespace {
-
-// Sets the uncompressed size of every central directory record of the zip to `size`.
-void patchDeclaredSizes(const std::string& path, uint32_t size)
-{
-    std::string bytes = readFile(path);
-    for (size_t at = bytes.find("PK\x01\x02"); at != std::string::npos; at = bytes.find("PK\x01\x02", at + 4)) {
-        for (int i = 0; i < 4; ++i)
-            bytes[at + 24 + i] = static_cast<char>((size >> (8 * i)) & 0xff);
-    }
-    writeFile(path, bytes);
-}
-
-} // namespace
-
 TEST_F(UpdateTest, HostileEntriesAreRefusedAndNothingIsWritten)
 {
     const std::string outside = staging.path() + "outside/";
@@ -56,8 +41,9 @@ TEST_F(UpdateTest, AnEntryWrittenThroughAnExistingLinkIsRefused)
     std::filesystem::create_directories(outside);
     std::filesystem::create_directories(target);
     std::filesystem::create_directory_symlink(outside, target + "Data");
-    std::filesystem::create_symlink(outside + "file.json", target + "top.json");
-    for (const char* name : {"Data/CardData/ShelfData.json", "top.json", "Data/"}) {
+    std::filesystem::create_directories(target + "Image");
+    std::filesystem::create_symlink(outside + "file.png", target + "Image/top.png");
+    for (const char* name : {"Data/CardData/ShelfData.json", "Image/top.png", "Data/"}) {
         SCOPED_TRACE(name);
         const std::string zip = staging.path() + "p.zip";
         ASSERT_TRUE(writeZip(zip, {{name, std::string(name).back() == '/' ? "" : "x"}}));
@@ -71,15 +57,15 @@ TEST_F(UpdateTest, OversizeEntriesAreRefused)
     const std::string target = staging.path() + "target/";
     const std::string zip = staging.path() + "big.zip";
     // Declared larger than any resource file.
-    ASSERT_TRUE(writeZip(zip, {{"big.bin", std::string(1000, 'z')}}));
+    ASSERT_TRUE(writeZip(zip, {{"Image/big.bin", std::string(1000, 'z')}}));
     patchDeclaredSizes(zip, 0xFFFFFF00u);
     EXPECT_FALSE(ResourceManager2::unZipFile(zip, target));
     EXPECT_EQ(filesBelow(target), std::vector<std::string>{});
     // Declared smaller than what it holds.
-    ASSERT_TRUE(writeZip(zip, {{"big.bin", std::string(100000, 'z')}}));
+    ASSERT_TRUE(writeZip(zip, {{"Image/big.bin", std::string(100000, 'z')}}));
     patchDeclaredSizes(zip, 10);
     EXPECT_FALSE(ResourceManager2::unZipFile(zip, target));
-    EXPECT_FALSE(std::filesystem::exists(target + "big.bin"));
+    EXPECT_FALSE(std::filesystem::exists(target + "Image/big.bin"));
 }
 
 TEST_F(UpdateTest, APackageUnpacksFoldersAndFilesInPiecesAndIsDeleted)
@@ -89,14 +75,18 @@ TEST_F(UpdateTest, APackageUnpacksFoldersAndFilesInPiecesAndIsDeleted)
     std::string large;
     for (int i = 0; i < 30000; ++i)
         large += static_cast<char>('a' + (i * 7) % 26);
-    ASSERT_TRUE(writeZip(zip, {{"Data/CardData/", ""}, {"Data/CardData/ShelfData.json", "{}"}, {"empty/", ""},
-                               {"Image/big.bin", large}, {"zero.txt", ""}}));
+    ASSERT_TRUE(writeZip(zip, {{"Data/CardData/", ""}, {"Data/CardData/ShelfData.json", "{}"}, {"Image/empty/", ""},
+                               {"Image/big.bin", large}, {"Sound/zero.wav", ""}}));
     ASSERT_TRUE(ResourceManager2::unZipFile(zip, target));
     EXPECT_TRUE(std::filesystem::is_directory(target + "Data/CardData"));
-    EXPECT_TRUE(std::filesystem::is_directory(target + "empty"));
+    EXPECT_TRUE(std::filesystem::is_directory(target + "Image/empty"));
     EXPECT_EQ(readFile(target + "Data/CardData/ShelfData.json"), "{}");
     EXPECT_EQ(readFile(target + "Image/big.bin"), large);
-    EXPECT_EQ(readFile(target + "zero.txt"), "");
+    EXPECT_EQ(readFile(target + "Sound/zero.wav"), "");
+    // Nothing but what the package holds: the staging folder is gone.
+    EXPECT_EQ(filesBelow(target),
+              (std::vector<std::string>{"Data", "Data/CardData", "Data/CardData/ShelfData.json", "Image", "Image/big.bin",
+                                        "Image/empty", "Sound", "Sound/zero.wav"}));
     EXPECT_FALSE(std::filesystem::exists(zip));
     // Not a zip at all.
     writeFile(zip, "PK but not really");
