@@ -11,7 +11,7 @@
 TEST(ShippedData, EveryShelfCanFillAStage)
 {
     server::GameData data;
-    ASSERT_EQ(data.load(std::string(SHELVIO_SOURCE_DIR) + "/Resources"), 15) << "12 banks, articles, stamps, shelves";
+    ASSERT_EQ(data.load(std::string(SHELVIO_SOURCE_DIR) + "/Resources"), 17) << "12 banks, articles, stamps, shelves, two nickname lists";
     const server::World world(data);
     for (const server::Store& store : world.stores()) {
         const server::ShelfPlace* boss = world.shelf(store.shopManager);
