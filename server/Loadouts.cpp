@@ -4,6 +4,7 @@
 
 #include "protocol/MessageCatalogue.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <set>
@@ -27,16 +28,20 @@ bool holdsAs(const Player& player, const GameData& data, int articleNo, bool (*k
     return a && kind(*a) && holds(player, articleNo);
 }
 
-// The slot number of a key "<prefix><digits>" (1 for "card1"); 0 when the key is not of that form.
+// The slot number of a key "<prefix><digits>" (1 for "card1", at most 1000); 0 when the key is not
+// of that form.
 int slotOf(const std::string& key, const char* prefix)
 {
     const size_t length = std::strlen(prefix);
-    if (key.size() <= length || key.size() > length + 3 || key.compare(0, length, prefix) != 0)
+    if (key.size() <= length || key.compare(0, length, prefix) != 0)
         return 0;
-    for (size_t i = length; i < key.size(); ++i)
+    int slot = 0;
+    for (size_t i = length; i < key.size(); ++i) {
         if (!std::isdigit(static_cast<unsigned char>(key[i])))
             return 0;
-    return std::stoi(key.substr(length));
+        slot = std::min(1000, slot * 10 + (key[i] - '0'));
+    }
+    return slot;
 }
 
 // Reads the slots 1 … `count` of `prefix` into `slots`, filled ones first; kOk or a refusal.

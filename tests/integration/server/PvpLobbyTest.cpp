@@ -276,6 +276,7 @@ TEST_F(Loadout, AHeldLoadoutIsStoredAndEveryOtherIsRefusedWithWhatIsEquipped)
         { "a card in the role slot", ",\"role\":1", result::kNotOwned },
         { "a fourth card", ",\"card1\":1,\"card2\":2,\"card3\":0,\"card4\":1", result::kOverLimit },
         { "a third prop", ",\"prop1\":47,\"prop3\":48", result::kOverLimit },
+        { "a far slot", ",\"card12345678901\":1", result::kOverLimit },
         { "a card number as a word", ",\"card1\":\"one\"", result::kBadRequest },
         { "a card number with a fraction", ",\"card1\":1.5", result::kBadRequest },
         { "a negative card number", ",\"card1\":-1", result::kBadRequest },
