@@ -237,7 +237,7 @@ TEST_F(TopicLayerTest, TallerScreensTakeTheTallBoardAndHigherPlaces)
         ASSERT_NE(board, nullptr);
         EXPECT_NE(board->getTexture(), nullptr);
         EXPECT_NE(board->getTexture()->getPath().find(c.board), std::string::npos) << c.aspect;
-        const float height = board->getContentSize().height;
+        const float height = std::floor(board->getContentSize().height); // percentages of whole units
         layer->UpdateTopicData(question(2, "XW", 2));
         EXPECT_NEAR(layer->getpTopicTextTTF()->getPosition().y, height * c.text / 100, 0.01f) << c.aspect;
         layer->UpdateTopicData(question(3, "DL", 74));
