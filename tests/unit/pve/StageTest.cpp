@@ -426,7 +426,7 @@ TEST_F(StageTest, FallingStampIsCaughtAndSendsItsNumber)
     q["yinhua"] = 1;
     stage->UpdateTopicLayer(q);
     ASSERT_NE(stage->getpYinhuaIcon(), nullptr);
-    EXPECT_FLOAT_EQ(stage->getpYinhuaIcon()->getPosition().y, 1000);
+    EXPECT_FLOAT_EQ(stage->getpYinhuaIcon()->getPosition().y, testsupport::scaled(1000));
     advance(0.5f);
     stage->onYinhuaIconPress(stage->getpYinhuaIcon());
     ASSERT_EQ(sentOf(13).size(), 1u);

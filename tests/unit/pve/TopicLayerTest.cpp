@@ -108,7 +108,7 @@ TEST_F(TopicLayerTest, HeaderAndPictureQuestions)
     // The next plain question takes the picture away again.
     board->UpdateTopicData(question(4, "XW", 2));
     EXPECT_EQ(board->getBoard()->getChildByTag(CLPveTopicLayer::kPictureTag), nullptr);
-    EXPECT_EQ(board->getpTopicTextTTF()->getDimensions().width, 520);
+    EXPECT_EQ(board->getpTopicTextTTF()->getDimensions().width, testsupport::scaled(520));
 
     owner.sm = true;
     board->UpdateTopicData(question(1));
@@ -148,8 +148,8 @@ TEST_F(TopicLayerTest, HiddenAnswerStaysHiddenUntilTheNextQuestionAndFingerPoint
     board->GiveAnanswerIndex(true, 1);
     ASSERT_NE(board->getpFinger(), nullptr);
     const engine::Vec2 at = board->getAnswerItem(board->RightAnswerPlace())->getPosition();
-    EXPECT_FLOAT_EQ(board->getpFinger()->getPosition().x, at.x + 70);
-    EXPECT_FLOAT_EQ(board->getpFinger()->getPosition().y, at.y - 59);
+    EXPECT_FLOAT_EQ(board->getpFinger()->getPosition().x, at.x + testsupport::scaled(70));
+    EXPECT_FLOAT_EQ(board->getpFinger()->getPosition().y, at.y - testsupport::scaled(59));
 
     board->ReSetAnswerState();
     for (int place = 0; place < 4; ++place)
