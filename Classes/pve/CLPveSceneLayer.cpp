@@ -837,8 +837,8 @@ void CLPveSceneLayer::randomAction(engine::MenuItemSprite* icon)
     case 1: {
         engine::FiniteTimeAction* first = nullptr;
         if (k % 2 == 1)
-            first = engine::JumpTo::create(1.0f, Vec2(refUnits(static_cast<float>(10 + nextRandom() % 200)), refUnits(100)),
-                                           refUnits(20), k);
+            first = engine::JumpTo::create(
+                1.0f, Vec2(refUnits(static_cast<float>(10 + nextRandom() % 200)), refUnits(100)), refUnits(20), k);
         else
             first = engine::MoveTo::create(0.2f, Vec2(win.width - refUnits(static_cast<float>(10 + nextRandom() % 200)),
                                                       win.height - refUnits(static_cast<float>(10 + nextRandom() % 300))));
