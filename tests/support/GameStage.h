@@ -43,6 +43,16 @@ inline engine::Size testFrame()
     return engine::Size(static_cast<float>(width), static_cast<float>(height));
 }
 
+// "" on the 640 x 960 frame, otherwise "-WxH": keeps apart the files that the two runs of one test
+// write (CTest may run them at the same time).
+inline std::string testFrameSuffix()
+{
+    const engine::Size frame = testFrame();
+    if (frame.width == 640 && frame.height == 960)
+        return std::string();
+    return "-" + std::to_string(static_cast<int>(frame.width)) + "x" + std::to_string(static_cast<int>(frame.height));
+}
+
 // Gives the director the test frame and sizes the screen for it as launch does: design resolution
 // and global scene size equal to the frame, its content scale factor, the scene manager's aspect
 // ratio. Returns the factor.
