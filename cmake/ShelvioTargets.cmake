@@ -20,11 +20,19 @@ function(shelvio_library)
   target_link_libraries(${A_NAME} PUBLIC ${A_LIBS})
 endfunction()
 
-# shelvio_test(NAME <exe> DIR <dir> LIBS <lib>... [LABELS <label>...])
+# The second phone frame the screen tests run on, besides the 640 x 960 reference screen: taller,
+# with a content scale factor other than 1 (0.889), so that a layout number not divided by the
+# factor shows.
+set(SHELVIO_SECOND_TEST_FRAME 720x1280)
+
+# shelvio_test(NAME <exe> DIR <dir> LIBS <lib>... [LABELS <label>...] [SCREENS])
 # One GoogleTest executable of every .cpp in DIR; each test case becomes a CTest test. Tests,
 # benchmarks and fuzz targets all see the shared helpers of tests/support ("support/<Name>.h").
+# SCREENS: the tests lay out screens on the test stage (support/GameStage.h); each test case is
+# registered a second time, named with the suffix ".720x1280", run with SHELVIO_TEST_FRAME set to
+# that frame.
 function(shelvio_test)
-  cmake_parse_arguments(A "" "NAME;DIR;TIMEOUT" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "SCREENS" "NAME;DIR;TIMEOUT" "LIBS;LABELS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${A_DIR}/*.cpp)
   add_executable(${A_NAME} ${sources})
   target_link_libraries(${A_NAME} PRIVATE ${A_LIBS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
@@ -36,8 +44,19 @@ function(shelvio_test)
     set(A_TIMEOUT 120)
   endif()
   include(GoogleTest)
+  # An empty LABELS value would take the next property's name as its value.
+  set(properties TIMEOUT ${A_TIMEOUT})
+  if(A_LABELS)
+    list(APPEND properties LABELS "${A_LABELS}")
+  endif()
   gtest_discover_tests(${A_NAME} WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
-    PROPERTIES TIMEOUT ${A_TIMEOUT} LABELS "${A_LABELS}" DISCOVERY_TIMEOUT 60)
+    PROPERTIES ${properties} DISCOVERY_TIMEOUT 60)
+  if(A_SCREENS)
+    gtest_discover_tests(${A_NAME} WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
+      TEST_SUFFIX ".${SHELVIO_SECOND_TEST_FRAME}"
+      PROPERTIES ${properties} ENVIRONMENT "SHELVIO_TEST_FRAME=${SHELVIO_SECOND_TEST_FRAME}"
+      DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()
 
 # shelvio_fuzz(NAME <target> SOURCE <file> LIBS <lib>... [CORPUS <dir>] [LOOPBACK])

@@ -1,5 +1,7 @@
 #include "Common/MLTextFieldTTFCursor.h"
 
+#include "Common/RefUnits.h"
+
 #include "engine/Director.h"
 #include "engine/FontManager.h"
 #include "engine/IMEDispatcher.h"
@@ -37,8 +39,10 @@ bool MLTextFieldTTFCursor::initWithWidthAndHeight(float width, float height, int
     }
     nTextAlignment = alignment;
     sFontName = fontName;
-    fFontSize = (height - 4) - 4;
-    const engine::Size box(width - 4, height - 4);
+    // Margins in reference units: 4 around the text, and the font 4 smaller than its box.
+    const float margin = refUnits(4);
+    fFontSize = (height - margin) - margin;
+    const engine::Size box(width - margin, height - margin);
     if (!initWithPlaceHolder("", box, toHAlignment(alignment), fontName, fFontSize))
         return false;
     setVerticalAlignment(engine::TextVAlignment::Center);
@@ -172,8 +176,8 @@ void MLTextFieldTTFCursor::placeCursor()
     float x = 0;
     switch (nTextAlignment) {
     case 1: x = textWidth > 0 ? (box.width + textWidth) / 2 : box.width / 2; break;
-    case 2: x = box.width - 1; break;
-    default: x = textWidth > 0 ? textWidth + 2 : 2; break;
+    case 2: x = box.width - refUnits(1); break;
+    default: x = textWidth + refUnits(2); break;
     }
     pCursorTTF->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     pCursorTTF->setPosition(x, box.height / 2);

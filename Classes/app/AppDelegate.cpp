@@ -38,6 +38,19 @@ float AppDelegate::ContentScaleFactorFor(const engine::Size& frame)
     return static_cast<float>(640.0 / (frame.height * 640.0 / 960.0));
 }
 
+float AppDelegate::SizeScreenFor(const engine::Size& frame)
+{
+    engine::Director& director = engine::Director::getInstance();
+    CLSceneManager* manager = CLSceneManager::sharedSceneManager();
+    manager->setdAspectRatio(frame.width > 0 ? static_cast<double>(frame.height) / frame.width : 1.5);
+    const float scale = ContentScaleFactorFor(frame);
+    director.setGlobalSceneSize(frame);
+    director.setDesignResolutionSize(frame.width, frame.height, engine::ResolutionPolicy::NoBorder);
+    manager->setnWorldPage(-1);
+    director.setContentScaleFactor(scale);
+    return scale;
+}
+
 void AppDelegate::onSurfaceCreated(int width, int height)
 {
     if (m_launched) {
@@ -63,13 +76,7 @@ bool AppDelegate::applicationDidFinishLaunching()
 
     // 3. to 8. The screen.
     const engine::Size frame = director.getFrameSize();
-    CLSceneManager* manager = CLSceneManager::sharedSceneManager();
-    manager->setdAspectRatio(frame.width > 0 ? static_cast<double>(frame.height) / frame.width : 1.5);
-    const float scale = ContentScaleFactorFor(frame);
-    director.setGlobalSceneSize(frame);
-    director.setDesignResolutionSize(frame.width, frame.height, engine::ResolutionPolicy::NoBorder);
-    manager->setnWorldPage(-1);
-    director.setContentScaleFactor(scale);
+    const float scale = SizeScreenFor(frame);
 
     // 9.
     const engine::Size window = director.getWinSize();

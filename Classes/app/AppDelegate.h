@@ -24,6 +24,10 @@ public:
     // The factor that fits the reference width on tall screens (h / w >= 1.5) and the reference
     // height on short ones.
     static float ContentScaleFactorFor(const engine::Size& frame);
+    // Sizes the screen for a frame of (w, h) pixels: the scene manager's aspect ratio h / w, the
+    // global scene size and the design resolution (w, h), no intro page, and the content scale
+    // factor, which it returns. Launch calls it; the screen tests use it to run on other frames.
+    static float SizeScreenFor(const engine::Size& frame);
 
     void setAnalyticsAppKey(const std::string& key) { m_appKey = key; }
     void setPlatformId(int id) { m_platformId = id; }

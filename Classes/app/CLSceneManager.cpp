@@ -8,6 +8,7 @@
 #include "app/GirlGuidelinesLayer.h"
 #include "app/NoviceGuidelinesLayer.h"
 #include "Common/CLLoadImageManager.h"
+#include "Common/RefUnits.h"
 #include "data/JsonModeStyle.h"
 #include "data/ZBase64.h"
 
@@ -439,7 +440,8 @@ engine::LabelTTF* CLSceneManager::SetGameFont(const std::string& text, float siz
 {
     if (!parent)
         return nullptr;
-    const engine::Vec2 offsets[2] = {engine::Vec2(2, -2), engine::Vec2(-2, 2)};
+    const float off = refUnits(2);
+    const engine::Vec2 offsets[2] = {engine::Vec2(off, -off), engine::Vec2(-off, off)};
     for (const engine::Vec2& offset : offsets) {
         engine::LabelTTF* shadow = engine::LabelTTF::create(text, kGameFontName, size);
         if (!shadow)

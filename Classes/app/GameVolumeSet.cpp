@@ -157,7 +157,8 @@ void GameVolumeSet::doBaseUI()
         button->setClickHandler(this, link.handler);
         // Shown as a corner icon whatever the picture's own size, so it never covers the sliders.
         const float width = button->getContentSize().width;
-        const float scale = width > kLinkIconSize ? kLinkIconSize / width : 1.0f;
+        const float widest = refUnits(kLinkIconSize);
+        const float scale = width > widest ? widest / width : 1.0f;
         button->setfBaseScale(scale);
         button->setScale(scale);
         button->setPosition(size.width * link.x, size.height - refUnits(40));

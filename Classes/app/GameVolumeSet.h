@@ -26,7 +26,7 @@ public:
     static constexpr int kTouchPriority = -10000;
     static constexpr int kButtonPriority = -10001;
     static constexpr float kSlideSeconds = 0.4f;
-    static constexpr float kLinkIconSize = 64; // the help and about buttons, at most this wide
+    static constexpr float kLinkIconSize = 64; // reference units: the help and about buttons, at most this wide
     static constexpr const char* kWinClose = "Sound/Sl_WInClose.wav";
     static constexpr const char* kNoVoicePicture = "Image/BackPack/NoVoice.png";
     static constexpr const char* kBarPicture = "Image/BackPack/VoiceSize.png";

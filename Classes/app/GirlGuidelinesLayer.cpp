@@ -3,6 +3,7 @@
 #include "app/NoviceGuidelinesLayer.h"
 
 #include "Common/CLChangeString.h"
+#include "Common/RefUnits.h"
 #include "app/CLSceneManager.h"
 
 #include "engine/ActionsInterval.h"
@@ -61,8 +62,8 @@ void GirlGuidelinesLayer::createWatter(const std::string& key)
     bubble->setPosition(engine::Vec2(her.width * 1.5f, her.height));
     engine::LabelTTF* text = engine::LabelTTF::create(
         CLChangeString::sharedChangeString()->GetChangeString(key), NoviceGuidelinesLayer::kFont,
-        NoviceGuidelinesLayer::kFontSize, engine::Size(130, 150), engine::TextHAlignment::Left,
-        engine::TextVAlignment::Center);
+        refUnits(NoviceGuidelinesLayer::kFontSize), engine::Size(refUnits(130), refUnits(150)),
+        engine::TextHAlignment::Left, engine::TextVAlignment::Center);
     text->setColor(engine::Color3B(0, 0, 0));
     text->setPosition(CLSceneManager::GetProportionPon2(bubble->getContentSize(), 50, 50));
     bubble->addChild(text, 1);

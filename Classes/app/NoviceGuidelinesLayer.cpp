@@ -2,6 +2,7 @@
 
 #include "Common/Button.h"
 #include "Common/CLChangeString.h"
+#include "Common/RefUnits.h"
 #include "app/CLSceneManager.h"
 
 #include "engine/ActionsInterval.h"
@@ -189,9 +190,9 @@ void NoviceGuidelinesLayer::createWatter()
         bubble->setPosition(engine::Vec2(-her.width * 0.5f, her.height));
     }
     engine::LabelTTF* text =
-        engine::LabelTTF::create(CLChangeString::sharedChangeString()->GetChangeString(sTextKey), kFont, kFontSize,
-                                 engine::Size(130, 150), engine::TextHAlignment::Left,
-                                 engine::TextVAlignment::Center);
+        engine::LabelTTF::create(CLChangeString::sharedChangeString()->GetChangeString(sTextKey), kFont,
+                                 refUnits(kFontSize), engine::Size(refUnits(130), refUnits(150)),
+                                 engine::TextHAlignment::Left, engine::TextVAlignment::Center);
     text->setColor(engine::Color3B(0, 0, 0));
     text->setPosition(CLSceneManager::GetProportionPon2(bubble->getContentSize(), 50, 50));
     bubble->addChild(text, 1);

@@ -32,7 +32,7 @@ public:
     static constexpr const char* kHostessPicture = "Image/PublicUI/RookieWaitter.png";
     static constexpr const char* kBubblePicture = "Image/PublicUI/RookieCommentYellow.png";
     static constexpr const char* kFont = "Arial";
-    static constexpr float kFontSize = 18;
+    static constexpr float kFontSize = 18; // reference units
     static constexpr float kBubbleFadeSeconds = 1;
 
     // The guidance on `target` (see the header paragraph). A hand scale of 100 puts it on the widget

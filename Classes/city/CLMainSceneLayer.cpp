@@ -311,7 +311,7 @@ void CLMainSceneLayer::addSkyAndClouds()
         engine::BezierConfig path;
         path.controlPoint1 = engine::Vec2(scene.width, scene.height / 4);
         path.controlPoint2 = engine::Vec2(0, -scene.height / 16);
-        path.endPosition = engine::Vec2(scene.width - 140, 20);
+        path.endPosition = engine::Vec2(scene.width - refUnits(140), refUnits(20));
         engine::BezierBy* there = engine::BezierBy::create(29, path);
         pSkyBuild->runAction(engine::RepeatForever::create(engine::Sequence::create(there, there->reverse())));
     }
@@ -322,11 +322,11 @@ void CLMainSceneLayer::addSkyAndClouds()
         if (!cloud)
             continue;
         const bool fromLeft = k % 2 == 0;
-        const int y = CLSceneManager::rand_C(220, static_cast<int>(0.75 * scene.height));
-        cloud->setPosition(fromLeft ? -300.0f : 840.0f, static_cast<float>(y));
+        const int y = CLSceneManager::rand_C(static_cast<int>(refUnits(220)), static_cast<int>(0.75 * scene.height));
+        cloud->setPosition(refUnits(fromLeft ? -300.0f : 840.0f), static_cast<float>(y));
         addChild(cloud, 4, kCloudTagBase + k);
         const float seconds = CLSceneManager::rand_D(15, 25);
-        engine::MoveBy* drift = engine::MoveBy::create(seconds, engine::Vec2(fromLeft ? 840.0f : -300.0f, 0));
+        engine::MoveBy* drift = engine::MoveBy::create(seconds, engine::Vec2(refUnits(fromLeft ? 840.0f : -300.0f), 0));
         cloud->runAction(engine::RepeatForever::create(engine::Sequence::create(drift, drift->reverse())));
     }
 }
@@ -581,7 +581,8 @@ void CLMainSceneLayer::Rolling_effect()
         last = vMoveDelta[vMoveDelta.size() - 2];
     vMoveDelta.clear();
     nSelectTag = -1;
-    if (last >= -kStillDelta && last <= kStillDelta)
+    const float still = refUnits(kStillDelta);
+    if (last >= -still && last <= still)
         return;
     if (!pMapLayer)
         return;

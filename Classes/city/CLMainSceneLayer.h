@@ -68,7 +68,7 @@ public:
     static constexpr float kClampInterval = 0.02f;
     static constexpr float kPressedScale = 1.15f;
     static constexpr int kTapSamples = 5;
-    static constexpr float kStillDelta = 5;
+    static constexpr float kStillDelta = 5; // reference units: a last move this small ends a fling
 
     // The function buttons of the corner menu, by tag.
     enum FunctionButton { kShop = 0, kBackpack = 1, kMessages = 2, kAchievements = 3, kSettings = 4 };

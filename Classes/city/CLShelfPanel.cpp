@@ -1,5 +1,6 @@
 #include "city/CLShelfPanel.h"
 
+#include "Common/RefUnits.h"
 #include "data/SaturatingInt.h"
 
 #include "engine/Sprite.h"
@@ -51,7 +52,7 @@ void CLShelfPanel::addStars()
         engine::Sprite* star = engine::Sprite::create(k < pShelfData->getnStars() ? kStarOn : kStarOff);
         if (!star)
             continue;
-        star->setPosition(engine::Vec2(40.0f + 55.0f * static_cast<float>(k), middle));
+        star->setPosition(engine::Vec2(refUnits(40.0f + 55.0f * static_cast<float>(k)), middle));
         strip->addChild(star, 1, kStarTagBase + k);
     }
 }

@@ -65,7 +65,7 @@ bool CLFightPropItem::init(int propNo, engine::Ref* target, Callback callback, b
             if (!star)
                 break;
             const float width = star->getContentSize().width;
-            star->setPosition(48 + width * 0.5f * (2 * k - 1), size.height - 55);
+            star->setPosition(refUnits(48) + width * 0.5f * (2 * k - 1), size.height - refUnits(55));
             addChild(star, 2);
         }
     }

@@ -34,7 +34,7 @@ bool CLPveGiveupLayer::init()
     const engine::Size size = dialog->getContentSize();
     if (engine::Sprite* panel = PlaceSprite("Image/PveLayer/CP_GiveUpBG1.png", dialog, engine::Vec2(50, 55), 0)) {
         engine::LabelTTF* text = engine::LabelTTF::create(strings->GetChangeString("GiveUpPve"), "Arial", refUnits(26),
-                                                          engine::Size(panel->getContentSize().width - 20, 0));
+                                                          engine::Size(panel->getContentSize().width - refUnits(20), 0));
         text->setColor(engine::Color3B(109, 60, 24));
         text->setPosition(panel->getContentSize().width / 2, panel->getContentSize().height / 2);
         panel->addChild(text, 1);

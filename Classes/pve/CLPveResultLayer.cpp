@@ -76,13 +76,15 @@ void CLPveResultLayer::addCloseMenu(engine::Sprite* background)
     background->addChild(menu, 5);
 }
 
-void CLPveResultLayer::dropIn(engine::Sprite* sprite, float x, float y, std::function<void()> then)
+void CLPveResultLayer::dropIn(engine::Sprite* sprite, float referenceX, float referenceY, std::function<void()> then)
 {
+    const float x = refUnits(referenceX);
+    const float y = refUnits(referenceY);
     sprite->setAnchorPoint(Vec2(0.5f, 0));
-    sprite->setPosition(x, 1000);
+    sprite->setPosition(x, refUnits(1000));
     sprite->runAction(engine::Sequence::create(
         engine::DelayTime::create(0.5f), engine::MoveTo::create(0.2f, Vec2(x, y)),
-        engine::ScaleTo::create(0.1f, 1.1f, 0.9f), engine::MoveTo::create(0.1f, Vec2(x, y + 4)),
+        engine::ScaleTo::create(0.1f, 1.1f, 0.9f), engine::MoveTo::create(0.1f, Vec2(x, y + refUnits(4))),
         engine::ScaleTo::create(0.1f, 1.0f), engine::MoveTo::create(0.1f, Vec2(x, y)),
         engine::CallFunc::create(then ? then : std::function<void()>([]() {}))));
 }
@@ -97,7 +99,7 @@ void CLPveResultLayer::SuccessBoos(const Json::Value& /*data*/)
         parent->addChild(badge, 2);
         dropIn(badge, 320, 590, [parent]() {
             if (engine::ParticleSystem* burst = engine::ParticleSystem::createBurst("Image/PveLayer/PT_stars.png")) {
-                burst->setPosition(400, 600);
+                burst->setPosition(refUnits(400), refUnits(600));
                 burst->setAutoRemoveOnFinish(true);
                 parent->addChild(burst, 3);
             }
@@ -105,8 +107,8 @@ void CLPveResultLayer::SuccessBoos(const Json::Value& /*data*/)
     }
     engine::LabelTTF* text = engine::LabelTTF::create(
         CLChangeString::sharedChangeString()->GetChangeString("PveSuccessStr"), "Arial", refUnits(40),
-        engine::Size(400, 200), engine::TextHAlignment::Center, engine::TextVAlignment::Top);
-    text->setPosition(340, 440);
+        engine::Size(refUnits(400), refUnits(200)), engine::TextHAlignment::Center, engine::TextVAlignment::Top);
+    text->setPosition(refUnits(340), refUnits(440));
     parent->addChild(text, 2);
 }
 
@@ -127,11 +129,11 @@ void CLPveResultLayer::FailBoos(const Json::Value& /*data*/, int bossShelfNo)
     }
     engine::LabelTTF* text = engine::LabelTTF::create(
         CLChangeString::sharedChangeString()->GetChangeString("PveFailStr"), "Arial", refUnits(40),
-        engine::Size(400, 200), engine::TextHAlignment::Center, engine::TextVAlignment::Top);
-    text->setPosition(340, 440);
+        engine::Size(refUnits(400), refUnits(200)), engine::TextHAlignment::Center, engine::TextVAlignment::Top);
+    text->setPosition(refUnits(340), refUnits(440));
     parent->addChild(text, 2);
     if (Button* button = Button::createBtn("Image/BackPack/C_composite.png")) {
-        button->setPosition(320, 210);
+        button->setPosition(refUnits(320), refUnits(210));
         button->nPriority = kCloseMenuPriority - 1;
         button->setClickHandler<CLPveResultLayer>(this, &CLPveResultLayer::continueCallBack);
         engine::LabelTTF* label = engine::LabelTTF::create(

@@ -36,8 +36,9 @@ protected:
 private:
     engine::Sprite* addBackground(const char* picture);
     void addCloseMenu(engine::Sprite* background);
-    // The badge's fall: wait, drop, squash, bounce, settle; `then` runs at the end.
-    void dropIn(engine::Sprite* sprite, float x, float y, std::function<void()> then);
+    // The badge's fall to (referenceX, referenceY), reference units on the background: wait, drop,
+    // squash, bounce, settle; `then` runs at the end.
+    void dropIn(engine::Sprite* sprite, float referenceX, float referenceY, std::function<void()> then);
 
     bool bWin = false;
     int iBossShelfNo = 0;

@@ -56,7 +56,7 @@ bool CLPveSMangerLayer::init(int shelfNo, int status)
     engine::Sprite* panel = PlaceSprite("Image/PveLayer/CP_GiveUpBG1.png", dialog, engine::Vec2(50, 55), 0);
     const std::string key = status == 3 ? "PresentConfirm1" : "PresentSM";
     pText = engine::LabelTTF::create(withNumber(strings->GetChangeString(key), manager->getiCleanNeedNum()), "Arial",
-                                     refUnits(26), engine::Size(534, 145), engine::TextHAlignment::Center,
+                                     refUnits(26), engine::Size(refUnits(534), refUnits(145)), engine::TextHAlignment::Center,
                                      engine::TextVAlignment::Center);
     pText->setColor(engine::Color3B(109, 60, 24));
     if (panel) {

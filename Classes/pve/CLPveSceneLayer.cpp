@@ -297,7 +297,7 @@ void CLPveSceneLayer::buildNormal(const Json::Value& join)
     if (pShowGoodsBG && pBackground) {
         pShowGoodsBG->setScale(1.4f);
         const engine::Size bg = pBackground->getContentSize();
-        pShowGoodsBG->setPosition(bg.width / 2, bg.height / 2 - 110);
+        pShowGoodsBG->setPosition(bg.width / 2, bg.height / 2 - refUnits(110));
         pBackground->addChild(pShowGoodsBG, 10);
         const engine::Size shelf = pShowGoodsBG->getContentSize();
         const Json::Value& goods = memberOf(join, "goods");
@@ -412,12 +412,12 @@ void CLPveSceneLayer::buildShopManager()
         addChild(pSMNameBG, 3);
         engine::LabelTTF* name = engine::LabelTTF::create(strings->GetChangeString("ShopManager"), kArial, refUnits(28));
         name->setAnchorPoint(Vec2(0, 0.5f));
-        name->setPosition(300, pSMNameBG->getContentSize().height / 2);
+        name->setPosition(refUnits(300), pSMNameBG->getContentSize().height / 2);
         pSMNameBG->addChild(name, 1);
     }
     pSMForm = engine::Sprite::create("Image/ShelfLayer/SL_SMIcon_N.png");
     if (pSMForm) {
-        pSMForm->setPosition(320, 462);
+        pSMForm->setPosition(refUnits(320), refUnits(462));
         addChild(pSMForm, 2);
     }
     pSMMenu = engine::Menu::create();
@@ -430,7 +430,7 @@ void CLPveSceneLayer::buildShopManager()
         if (!normal || !selected)
             continue;
         auto* item = engine::MenuItemSprite::create(normal, selected, nullptr, this, &CLPveSceneLayer::onBossMenuClicked);
-        item->setPosition(180 + 290 * i, 86);
+        item->setPosition(refUnits(180 + 290.0f * i), refUnits(86));
         item->setTag(i);
         engine::LabelTTF* label = engine::LabelTTF::create(strings->GetChangeString(keys[i]), kArial, refUnits(32));
         label->setPosition(item->getContentSize().width / 2, item->getContentSize().height / 2);
@@ -441,8 +441,8 @@ void CLPveSceneLayer::buildShopManager()
     engine::Sprite* closeS = engine::Sprite::create("Image/PublicUI/Close.png");
     if (closeN && closeS) {
         auto* close = engine::MenuItemSprite::create(closeN, closeS, nullptr, this, &CLPveSceneLayer::onBossMenuClicked);
-        close->setPosition(win.width - close->getContentSize().width / 2 - 10,
-                           win.height - close->getContentSize().height / 2 - 10);
+        close->setPosition(win.width - close->getContentSize().width / 2 - refUnits(10),
+                           win.height - close->getContentSize().height / 2 - refUnits(10));
         close->setTag(2);
         pSMMenu->addChild(close, 0, 2);
     }
@@ -669,8 +669,8 @@ void CLPveSceneLayer::blastEnd()
 void CLPveSceneLayer::jolt()
 {
     for (engine::Node* child : getChildren()) {
-        child->runAction(engine::Sequence::create(engine::MoveBy::create(0.1f, Vec2(0, 25)),
-                                                  engine::MoveBy::create(0.1f, Vec2(0, -25))));
+        child->runAction(engine::Sequence::create(engine::MoveBy::create(0.1f, Vec2(0, refUnits(25))),
+                                                  engine::MoveBy::create(0.1f, Vec2(0, -refUnits(25)))));
     }
 }
 
@@ -807,9 +807,10 @@ void CLPveSceneLayer::CreateyinhuaIcon(int stampNo)
     nYinhuaNo = stampNo;
     pYinhuaIcon = engine::MenuItemSprite::create(normal, selected, nullptr, this, &CLPveSceneLayer::onYinhuaIconPress);
     const float half = pYinhuaIcon->getContentSize().width / 2;
-    float x = static_cast<float>(nextRandom() % 640);
-    x = std::min(std::max(x, half), 640 - half);
-    pYinhuaIcon->setPosition(x, 1000);
+    // Somewhere across the reference screen's width, above its top edge.
+    float x = refUnits(static_cast<float>(nextRandom() % 640));
+    x = std::min(std::max(x, half), refUnits(640) - half);
+    pYinhuaIcon->setPosition(x, refUnits(1000));
     pYinhuaMenu->addChild(pYinhuaIcon, 0, stampNo);
     randomAction(pYinhuaIcon);
 }
@@ -830,25 +831,28 @@ void CLPveSceneLayer::randomAction(engine::MenuItemSprite* icon)
     switch (r % 3) {
     case 0:
         path = engine::Sequence::create(
-            engine::MoveBy::create(0.5f, Vec2(0, -static_cast<float>(240 + nextRandom() % 480))),
+            engine::MoveBy::create(0.5f, Vec2(0, -refUnits(static_cast<float>(240 + nextRandom() % 480)))),
             engine::MoveTo::create(1.5f, centre));
         break;
     case 1: {
         engine::FiniteTimeAction* first = nullptr;
         if (k % 2 == 1)
-            first = engine::JumpTo::create(1.0f, Vec2(static_cast<float>(10 + nextRandom() % 200), 100), 20, k);
+            first = engine::JumpTo::create(
+                1.0f, Vec2(refUnits(static_cast<float>(10 + nextRandom() % 200)), refUnits(100)), refUnits(20), k);
         else
-            first = engine::MoveTo::create(0.2f, Vec2(win.width - static_cast<float>(10 + nextRandom() % 200),
-                                                      win.height - static_cast<float>(10 + nextRandom() % 300)));
+            first = engine::MoveTo::create(0.2f, Vec2(win.width - refUnits(static_cast<float>(10 + nextRandom() % 200)),
+                                                      win.height - refUnits(static_cast<float>(10 + nextRandom() % 300))));
         std::vector<Vec2> points;
         for (int i = 0; i < k; ++i)
-            points.emplace_back(static_cast<float>(10 + nextRandom() % 100), static_cast<float>(20 + nextRandom() % 500));
+            points.emplace_back(refUnits(static_cast<float>(10 + nextRandom() % 100)),
+                                refUnits(static_cast<float>(20 + nextRandom() % 500)));
         path = engine::Sequence::create(first, engine::DelayTime::create(0.5f), engine::CatmullRomBy::create(1.0f, points));
         break;
     }
     default: {
         engine::BezierConfig bezier;
-        bezier.endPosition = Vec2(static_cast<float>(30 + nextRandom() % 500), static_cast<float>(100 + nextRandom() % 700));
+        bezier.endPosition = Vec2(refUnits(static_cast<float>(30 + nextRandom() % 500)),
+                                  refUnits(static_cast<float>(100 + nextRandom() % 700)));
         bezier.controlPoint1 = Vec2(0, win.height / 2);
         bezier.controlPoint2 = Vec2(win.width / 2, -win.width / 2);
         engine::FiniteTimeAction* toCentre = engine::MoveTo::create(0.5f, centre);
@@ -902,7 +906,7 @@ void CLPveSceneLayer::onYinhuaIconPress(engine::Ref* /*sender*/)
     request["yinhua"] = std::to_string(nYinhuaNo);
     CLNetWorkManager::shardNetWorkManager()->SendRequest(CMD_YINHUA, request);
     icon->runAction(engine::Sequence::create(
-        engine::ActionEase::create(engine::MoveTo::create(0.3f, Vec2(680, icon->getPosition().y + 300)),
+        engine::ActionEase::create(engine::MoveTo::create(0.3f, Vec2(refUnits(680), icon->getPosition().y + refUnits(300))),
                                    engine::EaseCurve::SineOut, 0),
         engine::RemoveSelf::create()));
     if (scenes()->getisRookiePlayer() == 1) {

@@ -37,6 +37,12 @@ engine::Size windowSize()
     return engine::Director::getInstance().getWinSize();
 }
 
+// The question text's box when the question has no picture.
+engine::Size plainQuestionBox()
+{
+    return engine::Size(refUnits(520), refUnits(230));
+}
+
 } // namespace
 
 CLPveTopicLayer* CLPveTopicLayer::create(const Json::Value& reply, bool pveStyle, CLPveTopicOwner* owner)
@@ -132,7 +138,7 @@ void CLPveTopicLayer::buildBoard()
     }
 
     // 6. The question text.
-    pTopicTextTTF = engine::LabelTTF::create("", kArial, refUnits(30), engine::Size(520, 230),
+    pTopicTextTTF = engine::LabelTTF::create("", kArial, refUnits(30), plainQuestionBox(),
                                              engine::TextHAlignment::Center, engine::TextVAlignment::Top);
     pTopicTextTTF->setColor(engine::Color3B(0, 0, 0));
     pTopicTextTTF->setAnchorPoint(Vec2(0.5f, 0));
@@ -161,7 +167,8 @@ void CLPveTopicLayer::buildAnswers()
         item->setTag(i);
         pAnswerMenu->addChild(item, 0, i);
         const engine::Size size = item->getContentSize();
-        engine::LabelTTF* label = engine::LabelTTF::create("", kArial, refUnits(30), engine::Size(248, 146),
+        engine::LabelTTF* label = engine::LabelTTF::create("", kArial, refUnits(30),
+                                                           engine::Size(refUnits(248), refUnits(146)),
                                                            engine::TextHAlignment::Center,
                                                            engine::TextVAlignment::Center);
         label->setColor(engine::Color3B(0, 0, 0));
@@ -169,7 +176,7 @@ void CLPveTopicLayer::buildAnswers()
         item->addChild(label, 1);
         const std::string letter = "Image/PveLayer/CP_AnswerIcon" + std::to_string(i) + ".png";
         if (engine::Sprite* icon = engine::Sprite::create(letter)) {
-            icon->setPosition(10, 88);
+            icon->setPosition(refUnits(10), refUnits(88));
             item->addChild(icon, 2);
         }
         vAnswerItems[static_cast<size_t>(i)] = item;
@@ -211,7 +218,7 @@ void CLPveTopicLayer::UpdateTopicData(const Json::Value& reply)
     // 1. The previous picture goes; the text box gets its plain size back.
     if (pBoard->getChildByTag(kPictureTag))
         pBoard->removeChildByTag(kPictureTag, true);
-    pTopicTextTTF->setDimensions(engine::Size(520, 230));
+    pTopicTextTTF->setDimensions(plainQuestionBox());
 
     // PvP: a pending role skill shows first.
     CLSceneManager* manager = CLSceneManager::sharedSceneManager();
@@ -411,7 +418,7 @@ void CLPveTopicLayer::GiveAnanswerIndex(bool show, int answerNo)
                 engine::Sequence::create(engine::FadeOut::create(0.3f), engine::FadeIn::create(0.3f))));
         }
         pFinger->setVisible(true);
-        pFinger->setPosition(item->getPosition() + Vec2(70, -59));
+        pFinger->setPosition(item->getPosition() + Vec2(refUnits(70), refUnits(-59)));
         return;
     }
 }
@@ -497,7 +504,7 @@ void CLPveTopicLayer::animationWithPro(int role, int cancel, float frameDelay, i
         show->addChild(name, 2);
     }
     if (engine::Sprite* onset = engine::Sprite::create("Image/BackPack/SkillOnset.png")) {
-        onset->setPosition(640 + nameWidth / 2, 0.85f * s.height);
+        onset->setPosition(refUnits(640) + nameWidth / 2, 0.85f * s.height);
         onset->runAction(engine::MoveTo::create(0.6f, Vec2(0.3f * nameWidth, 0.85f * s.height)));
         show->addChild(onset, 2);
     }

@@ -236,7 +236,7 @@ void GiftBagLayer::_getSuccee()
         engine::Spawn::create(engine::FadeTo::create(0.1f, 255), engine::ScaleTo::create(0.1f, 1.0f)),
         engine::DelayTime::create(0.7f),
         engine::Spawn::create(engine::FadeTo::create(0.5f, 100), engine::ScaleTo::create(0.5f, 0.2f),
-                              engine::MoveBy::create(0.5f, engine::Vec2(-240, 400))),
+                              engine::MoveBy::create(0.5f, engine::Vec2(refUnits(-240), refUnits(400)))),
         engine::CallFunc::create(this, &GiftBagLayer::removeGiftBox)));
 }
 

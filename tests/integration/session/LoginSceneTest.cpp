@@ -100,8 +100,8 @@ TEST_F(LoginSceneTest, BuildsItsPicturesAndStartsTheResourceCheck)
     EXPECT_NE(login->getChildByTag(CLTopLayerScene::kVersionCheckTag), nullptr);
     EXPECT_EQ(login->getChildByTag(CLTopLayerScene::kNetworkDialogTag), nullptr);
     const engine::Size size = login->getContentSize();
-    EXPECT_FLOAT_EQ(size.width, 640);
-    EXPECT_FLOAT_EQ(size.height, 960);
+    EXPECT_FLOAT_EQ(size.width, director().getGlobalSceneSize().width);
+    EXPECT_FLOAT_EQ(size.height, director().getGlobalSceneSize().height);
 }
 
 TEST_F(LoginSceneTest, WithoutANetworkADialogAsksAgainAndTheSceneIsRebuilt)

@@ -1,4 +1,4 @@
-// Shared set-up for the app shell's tests: a fresh director on a 640 x 960 frame running an empty
+// Shared set-up for the app shell's tests: a fresh director on the test frame running an empty
 // scene, the build's Resources folder (with the generated art) as the resource root, a scratch
 // writable folder, the recording audio backend, and the shell's singletons back at their start state.
 #pragma once
@@ -76,10 +76,16 @@ protected:
     {
         return static_cast<engine::RecordingAudioBackend&>(engine::AudioEngine::getInstance().getBackend());
     }
-    void tap(const engine::Vec2& at = engine::Vec2(320, 480), int id = 1)
+    void tap(const engine::Vec2& at, int id = 1)
     {
         director().dispatchTouchBegan(id, at);
         director().dispatchTouchEnded(id, at);
+    }
+    // A tap in the middle of the window.
+    void tap()
+    {
+        const engine::Size win = director().getWinSize();
+        tap(engine::Vec2(win.width / 2, win.height / 2));
     }
 
     // A persistent game layer on the test scene, registered as the scene manager's parent node.

@@ -91,7 +91,8 @@ TEST_F(IntroEggTest, TheIntroductionShowsSevenPagesAndEndsWithTheEgg)
     EXPECT_EQ(director().getTouchDispatcher().getPriority(intro), -10000000);
     ASSERT_NE(intro->getCurrentPage(), nullptr);
     EXPECT_EQ(intro->getCurrentPage()->getOpacity(), 0);
-    EXPECT_NEAR(intro->getNextPage()->getPosition().x, 960, 1e-3f);
+    const engine::Size win = director().getWinSize();
+    EXPECT_NEAR(intro->getNextPage()->getPosition().x, win.width * 1.5f, 1e-3f);
 
     // Touches during the first fade do nothing.
     tap();
@@ -110,13 +111,16 @@ TEST_F(IntroEggTest, TheIntroductionShowsSevenPagesAndEndsWithTheEgg)
         tap(); // while sliding: ignored
         advance(0.5f);
         ASSERT_TRUE(intro->canAdvance()) << touch;
-        EXPECT_NEAR(intro->getCurrentPage()->getPosition().x, 320, 1e-3f) << touch;
+        EXPECT_NEAR(intro->getCurrentPage()->getPosition().x, win.width / 2, 1e-3f) << touch;
         shown.push_back(pageName());
     }
     EXPECT_EQ(manager()->getnWorldPage(), 8);
-    // Pages 0 to 6 (the pictures for a 1.5 screen).
-    EXPECT_EQ(shown, std::vector<std::string>({"world_15_0.jpg", "world_15_1.jpg", "world_15_2.jpg", "world_15_3.jpg",
-                                               "world_15_4.jpg", "world_15_5.jpg", "world_15_6.jpg"}));
+    // Pages 0 to 6 (the pictures of a 1.5 screen, or of a taller one).
+    const std::string pictures = manager()->getdAspectRatio() > 1.53 ? "world_" : "world_15_";
+    std::vector<std::string> expected;
+    for (int page = 0; page <= 6; ++page)
+        expected.push_back(pictures + std::to_string(page) + ".jpg");
+    EXPECT_EQ(shown, expected);
     EXPECT_EQ(intro->getCurrentPage(), intro->getPage(6));
 
     // The seventh touch plays the egg; 1.2 s later the introduction and the egg are gone.
@@ -155,8 +159,8 @@ TEST_F(IntroEggTest, TheEggOfANewPlayerPlaysOnceAndIsRemoved)
     EXPECT_EQ(egg->getLocalZOrder(), 10001);
     EXPECT_EQ(egg->getTag(), 5554);
     EXPECT_FALSE(egg->isVisible());
-    EXPECT_EQ(egg->getPosition().x, 320);
-    EXPECT_EQ(egg->getPosition().y, 480);
+    EXPECT_EQ(egg->getPosition().x, director().getWinSize().width / 2);
+    EXPECT_EQ(egg->getPosition().y, director().getWinSize().height / 2);
 
     game->OnLoginReply(loginReply(true));
     EXPECT_EQ(manager()->getnewbie(), 1);

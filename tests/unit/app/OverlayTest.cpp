@@ -19,7 +19,8 @@ protected:
     {
         TouchProbe below;
         director().getTouchDispatcher().addTargetedDelegate(&below, 1000, true);
-        tap(engine::Vec2(320, 480), 9);
+        const engine::Size win = director().getWinSize();
+        tap(engine::Vec2(win.width / 2, win.height / 2), 9);
         director().getTouchDispatcher().removeDelegate(&below);
         step(0);
         return below.began == 1;
@@ -70,8 +71,9 @@ TEST_F(OverlayTest, WaitOverlayIsMadeOnceAndSwallowsTouchesOnlyWhileShown)
     ASSERT_NE(wait->getSpinner(), nullptr);
     EXPECT_EQ(wait->getSpinner()->getNumberOfRunningActions(), 1u);
     EXPECT_EQ(wait->getLabel()->getString(), "请稍候...");
-    EXPECT_EQ(wait->getLabel()->getPosition().x, 332);
-    EXPECT_EQ(wait->getLabel()->getPosition().y, 425);
+    const engine::Size win = director().getWinSize();
+    EXPECT_NEAR(wait->getLabel()->getPosition().x, win.width / 2 + testsupport::scaled(12), 1e-3f);
+    EXPECT_NEAR(wait->getLabel()->getPosition().y, win.height / 2 - testsupport::scaled(55), 1e-3f);
     step(0);
     EXPECT_FALSE(touchGetsThrough());
 
@@ -91,7 +93,8 @@ TEST_F(OverlayTest, WaitOverlayIsMadeOnceAndSwallowsTouchesOnlyWhileShown)
 
 TEST_F(OverlayTest, LoadingDoorsCloseThenShowTheLightAndOpenBeforeHiding)
 {
-    CLLoadingLayer* loading = CLLoadingLayer::create(640, 960);
+    const engine::Size win = director().getWinSize();
+    CLLoadingLayer* loading = CLLoadingLayer::create(win.width, win.height);
     ASSERT_NE(loading, nullptr);
     scene()->addChild(loading, 9);
     EXPECT_FALSE(loading->isVisible());
@@ -99,8 +102,8 @@ TEST_F(OverlayTest, LoadingDoorsCloseThenShowTheLightAndOpenBeforeHiding)
     EXPECT_EQ(loading->getRightDoor()->getAnchorPoint().x, 0);
     EXPECT_TRUE(loading->getRightDoor()->isFlipX());
     ASSERT_EQ(loading->getIcons().size(), 7u);
-    EXPECT_EQ(loading->getIcons()[6]->getPosition().x, 180 + 6 * 40);
-    EXPECT_EQ(loading->getIcons()[0]->getPosition().y, 396);
+    EXPECT_NEAR(loading->getIcons()[6]->getPosition().x, testsupport::scaled(180 + 6 * 40), 1e-3f);
+    EXPECT_NEAR(loading->getIcons()[0]->getPosition().y, testsupport::scaled(396), 1e-3f);
     EXPECT_EQ(loading->getLabel()->getString(), "Loading. . .");
     EXPECT_EQ(loading->getLabel()->getColor(), engine::Color3B(251, 224, 133));
     step(0);
@@ -111,8 +114,8 @@ TEST_F(OverlayTest, LoadingDoorsCloseThenShowTheLightAndOpenBeforeHiding)
     EXPECT_FALSE(loading->getLabel()->isVisible());
     EXPECT_FALSE(touchGetsThrough());
     advance(0.31f);
-    EXPECT_NEAR(loading->getLeftDoor()->getPosition().x, 320, 1e-3f);
-    EXPECT_NEAR(loading->getRightDoor()->getPosition().x, 320, 1e-3f);
+    EXPECT_NEAR(loading->getLeftDoor()->getPosition().x, win.width / 2, 1e-3f);
+    EXPECT_NEAR(loading->getRightDoor()->getPosition().x, win.width / 2, 1e-3f);
     EXPECT_TRUE(loading->getLabel()->isVisible());
     EXPECT_TRUE(loading->getIcons()[3]->isVisible());
 
@@ -120,11 +123,11 @@ TEST_F(OverlayTest, LoadingDoorsCloseThenShowTheLightAndOpenBeforeHiding)
     EXPECT_TRUE(loading->isVisible()); // the doors open first
     EXPECT_FALSE(loading->getLabel()->isVisible());
     advance(0.15f);
-    EXPECT_NEAR(loading->getLeftDoor()->getPosition().x, 160, 2);
+    EXPECT_NEAR(loading->getLeftDoor()->getPosition().x, win.width / 4, 2);
     advance(0.16f);
     EXPECT_FALSE(loading->isVisible());
     EXPECT_NEAR(loading->getLeftDoor()->getPosition().x, 0, 1e-3f);
-    EXPECT_NEAR(loading->getRightDoor()->getPosition().x, 640, 1e-3f);
+    EXPECT_NEAR(loading->getRightDoor()->getPosition().x, win.width, 1e-3f);
 }
 
 TEST_F(OverlayTest, HidingTheLoadingOverlayDuringTheIntroductionIsImmediate)
@@ -180,7 +183,8 @@ TEST_F(OverlayTest, ErrorPanelIsReplacedAndClosedByItsButton)
     EXPECT_FLOAT_EQ(first->getPanel()->getScale(), 0.05f);
     advance(0.31f);
     EXPECT_NEAR(first->getPanel()->getScale(), 1.0f, 1e-4f);
-    const engine::Vec2 home = engine::Vec2(320, 480);
+    const engine::Size win = director().getWinSize();
+    const engine::Vec2 home = engine::Vec2(win.width / 2, win.height / 2);
     advance(0.5f);
     EXPECT_NEAR(first->getPanel()->getPosition().x, home.x, 1e-3f); // the shake ends where it began
     EXPECT_NEAR(first->getPanel()->getPosition().y, home.y, 1e-3f);

@@ -291,9 +291,14 @@ TEST_F(SceneManagerTest, MenuButtonAndOutlinedText)
     auto* shadow = dynamic_cast<engine::LabelTTF*>(holder->getChildren()[0]);
     ASSERT_NE(shadow, nullptr);
     EXPECT_EQ(shadow->getColor(), engine::Color3B(199, 98, 9));
-    EXPECT_EQ(shadow->getPosition().x, 12);
-    EXPECT_EQ(shadow->getPosition().y, 8);
+    // The brown copies stand 2 reference units off either way.
+    EXPECT_NEAR(shadow->getPosition().x, 10 + testsupport::scaled(2), 1e-4f);
+    EXPECT_NEAR(shadow->getPosition().y, 10 - testsupport::scaled(2), 1e-4f);
     EXPECT_EQ(shadow->getLocalZOrder(), 10);
+    auto* other = dynamic_cast<engine::LabelTTF*>(holder->getChildren()[1]);
+    ASSERT_NE(other, nullptr);
+    EXPECT_NEAR(other->getPosition().x, 10 - testsupport::scaled(2), 1e-4f);
+    EXPECT_NEAR(other->getPosition().y, 10 + testsupport::scaled(2), 1e-4f);
 }
 
 TEST_F(SceneManagerTest, L4LoopsTheNumberedPicturesWhileTheyExist)

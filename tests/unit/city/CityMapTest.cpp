@@ -6,6 +6,7 @@
 #include "engine/LayerColor.h"
 #include "engine/Sprite.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -17,15 +18,16 @@ using Map = CityTest;
 
 TEST_F(Map, BuildingsFollowTheCountOfOpenStores)
 {
-    // Map0 is 640 x 1400, map1 640 x 1100: places are percentages of the whole-unit map size.
+    // Map0 is 640 x 1400 reference units, map1 640 x 1100: places are percentages of the whole-unit
+    // map size (at 640 x 960, slot 0 stands at (491.785, 474.055) on map0).
     struct Slot {
         int slot;
-        float x, y; // in its map
+        float x, y; // percent of its map
         bool onMap0;
     };
     const Slot slots[] = {
-        {0, 491.785f, 474.055f, true}, {1, 184.170f, 678.452f, true}, {2, 463.021f, 1002.902f, true},
-        {3, 227.316f, 1344.591f, true}, {4, 463.021f, 255.409f, false}, {5, 282.047f, 615.787f, false},
+        {0, 76.84145f, 33.86104f, true},   {1, 28.77653f, 48.460865f, true},  {2, 72.34707f, 71.63589f, true},
+        {3, 35.518105f, 96.04222f, true},  {4, 72.34707f, 23.218998f, false}, {5, 44.069912f, 55.98065f, false},
     };
     for (int unlocked : {0, 1, 6}) {
         SCOPED_TRACE("nShopLock " + std::to_string(unlocked));
@@ -39,8 +41,9 @@ TEST_F(Map, BuildingsFollowTheCountOfOpenStores)
             EXPECT_EQ(building->getParent(), s.onMap0 ? scene->getpMap0() : scene->getpMap1());
             EXPECT_EQ(building->getTag(), open ? 10 + s.slot : 110 + s.slot);
             EXPECT_EQ(building->getLocalZOrder(), 10);
-            EXPECT_NEAR(building->getPositionX(), s.x, 0.01);
-            EXPECT_NEAR(building->getPositionY(), s.y, 0.01);
+            const float mapHeight = std::floor(testsupport::scaled(s.onMap0 ? 1400 : 1100));
+            EXPECT_NEAR(building->getPositionX(), std::floor(testsupport::scaled(640)) * s.x / 100, 0.01);
+            EXPECT_NEAR(building->getPositionY(), mapHeight * s.y / 100, 0.01);
             // An open store carries its hidden highlight and its signboard; a locked lot nothing.
             EXPECT_EQ(building->getChildByTag(CLMainSceneLayer::kHighlightTag) != nullptr, open);
             EXPECT_EQ(building->getChildrenCount(), open ? 2u : 0u);
@@ -52,12 +55,16 @@ TEST_F(Map, TheMapStartsOnItsBottomEdgeWithTwoPicturesStacked)
 {
     CLMainSceneLayer* scene = buildCity(1);
     ASSERT_NE(scene, nullptr);
-    EXPECT_FLOAT_EQ(scene->getpMap0()->getPositionY(), 700);  // 480 + (1400 - 960) / 2
-    EXPECT_FLOAT_EQ(scene->getpMap1()->getPositionY(), 1950); // bottom edge on map0's top edge
-    EXPECT_FLOAT_EQ(scene->getpMapLayer()->getContentSize().height, 2500);
-    EXPECT_FLOAT_EQ(scene->getfSlack(), 440);
-    // The top of map1 may come down to the window's top edge and no further.
-    EXPECT_FLOAT_EQ(scene->getfMinMapY(), -1540);
+    // At 640 x 960: map0 at 480 + (1400 - 960) / 2 = 700, map1 at 1950, 2500 high in all, slack 440.
+    const float window = director().getWinSize().height;
+    const float map0 = testsupport::scaled(1400);
+    const float map1 = testsupport::scaled(1100);
+    EXPECT_FLOAT_EQ(scene->getpMap0()->getPositionY(), window / 2 + (map0 - window) / 2);
+    EXPECT_FLOAT_EQ(scene->getpMap1()->getPositionY(), map0 + map1 / 2); // bottom edge on map0's top edge
+    EXPECT_FLOAT_EQ(scene->getpMapLayer()->getContentSize().height, map0 + map1);
+    EXPECT_FLOAT_EQ(scene->getfSlack(), map0 - window);
+    // The top of map1 may come down to the window's top edge and no further (-1540 at 640 x 960).
+    EXPECT_FLOAT_EQ(scene->getfMinMapY(), window - map0 - map1);
     EXPECT_FLOAT_EQ(scene->getpMapLayer()->getPositionY(), 0);
 }
 
@@ -73,10 +80,11 @@ TEST_F(Map, DraggingFollowsTheFingerWithinTheBounds)
     const Case cases[] = {
         {"finger up the screen from the start: stays at 0", {300, 350, 400, 450}, 0},
         {"finger down by 150: the map goes down by 150", {300, 250, 200, 150}, -150},
-        {"a long pull stops at the top of the map", {2500, 1700, 900, 100}, -1540},
+        {"a long pull stops at the top of the map", {2500, 1700, 900, 100}, -1e9f},
     };
-    for (const Case& c : cases) {
+    for (Case c : cases) {
         SCOPED_TRACE(c.name);
+        c.mapY = std::max(c.mapY, scene->getfMinMapY());
         scene->getpMapLayer()->setPositionY(0);
         touchDown(320, c.ys.front());
         for (size_t i = 1; i < c.ys.size(); ++i) {
@@ -115,10 +123,11 @@ TEST_F(Map, AFlingCarriesOnByFourStepsOfTheStrongestMove)
         // Near the bottom edge the fling stops at 0.
         {"stops at the bottom edge", -300, {100, 130, 170, 220, 280, 340}, 0},
         // Near the top edge it stops where map1's top meets the window's.
-        {"stops at the top edge", -1200, {600, 570, 530, 480, 420, 360}, -1540},
+        {"stops at the top edge", -1200, {600, 570, 530, 480, 420, 360}, -1e9f},
     };
-    for (const Case& c : cases) {
+    for (Case c : cases) {
         SCOPED_TRACE(c.name);
+        c.endY = std::max(c.endY, scene->getfMinMapY());
         scene->getpMapLayer()->setPositionY(c.startY);
         touchDown(320, c.fingers.front());
         for (size_t i = 1; i < c.fingers.size(); ++i)

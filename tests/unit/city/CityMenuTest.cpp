@@ -12,6 +12,8 @@
 #include "engine/LabelBMFont.h"
 #include "engine/LabelTTF.h"
 
+#include <cmath>
+
 namespace citytest {
 namespace {
 
@@ -33,8 +35,9 @@ TEST_F(Menu, TheMainButtonFliesTheFunctionsOutAndIsLockedFor0_8s)
     advance(0.25f);
     // Resting at (205.21252 %, 33.707333 %) of the 120 x 120 button, from its lower-left corner.
     EXPECT_TRUE(settings->isVisible());
-    EXPECT_NEAR(settings->getPositionX(), 1.2 * 205.21252 - 60, 0.01);
-    EXPECT_NEAR(settings->getPositionY(), 1.2 * 33.707333 - 60, 0.01);
+    const float side = std::floor(testsupport::scaled(120)); // the button's whole-unit size
+    EXPECT_NEAR(settings->getPositionX(), side * 2.0521252f - testsupport::scaled(60), 0.01);
+    EXPECT_NEAR(settings->getPositionY(), side * 0.33707333f - testsupport::scaled(60), 0.01);
     EXPECT_FLOAT_EQ(settings->getScale(), 1.0f);
 
     // Presses during the 0.8 s do nothing.

@@ -1,5 +1,5 @@
 // A picture of the city, drawn by the SDL renderer without a window and written into the build tree
-// (build/city-screen.png), to look at; the test checks that the file was written and that the
+// (build/city-screen.png, build/city-screen-720x1280.png on the second frame), to look at; the test checks that the file was written and that the
 // drawing shows the map rather than an empty frame.
 #include "CityFixture.h"
 
@@ -20,6 +20,9 @@ TEST_F(Screenshot, TheCityIsDrawnIntoTheBuildTree)
 {
     engine::SdlPlatformConfig config;
     config.headless = true;
+    const engine::Size frame = testsupport::testFrame();
+    config.frameWidth = static_cast<int>(frame.width);
+    config.frameHeight = static_cast<int>(frame.height);
     std::unique_ptr<engine::SdlPlatform> platform = engine::SdlPlatform::create(config);
     ASSERT_NE(platform, nullptr);
     deliver(R"({"msgid":501,"result":0,"news":[{"text":"Welcome to the city"}]})");
@@ -28,7 +31,7 @@ TEST_F(Screenshot, TheCityIsDrawnIntoTheBuildTree)
     scene->herebackCall(scene->getpMainBtn());
     advance(6.0f);
 
-    const std::string path = std::string(SHELVIO_BINARY_DIR) + "/city-screen.png";
+    const std::string path = std::string(SHELVIO_BINARY_DIR) + "/city-screen" + testsupport::testFrameSuffix() + ".png";
     std::filesystem::remove(path);
     ASSERT_TRUE(platform->saveScreenshot(path));
     EXPECT_GT(std::filesystem::file_size(path), 1000u);

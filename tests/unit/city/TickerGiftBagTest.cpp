@@ -98,8 +98,10 @@ TEST_F(Ticker, NewsAndBroadcastsTakeTurns)
     ASSERT_TRUE(ticker->isShowingBroadcast());
     EXPECT_EQ(ticker->getSTTFStr(), "Bob won        Bob won");
     EXPECT_EQ(ticker->getpNewsLabel(), nullptr);
-    // It crosses at 35 units a second: screen width plus its own width.
-    const float crossing = (640 + ticker->getpBroadcastLabel()->getContentSize().width) / 35;
+    // It crosses at 35 reference units a second: screen width plus its own width.
+    const float speed = testsupport::scaled(35);
+    const float screen = director().getWinSize().width;
+    const float crossing = (screen + ticker->getpBroadcastLabel()->getContentSize().width) / speed;
     advance(crossing + 0.1f);
     EXPECT_FALSE(ticker->isShowingBroadcast());
     EXPECT_EQ(manager()->GetMessageNum(), 1);
@@ -107,18 +109,18 @@ TEST_F(Ticker, NewsAndBroadcastsTakeTurns)
     // After a broadcast the news goes by its width: (text width / 35) s, narrow as it is. (The news
     // began up to 0.65 s ago: the broadcast started half a second before the steps above assumed.)
     ASSERT_NE(ticker->getpNewsLabel(), nullptr);
-    const float newsPass = ticker->getpNewsLabel()->getContentSize().width / 35;
+    const float newsPass = ticker->getpNewsLabel()->getContentSize().width / speed;
     ASSERT_GT(newsPass, 1.5f);
-    EXPECT_FLOAT_EQ(SystemInformationLayer::NewsPassSeconds(100, 640), 25);
-    EXPECT_FLOAT_EQ(SystemInformationLayer::NewsPassSeconds(100, 640, true), 100 / 35.0f);
-    EXPECT_FLOAT_EQ(SystemInformationLayer::NewsPassSeconds(700, 640), 20);
+    EXPECT_FLOAT_EQ(SystemInformationLayer::NewsPassSeconds(100, screen), 25);
+    EXPECT_FLOAT_EQ(SystemInformationLayer::NewsPassSeconds(100, screen, true), 100 / speed);
+    EXPECT_FLOAT_EQ(SystemInformationLayer::NewsPassSeconds(screen + 60, screen), (screen + 60) / speed);
     advance(newsPass - 1.0f);
     EXPECT_FALSE(ticker->isShowingBroadcast()) << "news pass " << newsPass << " s";
     // Then the broadcast of an unknown kind: an empty pass, still removed.
     advance(1.0f);
     EXPECT_TRUE(ticker->isShowingBroadcast());
     EXPECT_EQ(ticker->getSTTFStr(), "");
-    advance(640 / 35.0f + 0.2f);
+    advance(screen / speed + 0.2f);
     EXPECT_EQ(manager()->GetMessageNum(), 0);
     EXPECT_EQ(ticker->getSTTFStr(), "News of the day");
 }

@@ -36,7 +36,7 @@ TEST_F(InfoPanel, TheNamePlateAndTheDefaultHead)
     ASSERT_NE(panel->getpNameTTF(), nullptr);
     EXPECT_EQ(panel->getpNameTTF()->getString(), "Tester");
     EXPECT_EQ(panel->getpNameTTF()->getColor(), engine::Color3B(200, 100, 50));
-    EXPECT_EQ(panel->getpNameTTF()->getParent()->getPosition(), engine::Vec2(210, 90));
+    EXPECT_EQ(panel->getpNameTTF()->getParent()->getPosition(), testsupport::scaled(210, 90));
     // The head button's menu sits above the panels at -10002; without a picture the default head shows.
     ASSERT_NE(panel->getpHeadMenu(), nullptr);
     EXPECT_EQ(panel->getpHeadMenu()->getTouchPriority(), UserInfoSprite::kHeadMenuPriority);
@@ -74,7 +74,7 @@ TEST_F(InfoPanel, BadgesFollowTheShownAchievementsInOrder)
             engine::Node* badge = panel->getChildByTag(UserInfoSprite::kFirstBadgeTag + static_cast<int>(k));
             ASSERT_NE(badge, nullptr);
             EXPECT_TRUE(endsWith(pictureOf(badge), "Image/BackPack/AchiIcon_" + c.classes[k] + ".png"));
-            EXPECT_EQ(badge->getPosition(), engine::Vec2(150 + 53.0f * k, 38));
+            EXPECT_EQ(badge->getPosition(), testsupport::scaled(150 + 53.0f * k, 38));
             EXPECT_FLOAT_EQ(badge->getScale(), 0.5f);
             ASSERT_EQ(badge->getChildrenCount(), 1u);
             EXPECT_NE(pictureOf(badge->getChildren()[0]).find("Image/BackPack/AchStar_"), std::string::npos);
@@ -92,7 +92,7 @@ TEST_F(InfoPanel, TheStarOfABadgeIsItsLevel)
     ASSERT_NE(badge, nullptr);
     engine::Node* star = badge->getChildren()[0];
     EXPECT_TRUE(endsWith(pictureOf(star), "Image/BackPack/AchStar_3.png"));
-    EXPECT_EQ(star->getPosition(), engine::Vec2(badge->getContentSize().width / 2, 17));
+    EXPECT_EQ(star->getPosition(), engine::Vec2(badge->getContentSize().width / 2, testsupport::scaled(17)));
 }
 
 TEST_F(InfoPanel, TheHeadButtonDoesNothingOutsideTheCity)

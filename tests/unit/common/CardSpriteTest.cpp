@@ -82,7 +82,7 @@ TEST_F(CardSpriteTest, KindsAndPictures)
             << texturePath(card->getPicture());
         const engine::Size bg = card->getBackground()->getContentSize();
         const engine::Vec2 expected =
-            c.kind == CardSprite::kRole ? engine::Vec2(110, 105) : engine::Vec2(bg.width / 2, bg.height / 2);
+            c.kind == CardSprite::kRole ? testsupport::scaled(110, 105) : engine::Vec2(bg.width / 2, bg.height / 2);
         EXPECT_EQ(card->getPicture()->getPosition(), expected);
     }
 }
@@ -103,8 +103,8 @@ TEST_F(CardSpriteTest, QuestionCardStars)
             const engine::Node* star = picture->getChildren()[i];
             const float w = star->getContentSize().width;
             const float k = static_cast<float>(i + 1);
-            EXPECT_FLOAT_EQ(star->getPositionX(), 50 + w * 0.5f * (2 * k - 1));
-            EXPECT_FLOAT_EQ(star->getPositionY(), picture->getContentSize().height - 55);
+            EXPECT_FLOAT_EQ(star->getPositionX(), testsupport::scaled(50) + w * 0.5f * (2 * k - 1));
+            EXPECT_FLOAT_EQ(star->getPositionY(), picture->getContentSize().height - testsupport::scaled(55));
         }
     }
 }

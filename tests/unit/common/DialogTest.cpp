@@ -9,6 +9,7 @@
 
 namespace {
 
+using testsupport::scaled;
 using widgettest::near;
 
 class DialogTest : public widgettest::WidgetTest {};
@@ -37,30 +38,30 @@ TEST_F(DialogTest, OneButtonLayout)
     EXPECT_EQ(bg->getDisplayedOpacity(), 255); // the transparent layer does not fade its pictures
     EXPECT_EQ(dialog->getChildByTag(1), bg);
     EXPECT_EQ(bg->getLocalZOrder(), 1);
-    EXPECT_FLOAT_EQ(bg->getPositionX(), 320);
-    EXPECT_FLOAT_EQ(bg->getPositionY(), 480);
+    EXPECT_FLOAT_EQ(bg->getPositionX(), director().getWinSize().width / 2);
+    EXPECT_FLOAT_EQ(bg->getPositionY(), director().getWinSize().height / 2);
     const engine::Size bs = bg->getContentSize();
 
     engine::Sprite* panel = dialog->pMessagePanel;
     EXPECT_FLOAT_EQ(panel->getPositionX(), bs.width * 0.5f);
-    EXPECT_FLOAT_EQ(panel->getPositionY(), 240);
+    EXPECT_FLOAT_EQ(panel->getPositionY(), scaled(240));
     const engine::Size ps = panel->getContentSize();
 
     engine::LabelTTF* label = dialog->pMessageLabel;
     EXPECT_EQ(label->getString(), message);
-    EXPECT_EQ(label->getDimensions(), engine::Size(400, 90));
+    EXPECT_EQ(label->getDimensions(), engine::Size(scaled(400), scaled(90)));
     EXPECT_EQ(label->getColor(), engine::Color3B(0, 0, 0));
-    EXPECT_FLOAT_EQ(label->getFontSize(), 30);
-    EXPECT_TRUE(near(label->getPositionY(), ps.height * 0.8f - 40)); // H = 2 x 40, halved
+    EXPECT_FLOAT_EQ(label->getFontSize(), scaled(30));
+    EXPECT_TRUE(near(label->getPositionY(), ps.height * 0.8f - scaled(40))); // H = 2 x 40, halved
     EXPECT_FLOAT_EQ(label->getPositionX(), ps.width * 0.5f);
 
     engine::LabelTTF* title = dialog->pTitleLabel;
     EXPECT_EQ(title->getColor(), engine::Color3B(0, 0, 255));
-    EXPECT_EQ(title->getDimensions(), engine::Size(120, 40));
-    EXPECT_FLOAT_EQ(title->getPositionY(), 39);
+    EXPECT_EQ(title->getDimensions(), engine::Size(scaled(120), scaled(40)));
+    EXPECT_FLOAT_EQ(title->getPositionY(), scaled(39));
     engine::Node* titleBar = title->getParent();
     EXPECT_EQ(titleBar->getAnchorPoint(), engine::Vec2(0, 1));
-    EXPECT_FLOAT_EQ(titleBar->getPositionX(), 45);
+    EXPECT_FLOAT_EQ(titleBar->getPositionX(), scaled(45));
     EXPECT_FLOAT_EQ(titleBar->getPositionY(), bs.height);
 
     Button* ok = dialog->pOkBtn;
@@ -85,8 +86,8 @@ TEST_F(DialogTest, TwoButtonLayout)
         ASSERT_NE(dialog, nullptr);
         const engine::Size bs = dialog->pBackground->getContentSize();
         const engine::Size ps = dialog->pMessagePanel->getContentSize();
-        EXPECT_EQ(dialog->pMessageLabel->getDimensions(), engine::Size(400, c.boxHeight));
-        EXPECT_TRUE(near(dialog->pMessageLabel->getPositionY(), ps.height * 0.8f - c.halfHeight));
+        EXPECT_EQ(dialog->pMessageLabel->getDimensions(), engine::Size(scaled(400), scaled(c.boxHeight)));
+        EXPECT_TRUE(near(dialog->pMessageLabel->getPositionY(), ps.height * 0.8f - scaled(c.halfHeight)));
         if (c.bytes == 0) {
             EXPECT_FLOAT_EQ(dialog->pMessageLabel->getContentSize().height, 0);
         }
@@ -111,9 +112,9 @@ TEST_F(DialogTest, ButtonTextSitsBelowTheCentre)
                 text = label;
         ASSERT_NE(text, nullptr);
         EXPECT_FLOAT_EQ(text->getPositionX(), 0);
-        EXPECT_FLOAT_EQ(text->getPositionY(), -35);
-        EXPECT_FLOAT_EQ(text->getFontSize(), 40);
-        EXPECT_EQ(text->getDimensions(), engine::Size(170, 120));
+        EXPECT_FLOAT_EQ(text->getPositionY(), scaled(-35));
+        EXPECT_FLOAT_EQ(text->getFontSize(), scaled(40));
+        EXPECT_EQ(text->getDimensions(), engine::Size(scaled(170), scaled(120)));
     }
     EXPECT_EQ(dynamic_cast<engine::LabelTTF*>(dialog->pLeftBtn->getChildren().back())->getString(), "No");
 }

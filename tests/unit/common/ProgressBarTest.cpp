@@ -9,8 +9,10 @@
 
 namespace {
 
+using testsupport::scaled;
 using widgettest::near;
 
+// Sizes in reference units (pixels of the pictures).
 constexpr const char* kBack = "Image/BackPack/A_achiProBg.png";  // 160 x 26
 constexpr const char* kFront = "Image/BackPack/A_achiProPro.png"; // 156 x 22
 
@@ -29,14 +31,14 @@ TEST_F(ProgressBarTest, Layout)
 {
     DProgressBar* bar = make();
     EXPECT_FALSE(bar->isIgnoreAnchorPointForPosition());
-    EXPECT_EQ(bar->getContentSize(), engine::Size(160, 26));
+    EXPECT_EQ(bar->getContentSize(), engine::Size(scaled(160), scaled(26)));
     engine::Sprite* back = bar->getBackgroundSprite();
     engine::Sprite* front = bar->getProgressSprite();
     EXPECT_EQ(back->getParent(), bar);
     EXPECT_EQ(front->getParent(), back);
-    EXPECT_EQ(back->getPosition(), engine::Vec2(80, 13));
+    EXPECT_EQ(back->getPosition(), scaled(80, 13));
     EXPECT_EQ(front->getAnchorPoint(), engine::Vec2(0, 0.5f));
-    EXPECT_EQ(front->getPosition(), engine::Vec2(0, 13));
+    EXPECT_EQ(front->getPosition(), scaled(0, 13));
     EXPECT_FLOAT_EQ(bar->getMinimumValue(), 0);
     EXPECT_FLOAT_EQ(bar->getMaximumValue(), 1);
     EXPECT_FLOAT_EQ(shownWidth(bar), 0);
@@ -58,7 +60,7 @@ TEST_F(ProgressBarTest, ValueIsClampedAndCutsByTheBackgroundWidth)
     for (const Case& c : cases) {
         bar->setValue(c.value);
         EXPECT_FLOAT_EQ(bar->getValue(), c.stored) << c.value;
-        EXPECT_TRUE(near(shownWidth(bar), c.width)) << c.value;
+        EXPECT_TRUE(near(shownWidth(bar), scaled(c.width))) << c.value;
         EXPECT_FLOAT_EQ(bar->getProgressSprite()->getTextureRect().size.height, height);
         EXPECT_FLOAT_EQ(bar->getProgressSprite()->getTextureRect().origin.x, 0);
     }
@@ -116,7 +118,7 @@ TEST_F(ProgressBarTest, SpriteSettersRetainTheNewAndReleaseTheOld)
     EXPECT_LT(old->getReferenceCount(), before); // neither the bar nor the background holds it now
     EXPECT_EQ(old->getParent(), nullptr);
     bar->setValue(0.5f);
-    EXPECT_TRUE(near(shownWidth(bar), 80));
+    EXPECT_TRUE(near(shownWidth(bar), scaled(80)));
 }
 
 } // namespace

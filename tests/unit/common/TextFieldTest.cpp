@@ -11,6 +11,8 @@
 
 namespace {
 
+using testsupport::scaled;
+
 constexpr const char* kBackground = "Image/PublicUI/Tishi_BG.png";
 const std::string kZhong = "\xe4\xb8\xad"; // one Chinese character, 3 bytes
 
@@ -60,13 +62,14 @@ TEST_F(TextFieldTest, BoxLayout)
     MLTextFieldTTFLayer* box = addBox();
     MLTextFieldTTFCursor* field = box->getpTTFCursor();
     EXPECT_EQ(box->getBackground()->getPreferredSize(), engine::Size(300, 60));
-    EXPECT_EQ(field->getContentSize(), engine::Size(296, 56));
-    EXPECT_FLOAT_EQ(field->getfFontSize(), 52);
+    // Margins of 4 reference units around the text, and 4 more below the font size.
+    EXPECT_EQ(field->getContentSize(), engine::Size(300 - scaled(4), 60 - scaled(4)));
+    EXPECT_FLOAT_EQ(field->getfFontSize(), 60 - scaled(4) - scaled(4));
     EXPECT_EQ(field->getLocalZOrder(), 1);
     EXPECT_EQ(field->getPosition(), engine::Vec2(150, 30));
     EXPECT_EQ(box->getpDefultFont()->getLocalZOrder(), 2);
     EXPECT_EQ(box->getpDefultFont()->getColor(), engine::Color3B(122, 122, 122));
-    EXPECT_FLOAT_EQ(box->getpDefultFont()->getFontSize(), 52);
+    EXPECT_FLOAT_EQ(box->getpDefultFont()->getFontSize(), field->getfFontSize());
     EXPECT_EQ(director().getTouchDispatcher().getPriority(field), -777778);
     EXPECT_FLOAT_EQ(field->getfSpeed(), 0.5f);
     EXPECT_EQ(field->getnLimitFontCount(), -1);
@@ -198,7 +201,7 @@ TEST_F(TextFieldTest, AttachShowsTheCursorBlinkingAndDetachHidesIt)
     EXPECT_EQ(cursor->getParent(), field);
     EXPECT_EQ(cursor->getLocalZOrder(), 1);
     EXPECT_FALSE(cursor->isVisible());
-    EXPECT_EQ(cursor->getPosition(), engine::Vec2(2, 28)); // empty, left aligned
+    EXPECT_EQ(cursor->getPosition(), engine::Vec2(scaled(2), (60 - scaled(4)) / 2)); // empty, left aligned
 
     // Blink: shown after 0.5 s, hidden after 1.0 s, shown again at 1.5 s.
     advance(0.51f);
@@ -209,7 +212,7 @@ TEST_F(TextFieldTest, AttachShowsTheCursorBlinkingAndDetachHidesIt)
     EXPECT_TRUE(cursor->isVisible());
 
     type("hi");
-    EXPECT_GT(cursor->getPositionX(), 2); // moved after the text
+    EXPECT_GT(cursor->getPositionX(), scaled(2)); // moved after the text
 
     ASSERT_TRUE(field->detachWithIME());
     EXPECT_EQ(listener.calls, (std::vector<bool>{true, false}));
@@ -226,7 +229,9 @@ TEST_F(TextFieldTest, CursorPlaceByAlignment)
         int alignment;
         float emptyX;
     };
-    for (const Case c : {Case{0, 2}, Case{1, 148}, Case{2, 295}}) {
+    // 2 units in, the middle, 1 unit short of the right edge of the text's box.
+    const float box = 300 - scaled(4);
+    for (const Case c : {Case{0, scaled(2)}, Case{1, box / 2}, Case{2, box - scaled(1)}}) {
         SCOPED_TRACE(c.alignment);
         MLTextFieldTTFLayer* box = addBox(c.alignment);
         MLTextFieldTTFCursor* field = box->getpTTFCursor();
@@ -235,7 +240,7 @@ TEST_F(TextFieldTest, CursorPlaceByAlignment)
         type("abc");
         const float withText = field->getpCursorTTF()->getPositionX();
         if (c.alignment == 2) {
-            EXPECT_FLOAT_EQ(withText, 295);
+            EXPECT_FLOAT_EQ(withText, c.emptyX);
         } else {
             EXPECT_GT(withText, c.emptyX);
         }

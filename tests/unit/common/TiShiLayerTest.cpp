@@ -15,7 +15,7 @@ TEST_F(TiShiLayerTest, ShowsOnTheParentNodeOverTheWindow)
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(tip->getParent(), parent());
     EXPECT_EQ(tip->getLocalZOrder(), 8);
-    EXPECT_EQ(tip->getContentSize(), engine::Size(640, 960));
+    EXPECT_EQ(tip->getContentSize(), director().getWinSize());
     EXPECT_EQ(tip->getOpacity(), 112);
     EXPECT_EQ(tip->getColor(), engine::Color3B(0, 0, 0));
     EXPECT_FALSE(tip->isTouchEnabled());
@@ -25,14 +25,14 @@ TEST_F(TiShiLayerTest, ShowsOnTheParentNodeOverTheWindow)
     EXPECT_EQ(tip->getLabel()->getColor(), engine::Color3B(50, 50, 50));
     EXPECT_EQ(tip->getLabel()->getDisplayedOpacity(), 255);
     EXPECT_EQ(tip->getLabel()->getDisplayedColor(), engine::Color3B(50, 50, 50));
-    EXPECT_FLOAT_EQ(tip->getLabel()->getPositionX(), 320);
-    EXPECT_FLOAT_EQ(tip->getLabel()->getPositionY(), 480);
+    EXPECT_FLOAT_EQ(tip->getLabel()->getPositionX(), testsupport::scaled(320));
+    EXPECT_FLOAT_EQ(tip->getLabel()->getPositionY(), director().getWinSize().height / 2);
     engine::Scale9Sprite* strip = nullptr;
     for (engine::Node* child : tip->getChildren())
         if (auto* s = dynamic_cast<engine::Scale9Sprite*>(child))
             strip = s;
     ASSERT_NE(strip, nullptr);
-    EXPECT_EQ(strip->getPreferredSize(), engine::Size(640, 80));
+    EXPECT_EQ(strip->getPreferredSize(), engine::Size(testsupport::scaled(640), testsupport::scaled(80)));
 }
 
 TEST_F(TiShiLayerTest, TipsStackAndEachGoesOneSecondAfterItsOwnCreation)

@@ -1,9 +1,11 @@
-// Shared set-up for the UI toolkit tests: a fresh director running an empty scene, the build tree's
-// resources (generated placeholder art), a recording UI host whose parent node is a plain node in
-// the scene, and helpers to tap at a point in fixed virtual-time steps.
+// Shared set-up for the UI toolkit tests: a fresh director on the test frame (support/GameStage.h)
+// running an empty scene, the build tree's resources (generated placeholder art), a recording UI
+// host whose parent node is a plain node in the scene, and helpers to tap at a point in fixed
+// virtual-time steps.
 #pragma once
 
 #include "Common/CLUIHost.h"
+#include "support/GameStage.h"
 
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -54,8 +56,7 @@ protected:
         engine::Director::getInstance().reset();
         engine::FileUtils::getInstance().reset();
         engine::FileUtils::getInstance().setResourceRoot(std::string(SHELVIO_BINARY_DIR) + "/Resources");
-        engine::Director::getInstance().setFrameSize(engine::Size(640, 960));
-        engine::Director::getInstance().setDesignResolutionSize(640, 960, engine::ResolutionPolicy::ExactFit);
+        testsupport::useTestFrame();
         m_scene = engine::Scene::create();
         engine::Director::getInstance().runWithScene(m_scene);
         step(0);

@@ -1,6 +1,7 @@
 // Pictures of the stage for people to look at: a question, the pass screen and the fail screen,
-// drawn offscreen through the SDL renderer and written to <build>/screenshots/. The checks only
-// make sure something was drawn; the pictures are for the eye.
+// drawn offscreen through the SDL renderer on the test frame and written to <build>/screenshots/
+// (<build>/screenshots-720x1280/ on the second frame). The checks only make sure something was
+// drawn; the pictures are for the eye.
 #include "PveFixture.h"
 
 #include "sdl/SdlRenderer.h"
@@ -14,13 +15,18 @@ protected:
     void SetUp() override
     {
         PveTest::SetUp();
-        auto renderer = engine::SdlRenderer::createOffscreen(640, 960);
+        const engine::Size frame = testsupport::testFrame();
+        auto renderer =
+            engine::SdlRenderer::createOffscreen(static_cast<int>(frame.width), static_cast<int>(frame.height));
         ASSERT_TRUE(renderer);
         m_sdl = renderer.get();
         director().setRenderer(std::move(renderer));
         std::filesystem::create_directories(folder());
     }
-    static std::string folder() { return std::string(SHELVIO_BINARY_DIR) + "/screenshots"; }
+    static std::string folder()
+    {
+        return std::string(SHELVIO_BINARY_DIR) + "/screenshots" + testsupport::testFrameSuffix();
+    }
 
     // Draws a frame and writes it; true when the file is there and not tiny.
     bool shoot(const std::string& name)
@@ -119,9 +125,7 @@ TEST_F(StageScreenshotTest, QuestionOnATallScreen)
     m_sdl = renderer.get();
     director().setRenderer(std::move(renderer));
     director().setFrameSize(engine::Size(640, 1136));
-    director().setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::NoBorder);
-    director().setGlobalSceneSize(engine::Size(640, 1136));
-    manager()->setdAspectRatio(1136.0 / 640.0);
+    AppDelegate::SizeScreenFor(engine::Size(640, 1136));
     m_game->removeFromParent();
     m_game = CLRealGameLayer::create(640, 1136);
     m_scene->addChild(m_game, 1, CLRealGameLayer::kTag);

@@ -261,8 +261,8 @@ TEST_F(StageEndTest, FailScreenPlaysTheLostArmatureAtTheCentre)
     auto* armature = dynamic_cast<engine::Armature*>(screen->getChildByTag(CLPveSceneLayer::kLostArmatureTag));
     ASSERT_NE(armature, nullptr);
     EXPECT_EQ(armature->getLocalZOrder(), 2);
-    EXPECT_FLOAT_EQ(armature->getPosition().x, 320);
-    EXPECT_FLOAT_EQ(armature->getPosition().y, 480);
+    EXPECT_FLOAT_EQ(armature->getPosition().x, director().getWinSize().width / 2);
+    EXPECT_FLOAT_EQ(armature->getPosition().y, director().getWinSize().height / 2);
     EXPECT_TRUE(armature->getAnimation()->isPlaying());
 
     // A screen gone before its file is in gets no armature, and nothing breaks.

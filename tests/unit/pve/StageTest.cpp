@@ -71,9 +71,10 @@ TEST_F(StageTest, TopicIconsByClass)
     engine::Node* second = stage->getChildByTag(CLPveSceneLayer::kSecondIconTag);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
-    EXPECT_FLOAT_EQ(first->getPosition().x, 640 * 0.15f);
-    EXPECT_FLOAT_EQ(second->getPosition().x, 640 * 0.33f);
-    EXPECT_FLOAT_EQ(first->getPosition().y, 960 * 0.81f);
+    const engine::Size win = director().getWinSize();
+    EXPECT_FLOAT_EQ(first->getPosition().x, win.width * 0.15f);
+    EXPECT_FLOAT_EQ(second->getPosition().x, win.width * 0.33f);
+    EXPECT_FLOAT_EQ(first->getPosition().y, win.height * 0.81f);
 }
 
 TEST_F(StageTest, GoodsPositionsByClassAndShelf)
@@ -135,7 +136,7 @@ TEST_F(StageTest, PlayerPanelAlwaysAndBalanceBarsUntilTheCountdownEnds)
         auto* panel = dynamic_cast<UserInfoSprite*>(stage->getChildByTag(CLPveSceneLayer::kPlayerPanelTag));
         ASSERT_NE(panel, nullptr) << c.aspect;
         EXPECT_FLOAT_EQ(panel->getScale(), c.scale) << c.aspect;
-        const engine::Vec2 at = CLSceneManager::GetProportionPon2(engine::Size(640, 960), c.at.x, c.at.y);
+        const engine::Vec2 at = CLSceneManager::GetProportionPon2(director().getWinSize(), c.at.x, c.at.y);
         EXPECT_FLOAT_EQ(panel->getPosition().x, at.x) << c.aspect;
         EXPECT_FLOAT_EQ(panel->getPosition().y, at.y) << c.aspect;
 
@@ -150,8 +151,8 @@ TEST_F(StageTest, PlayerPanelAlwaysAndBalanceBarsUntilTheCountdownEnds)
         ASSERT_NE(cards, nullptr);
         EXPECT_EQ(money->getpBalanceFont()->getString(), "500"); // Moneys
         EXPECT_EQ(cards->getpBalanceFont()->getString(), "50");  // Jetton
-        EXPECT_FLOAT_EQ(money->getPosition().y, 960 * 0.963f);
-        EXPECT_FLOAT_EQ(cards->getPosition().y, 960 * 0.893f);
+        EXPECT_FLOAT_EQ(money->getPosition().y, director().getWinSize().height * 0.963f);
+        EXPECT_FLOAT_EQ(cards->getPosition().y, director().getWinSize().height * 0.893f);
         for (WealthBar* bar : {money, cards}) {
             // Plain add icons: a picture, no button to press.
             EXPECT_EQ(bar->getpAddBtn(), nullptr);
@@ -425,7 +426,7 @@ TEST_F(StageTest, FallingStampIsCaughtAndSendsItsNumber)
     q["yinhua"] = 1;
     stage->UpdateTopicLayer(q);
     ASSERT_NE(stage->getpYinhuaIcon(), nullptr);
-    EXPECT_FLOAT_EQ(stage->getpYinhuaIcon()->getPosition().y, 1000);
+    EXPECT_FLOAT_EQ(stage->getpYinhuaIcon()->getPosition().y, testsupport::scaled(1000));
     advance(0.5f);
     stage->onYinhuaIconPress(stage->getpYinhuaIcon());
     ASSERT_EQ(sentOf(13).size(), 1u);
@@ -455,8 +456,8 @@ TEST_F(StageTest, RookieStampWaitsAtTheCentreAndPausesTheTimer)
     stage->UpdateTopicLayer(q);
     advance(0.4f);
     ASSERT_NE(stage->getpYinhuaIcon(), nullptr);
-    EXPECT_FLOAT_EQ(stage->getpYinhuaIcon()->getPosition().x, 320);
-    EXPECT_FLOAT_EQ(stage->getpYinhuaIcon()->getPosition().y, 480);
+    EXPECT_FLOAT_EQ(stage->getpYinhuaIcon()->getPosition().x, director().getWinSize().width / 2);
+    EXPECT_FLOAT_EQ(stage->getpYinhuaIcon()->getPosition().y, director().getWinSize().height / 2);
     EXPECT_FALSE(stage->isTicking());
     ASSERT_FALSE(guides().empty());
     EXPECT_EQ(guides().back().second, "Rookie004");
@@ -490,7 +491,7 @@ TEST_F(StageTest, ShopManagerChoices)
     EXPECT_EQ(stage->getpTopicLayer()->getpTopicIndexTTF()->getString(), "Q.1/1");
     EXPECT_FALSE(stage->getpSMMenu()->isVisible());
     EXPECT_FLOAT_EQ(stage->getpSMForm()->getScale(), 0.6f);
-    EXPECT_FLOAT_EQ(stage->getpTopicLayer()->getPosition().y, -960 * 0.13f);
+    EXPECT_FLOAT_EQ(stage->getpTopicLayer()->getPosition().y, -director().getWinSize().height * 0.13f);
 
     stage->onBossMenuClicked(stage->getpSMMenu()->getChildByTag(2));
     ASSERT_EQ(sentOf(7).size(), 1u);

@@ -108,7 +108,7 @@ TEST_F(TopicLayerTest, HeaderAndPictureQuestions)
     // The next plain question takes the picture away again.
     board->UpdateTopicData(question(4, "XW", 2));
     EXPECT_EQ(board->getBoard()->getChildByTag(CLPveTopicLayer::kPictureTag), nullptr);
-    EXPECT_EQ(board->getpTopicTextTTF()->getDimensions().width, 520);
+    EXPECT_EQ(board->getpTopicTextTTF()->getDimensions().width, testsupport::scaled(520));
 
     owner.sm = true;
     board->UpdateTopicData(question(1));
@@ -148,8 +148,8 @@ TEST_F(TopicLayerTest, HiddenAnswerStaysHiddenUntilTheNextQuestionAndFingerPoint
     board->GiveAnanswerIndex(true, 1);
     ASSERT_NE(board->getpFinger(), nullptr);
     const engine::Vec2 at = board->getAnswerItem(board->RightAnswerPlace())->getPosition();
-    EXPECT_FLOAT_EQ(board->getpFinger()->getPosition().x, at.x + 70);
-    EXPECT_FLOAT_EQ(board->getpFinger()->getPosition().y, at.y - 59);
+    EXPECT_FLOAT_EQ(board->getpFinger()->getPosition().x, at.x + testsupport::scaled(70));
+    EXPECT_FLOAT_EQ(board->getpFinger()->getPosition().y, at.y - testsupport::scaled(59));
 
     board->ReSetAnswerState();
     for (int place = 0; place < 4; ++place)
@@ -237,7 +237,7 @@ TEST_F(TopicLayerTest, TallerScreensTakeTheTallBoardAndHigherPlaces)
         ASSERT_NE(board, nullptr);
         EXPECT_NE(board->getTexture(), nullptr);
         EXPECT_NE(board->getTexture()->getPath().find(c.board), std::string::npos) << c.aspect;
-        const float height = board->getContentSize().height;
+        const float height = std::floor(board->getContentSize().height); // percentages of whole units
         layer->UpdateTopicData(question(2, "XW", 2));
         EXPECT_NEAR(layer->getpTopicTextTTF()->getPosition().y, height * c.text / 100, 0.01f) << c.aspect;
         layer->UpdateTopicData(question(3, "DL", 74));

@@ -153,7 +153,7 @@ TEST_F(NoviceGuideTest, HostessFollowsTheTextKeyAndASecondGuidanceReplacesHer)
     ASSERT_NE(hostess, nullptr);
     // Target on the left half: she stands at the lower-right corner, not flipped.
     EXPECT_FALSE(hostess->isFlipX());
-    EXPECT_EQ(hostess->getPosition(), engine::Vec2(640, 0));
+    EXPECT_EQ(hostess->getPosition(), engine::Vec2(director().getWinSize().width, 0));
 
     ASSERT_NE(waitForHand(NoviceGuidelinesLayer::SetNoviceGuidelines(right, 1, "Rookie002")), nullptr);
     ASSERT_EQ(hostessCount(), 1);

@@ -156,7 +156,7 @@ TEST_F(ShelvesSceneTest, SixShelvesStandInTheirPlacesWithTheirStars)
     const int stars[6] = {3, 2, 1, 0, 0, 0};
     for (size_t k = 0; k < 6; ++k) {
         EXPECT_EQ(panels[k]->getTag(), 101 + static_cast<int>(k));
-        EXPECT_EQ(panels[k]->getPosition(), CLSceneManager::GetProportionPon2(engine::Size(640, 960), at[k][0], at[k][1]));
+        EXPECT_EQ(panels[k]->getPosition(), CLSceneManager::GetProportionPon2(director().getWinSize(), at[k][0], at[k][1]));
         EXPECT_EQ(panels[k]->getLocalZOrder(), z[k]);
         EXPECT_EQ(panels[k]->shownStars(), stars[k]) << "shelf " << k;
         EXPECT_NE(panels[k]->getChildByTag(101 + static_cast<int>(k) - 10000), nullptr) << "menu tag No - 10000";
@@ -362,7 +362,8 @@ TEST_F(ShelvesSceneTest, ExitReturnsToTheCity)
     ASSERT_NE(shelves, nullptr);
     engine::Node* exit = shelves->getpExitItem();
     ASSERT_NE(exit, nullptr);
-    EXPECT_EQ(exit->getPosition(), engine::Vec2(320, exit->getContentSize().height / 2 + 10));
+    EXPECT_EQ(exit->getPosition(), engine::Vec2(shelves->getContentSize().width / 2,
+                                                exit->getContentSize().height / 2 + testsupport::scaled(10)));
     tapNode(exit);
     step();
     EXPECT_EQ(cities, 1);
@@ -545,7 +546,7 @@ TEST_F(ShelvesSceneTest, TheShopManagerOfTheNewestStoreSpeaksAfterHisSquash)
             EXPECT_EQ(talk->getColor(), engine::Color3B(255, 0, 0));
             engine::Node* bubble = shelves->getChildByTag(CLShelfsSceneLayer::kBubbleTag);
             ASSERT_NE(bubble, nullptr);
-            EXPECT_EQ(bubble->getContentSize(), engine::Size(200, 70));
+            EXPECT_EQ(bubble->getContentSize(), engine::Size(testsupport::scaled(200), testsupport::scaled(70)));
             EXPECT_EQ(bubble->getPosition(),
                       CLSceneManager::GetProportionPon2(shelves->getContentSize(), 31.25f, 80.2f));
         }

@@ -10,6 +10,7 @@
 #include "engine/Texture2D.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace updatetest;
 
@@ -116,26 +117,29 @@ TEST_F(UpdateTest, AFailureAnsweredAfterTheGameLayerWentShowsTheDialogOnTheCheck
 
 TEST_F(UpdateTest, TheCheckScreenShowsTheStretchedBackgroundTheAnimationAndTheOutlinedLine)
 {
-    engine::Director::getInstance().setFrameSize(engine::Size(640, 1136));
+    // A frame taller than the screen was sized for (640 x 1136 under a 640 x 960 design).
+    const engine::Size screen = engine::Director::getInstance().getGlobalSceneSize();
+    const float frameHeight = std::round(screen.height * 1136 / 960);
+    engine::Director::getInstance().setFrameSize(engine::Size(screen.width, frameHeight));
     VersionLayer* layer = VersionLayer::create();
     ASSERT_NE(layer, nullptr);
-    EXPECT_FLOAT_EQ(layer->getContentSize().width, 640);
+    EXPECT_FLOAT_EQ(layer->getContentSize().width, screen.width);
     auto* background = dynamic_cast<engine::Sprite*>(layer->getChildByTag(VersionLayer::kBackgroundTag));
     ASSERT_NE(background, nullptr);
     EXPECT_EQ(background->getLocalZOrder(), VersionLayer::kBackgroundZOrder);
     EXPECT_FLOAT_EQ(background->getAnchorPoint().x, 0);
     EXPECT_FLOAT_EQ(background->getAnchorPoint().y, 0);
-    EXPECT_NEAR(background->getContentSize().height * background->getScaleY(), 1136, 0.01);
+    EXPECT_NEAR(background->getContentSize().height * background->getScaleY(), frameHeight, 0.01);
 
     engine::Node* spinner = layer->getChildByTag(VersionLayer::kAnimationTag);
     ASSERT_NE(spinner, nullptr);
     EXPECT_EQ(spinner->getNumberOfRunningActions(), 1u);
-    EXPECT_FLOAT_EQ(spinner->getPositionX(), 320);
+    EXPECT_FLOAT_EQ(spinner->getPositionX(), screen.width / 2);
 
     engine::Node* label = layer->getChildByTag(VersionLayer::kLabelTag);
     ASSERT_NE(label, nullptr);
-    EXPECT_FLOAT_EQ(label->getPositionX(), 320);
-    EXPECT_FLOAT_EQ(label->getPositionY(), 195);
+    EXPECT_FLOAT_EQ(label->getPositionX(), screen.width / 2);
+    EXPECT_FLOAT_EQ(label->getPositionY(), testsupport::scaled(195));
     EXPECT_FALSE(layer->isTouchEnabled());
 }
 
