@@ -10,6 +10,7 @@
 #include "app/CLRealGameLayer.h"
 #include "app/CLScreenRegistry.h"
 #include "app/CLSceneManager.h"
+#include "Common/CLLoadImageManager.h"
 
 #include "engine/ArmatureDataManager.h"
 #include "engine/AudioEngine.h"
@@ -61,6 +62,7 @@ protected:
         CLAnimationManager::sharedAnimationManager()->resetForTests();
         CLScreenRegistry::sharedScreenRegistry()->clear();
         CLGameScreens::RegisterAll();
+        CLLoadImageManager::shardLIManager()->reset();
         AppDelegate::setStaticDataLoadedHook(nullptr);
         CLUIHost::setSharedUIHost(nullptr);
         engine::ArmatureDataManager::getInstance().reset();

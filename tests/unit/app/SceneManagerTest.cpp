@@ -82,7 +82,8 @@ TEST_F(SceneManagerTest, LoadAdvImagesRunsTheCallbackAtOnceOrAfterTheLoader)
 
     // No picture list for the kind: nothing needs loading, the callback runs at once (the picture
     // loader's own waits are the UI host's tests).
-    manager()->BeginLoadAdvImages(8, 0);
+    constexpr int kKindWithoutPictures = 12345;
+    manager()->BeginLoadAdvImages(kKindWithoutPictures, 0);
     EXPECT_EQ(target->calls, 1);
     manager()->CallSceneChangeFun();
     EXPECT_EQ(target->calls, 2);
