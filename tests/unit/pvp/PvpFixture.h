@@ -15,6 +15,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/CLAnimationManager.h"
+#include "app/CLFadeColorLayer.h"
 #include "app/CLNetWorkManager.h"
 #include "app/CLRealGameLayer.h"
 #include "app/CLSceneManager.h"
