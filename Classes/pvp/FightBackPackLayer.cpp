@@ -29,6 +29,8 @@ constexpr Tab kTabs[] = {
 constexpr float kTabX = 70;
 constexpr int kTabZOrder = 2;
 constexpr int kSelectedTabZOrder = 3;
+// The title and the close button stay above the page, which reaches up to them.
+constexpr int kTopZOrder = FightBackPackLayer::kPageZOrder + 1;
 
 } // namespace
 
@@ -86,7 +88,7 @@ void FightBackPackLayer::doBaseUI()
 
     if (engine::Sprite* plate = engine::Sprite::create(kTitlePlate)) {
         plate->setPosition(refUnits(80), refUnits(600));
-        pBackground->addChild(plate, 1);
+        pBackground->addChild(plate, kTopZOrder);
         if (engine::Sprite* title = engine::Sprite::create(kTitle)) {
             title->setPosition(refUnits(80), refUnits(25));
             plate->addChild(title, 1);
@@ -96,7 +98,7 @@ void FightBackPackLayer::doBaseUI()
         close->nPriority = kButtonPriority;
         close->setClickHandler(this, &FightBackPackLayer::menuCallBackButton);
         close->setPosition(refUnits(550), refUnits(600));
-        pBackground->addChild(close, kTabZOrder, kCloseTag);
+        pBackground->addChild(close, kTopZOrder, kCloseTag);
     }
     for (const Tab& t : kTabs)
         addTab(t.tag, t.y, t.icon);

@@ -85,6 +85,7 @@ protected:
         d.setDesignResolutionSize(size.width, size.height, engine::ResolutionPolicy::NoBorder);
         d.setGlobalSceneSize(size);
         d.setContentScaleFactor(AppDelegate::ContentScaleFactorFor(size));
+        manager()->setdAspectRatio(size.height / size.width);
         CLUIHostApp::install();
         CLChangeString::sharedChangeString()->loadDefault();
         CLAnimationManager::sharedAnimationManager()->init();
