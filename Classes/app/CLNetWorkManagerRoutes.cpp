@@ -271,9 +271,9 @@ void CLNetWorkManager::OnWealthReply(const Json::Value& body)
     // The wire's names cross the profile's: "jetton" is the money, "moneys" the card currency.
     user->setMoneys(asIntModestyle(memberOf(body, "jetton")));
     user->setJetton(asIntModestyle(memberOf(body, "moneys")));
-    // The city and the shelves show both balances, read from the profile.
-    if (!HandToScene(CLScene_MainScene, CMD_WEALTH_REPLY, body))
-        HandToScene(CLScene_ShelfScene, CMD_WEALTH_REPLY, body);
+    // The city, the shelves and the PvP lobby show both balances, read from the profile.
+    if (!HandToScene(CLScene_MainScene, CMD_WEALTH_REPLY, body) && !HandToScene(CLScene_ShelfScene, CMD_WEALTH_REPLY, body))
+        HandToScene(CLScene_PvpScene, CMD_WEALTH_REPLY, body);
 }
 
 // ---------------------------------------------------------------- PvP lobby and matching

@@ -14,6 +14,7 @@
 #include "app/UserInfoSprite.h"
 #include "app/WealthBar.h"
 #include "Common/Button.h"
+#include "Common/NumberText.h"
 #include "Common/TiShiLayer.h"
 #include "data/CLPlayerManager.h"
 
@@ -163,6 +164,17 @@ Button* CLPvpReady::getFunctionButton(int tag) const
             return pFunBtn[i];
     }
     return nullptr;
+}
+
+void CLPvpReady::ShowWealth()
+{
+    const UserInfo* user = CLPlayerManager::shardPlayerManager()->getpUserInfo();
+    if (!user)
+        return;
+    if (pMoneyFont)
+        pMoneyFont->setString(numberText(user->getMoneys()));
+    if (pCardFont)
+        pCardFont->setString(numberText(user->getJetton()));
 }
 
 void CLPvpReady::addBaseUI(float /*dt*/)

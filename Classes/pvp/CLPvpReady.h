@@ -106,6 +106,8 @@ public:
     void PairWithRival(const Json::Value& pair);
     // The ranking list (reply 51) in place of the centre panel.
     void ShowRankingList(const Json::Value& reply);
+    // The balances again, from the profile (push 119).
+    void ShowWealth();
     // Closes the centre panel (battle settings or ranking list) and the marker node.
     void ReturnRoomSelLayer();
     // The city's pictures are loaded: back to the city.

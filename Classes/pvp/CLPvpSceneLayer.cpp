@@ -75,6 +75,7 @@ void CLPvpSceneLayer::OnNetMessage(int msgid, const Json::Value& body)
     case CMD_PK1_CANCEL_REPLY: ready->CancelWaitRival(); break;
     case CMD_PK1_PAIR: ready->PairWithRival(body); break;
     case CMD_PK1_RANKINGLIST_REPLY: ready->ShowRankingList(body); break;
+    case CMD_WEALTH_REPLY: ready->ShowWealth(); break;
     default: CLSceneLayer::OnNetMessage(msgid, body); break;
     }
 }

@@ -4,6 +4,12 @@
 // lobby is the shown sub-layer. Every PvP message the dispatcher routes arrives in OnNetMessage and
 // goes to the lobby while it is shown.
 //
+// Every way in (the city's sky building; later the stamp examination, the prize notices and the
+// duel result) sets the scene manager's load-end callback to one that makes this scene
+// (ChangeToNewScene(CLScene_PvpScene)) and sends request 301. Its reply, the hall list, preloads
+// the scene's pictures; the callback then builds the scene, and the new lobby takes the hall list
+// the dispatcher kept for it in the reply store.
+//
 // Owns its child nodes only; `pShowNode` and `pFadeLayer` point at children of this layer.
 // Frame-loop only.
 // Contracts worth knowing:
@@ -35,7 +41,8 @@ public:
     bool init() override;
 
     // The dispatcher's PvP rows: hall list (302), a hall's rooms (32), the join's and the cancel's
-    // answers (34, 45), the pair push (46) and the ranking list (51); all for the lobby.
+    // answers (34, 45), the pair push (46), the ranking list (51) and the balances (119); all for
+    // the lobby.
     void OnNetMessage(int msgid, const Json::Value& body) override;
 
     // The switch from the lobby to the duel: the black layer fades in, ChangeSceneCall swaps the

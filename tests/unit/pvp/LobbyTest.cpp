@@ -78,6 +78,15 @@ TEST_P(LobbyScreen, FunctionButtonsAndBalancesStandWhereTheScreenSays)
     ASSERT_NE(ready->getpCardFont(), nullptr);
     EXPECT_EQ(ready->getpMoneyFont()->getString(), std::to_string(user()->getMoneys()));
     EXPECT_EQ(ready->getpCardFont()->getString(), std::to_string(user()->getJetton()));
+    // A money push shows at once ("jetton" is the money, "moneys" the cards).
+    Json::Value wealth(Json::objectValue);
+    wealth["msgid"] = 119;
+    wealth["result"] = 0;
+    wealth["jetton"] = 777;
+    wealth["moneys"] = 12;
+    deliver(wealth);
+    EXPECT_EQ(ready->getpMoneyFont()->getString(), "777");
+    EXPECT_EQ(ready->getpCardFont()->getString(), "12");
 }
 
 TEST_P(LobbyScreen, AHallsRoomsSlideInAndTheBackButtonTakesThemAway)
