@@ -74,8 +74,9 @@ TEST_F(PvpRoutes, BodiesWithStrangeFieldsLeaveTheLobbyUsable)
     }
     // A hall opened from the body with "no":"1" (read leniently) and rooms numbered 0.
     ASSERT_NE(lobby(), nullptr);
-    if (lobby()->hasRoomButtons())
+    if (lobby()->hasRoomButtons()) {
         EXPECT_EQ(lobby()->getRoomNo(0), 0);
+    }
     EXPECT_EQ(manager()->GetUroleNum(), 2);
     EXPECT_EQ(manager()->FindUcardStatusMap(3), 3);
 }
