@@ -138,8 +138,10 @@ private:
 
     // ---- dispatch parts ----
     void ApplyGatewayReply(const Json::Value& body);
-    void HandleErrorCode(int msgid, int result);
+    void HandleErrorCode(int msgid, int result, const Json::Value& body);
     void ShowSysMessageDialog();
+    // At novice step 3 the hand (no text) on the PvP lobby's back button, when a hall is open.
+    void PointAtPvpBackButton();
     void RouteMessage(int msgid, const Json::Value& body);
     void ShowTip(const std::string& text);
     static int RunningSceneKind();
@@ -153,7 +155,13 @@ private:
     void OnStoresReply(const Json::Value& body);       // 6
     void OnShelfsReply(const Json::Value& body);       // 8
     void OnJoinReply(const Json::Value& body);         // 10
+    void OnPk1RoomsReply(const Json::Value& body);     // 32: the goods list, then the lobby
+    void OnPk1JoinReply(const Json::Value& body);      // 34
     void OnPk1EquipReply(const Json::Value& body);     // 40
+    void OnPk1CancelReply(const Json::Value& body);    // 45
+    void OnPk1Pair(const Json::Value& body);           // 46: stored for the duel, then the lobby
+    void OnPk1RankingListReply(const Json::Value& body); // 51: the PvP scene only
+    void OnPk1HallReply(const Json::Value& body);      // 302: preload, then the PvP scene
     void OnPk1BackpackReply(const Json::Value& body);  // 49
     void OnPk1Pass(const Json::Value& body);           // 55
     void OnUpplyInfoReply(const Json::Value& body);    // 58
@@ -170,7 +178,7 @@ private:
     void OnRealBroadcast(const Json::Value& body);     // 502
     void OnNewMessageSend(const Json::Value& body);    // 504
     void OnSysChat(const Json::Value& body);           // 30008
-    // Replies for screens of the city (51 outside PvP, 62, 86, 91, 93, 96, 106, 162, 164, 166, 168,
+    // Replies for screens of the city (62, 86, 91, 93, 96, 106, 162, 164, 166, 168,
     // 506, 891): the scene check and its log line, the city's OnNetMessage; hides the wait overlay, also for
     // the replies whose panels come later, so the city's menu never leaves it up.
     void OnMainSceneReply(const Json::Value& body);

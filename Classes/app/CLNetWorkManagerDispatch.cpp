@@ -19,6 +19,8 @@ namespace {
 
 // Tags of screens of the running scene that the central error handling looks at.
 constexpr int kPvpReadyLayerTag = 4436;
+constexpr int kPvpBackButtonTag = 321; // the lobby's back button while a hall is open
+constexpr int kRookieStepPvpRoom = 3;  // the novice step after the first room was joined
 
 // The replies and pushes after whose handling the wait overlay goes, whether or not their screen
 // is shown (a reply for a screen that is gone must not leave the player behind the overlay).
@@ -88,7 +90,7 @@ void CLNetWorkManager::DispatchBody(const std::string& text)
     if (result == 0)
         RouteMessage(msgid, body);
     else
-        HandleErrorCode(msgid, result);
+        HandleErrorCode(msgid, result, body);
 }
 
 void CLNetWorkManager::ApplyGatewayReply(const Json::Value& body)
@@ -145,7 +147,7 @@ bool CLNetWorkManager::EndsSceneChange(int msgid)
     }
 }
 
-void CLNetWorkManager::HandleErrorCode(int msgid, int result)
+void CLNetWorkManager::HandleErrorCode(int msgid, int result, const Json::Value& body)
 {
     CLSceneManager* manager = CLSceneManager::sharedSceneManager();
     bool handled = true;
@@ -155,7 +157,7 @@ void CLNetWorkManager::HandleErrorCode(int msgid, int result)
     case result::kNoStamp: ShowTip("没有印花"); break;
     case result::kStampsShort:
         ShowTip(CLChangeString::sharedChangeString()->GetChangeString("StampNotEnough"));
-        // FIXME: the novice guidance at the PvP ready layer (rookie step 3) joins with the guidance.
+        PointAtPvpBackButton();
         break;
     case result::kCodeSpent: ShowTip("兑换码已经失效或已使用"); break;
     case result::kPhoneTaken:
@@ -186,10 +188,25 @@ void CLNetWorkManager::HandleErrorCode(int msgid, int result)
     engine::logInfo("This is recv data is errorCode:%d!!!!!!!!", result);
 
     CLSceneLayer* running = manager->getpRunningScene();
-    if (msgid == CMD_PK1_JOIN_REPLY && running && running->getChildByTag(kPvpReadyLayerTag))
+    if (msgid == CMD_PK1_JOIN_REPLY && running && running->getChildByTag(kPvpReadyLayerTag)) {
         engine::logInfo(" Has no Rival......");
+        // The refused join closes the waiting layer at once (the lobby reads "result").
+        HandToScene(CLScene_PvpScene, msgid, body);
+    }
     if (msgid == CMD_PK1_PAIR)
         engine::logInfo(" Pair Failed......");
+}
+
+void CLNetWorkManager::PointAtPvpBackButton()
+{
+    // A refused room at novice step 3 leads the player back out of the hall.
+    CLSceneManager* manager = CLSceneManager::sharedSceneManager();
+    if (manager->getisRookiePlayer() != kRookieStepPvpRoom)
+        return;
+    CLSceneLayer* running = manager->getpRunningScene();
+    engine::Node* ready = running ? running->getChildByTag(kPvpReadyLayerTag) : nullptr;
+    if (engine::Node* back = ready ? ready->getChildByTag(kPvpBackButtonTag) : nullptr)
+        manager->SetNoviceGuidelines(back, 1, "");
 }
 
 void CLNetWorkManager::ShowSysMessageDialog()

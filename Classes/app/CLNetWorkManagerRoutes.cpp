@@ -15,6 +15,7 @@
 #include "engine/Node.h"
 
 #include <memory>
+#include <vector>
 
 using namespace protocol;
 
@@ -90,9 +91,9 @@ const std::map<int, CLNetWorkManager::Route>& CLNetWorkManager::GetRoutes()
         row(CMD_GIFTMEMORY, nullptr),
         row(CMD_GIFTMEMORY_REPLY, &M::OnGiftMemoryReply),
         row(CMD_PK1_ROOMS, nullptr),
-        row(CMD_PK1_ROOMS_REPLY, nullptr),
+        row(CMD_PK1_ROOMS_REPLY, &M::OnPk1RoomsReply),
         row(CMD_PK1_JOIN, nullptr),
-        row(CMD_PK1_JOIN_REPLY, nullptr),
+        row(CMD_PK1_JOIN_REPLY, &M::OnPk1JoinReply),
         row(CMD_PK1_QUESTION, nullptr),
         row(CMD_PK1_SUBMIT, nullptr),
         row(CMD_PK1_USEPROP_REQ, nullptr),
@@ -102,13 +103,13 @@ const std::map<int, CLNetWorkManager::Route>& CLNetWorkManager::GetRoutes()
         row(CMD_PK1_USECARD_REQ, nullptr),
         row(CMD_PK1_USECARD, nullptr),
         row(CMD_PK1_CANCEL, nullptr),
-        row(CMD_PK1_CANCEL_REPLY, nullptr),
-        row(CMD_PK1_PAIR, nullptr),
+        row(CMD_PK1_CANCEL_REPLY, &M::OnPk1CancelReply),
+        row(CMD_PK1_PAIR, &M::OnPk1Pair),
         row(CMD_PK1_ENTER, nullptr),
         row(CMD_PK1_BACKPACK, nullptr),
         row(CMD_PK1_BACKPACK_REPLY, &M::OnPk1BackpackReply),
         row(CMD_PK1_RANKINGLIST, nullptr),
-        row(CMD_PK1_RANKINGLIST_REPLY, &M::OnMainSceneReply),
+        row(CMD_PK1_RANKINGLIST_REPLY, &M::OnPk1RankingListReply),
         row(CMD_PK1_PASS, &M::OnPk1Pass),
         row(PK1_PROP_START, nullptr),
         row(CMD_UPPLYINFO, nullptr),
@@ -161,7 +162,7 @@ const std::map<int, CLNetWorkManager::Route>& CLNetWorkManager::GetRoutes()
         row(CMD_SGN_GIFTINFO, nullptr),
         row(CMD_SGN_GIFTINFO_REPLY, &M::OnMainSceneReply),
         row(CMD_PK1_HALL, nullptr),
-        row(CMD_PK1_HALL_REPLY, nullptr),
+        row(CMD_PK1_HALL_REPLY, &M::OnPk1HallReply),
         row(CMD_NORMAL_BROADCAST, &M::OnNormalBroadcast),
         row(CMD_REAL_BROADCAST, &M::OnRealBroadcast),
         row(CMD_NEWMESSAGE_SEND, &M::OnNewMessageSend),
@@ -271,9 +272,59 @@ void CLNetWorkManager::OnWealthReply(const Json::Value& body)
     // The wire's names cross the profile's: "jetton" is the money, "moneys" the card currency.
     user->setMoneys(asIntModestyle(memberOf(body, "jetton")));
     user->setJetton(asIntModestyle(memberOf(body, "moneys")));
-    // The city and the shelves show both balances, read from the profile.
-    if (!HandToScene(CLScene_MainScene, CMD_WEALTH_REPLY, body))
-        HandToScene(CLScene_ShelfScene, CMD_WEALTH_REPLY, body);
+    // The city, the shelves and the PvP lobby show both balances, read from the profile.
+    if (!HandToScene(CLScene_MainScene, CMD_WEALTH_REPLY, body) && !HandToScene(CLScene_ShelfScene, CMD_WEALTH_REPLY, body))
+        HandToScene(CLScene_PvpScene, CMD_WEALTH_REPLY, body);
+}
+
+// ---------------------------------------------------------------- PvP lobby and matching
+
+void CLNetWorkManager::OnPk1HallReply(const Json::Value& body)
+{
+    // A hall list while the lobby shows (a second answer) only renews its halls.
+    if (HandToScene(CLScene_PvpScene, CMD_PK1_HALL_REPLY, body))
+        return;
+    // The first one opens the PvP scene: it is kept until the new lobby takes it, which happens at
+    // once when the pictures are there already, or once the preload has finished.
+    CLSceneManager* manager = scenes();
+    manager->AddJsonDataToList(body);
+    manager->BeginLoadAdvImages(CMD_PK1_HALL_REPLY, 0);
+}
+
+void CLNetWorkManager::OnPk1RoomsReply(const Json::Value& body)
+{
+    std::vector<int> goods;
+    forEachValue(memberOf(body, "gdsno"), [&](const Json::Value& v) {
+        if (goods.size() < CLSceneManager::kGoodsListSize)
+            goods.push_back(asIntModestyle(v));
+    });
+    scenes()->SetGoodsList(goods);
+    HandToScene(CLScene_PvpScene, CMD_PK1_ROOMS_REPLY, body);
+}
+
+void CLNetWorkManager::OnPk1JoinReply(const Json::Value& body)
+{
+    HandToScene(CLScene_PvpScene, CMD_PK1_JOIN_REPLY, body);
+}
+
+void CLNetWorkManager::OnPk1CancelReply(const Json::Value& body)
+{
+    HandToScene(CLScene_PvpScene, CMD_PK1_CANCEL_REPLY, body);
+}
+
+void CLNetWorkManager::OnPk1Pair(const Json::Value& body)
+{
+    if (!RunningSceneIs(CLScene_PvpScene))
+        return;
+    // The duel is built from the stored push once the rival was shown.
+    scenes()->AddJsonDataToList(body);
+    HandToScene(CLScene_PvpScene, CMD_PK1_PAIR, body);
+}
+
+void CLNetWorkManager::OnPk1RankingListReply(const Json::Value& body)
+{
+    if (!HandToScene(CLScene_PvpScene, CMD_PK1_RANKINGLIST_REPLY, body))
+        engine::logInfo("%s", kNotMainScene);
 }
 
 // ---------------------------------------------------------------- PvP state
@@ -281,6 +332,9 @@ void CLNetWorkManager::OnWealthReply(const Json::Value& body)
 void CLNetWorkManager::OnPk1EquipReply(const Json::Value& body)
 {
     CLSceneManager* manager = scenes();
+    // The server's answer is the equipped state: whatever it leaves out is taken off (entries stay,
+    // at 0, as every taken-off item's does).
+    manager->TakeOffAllStatus();
     for (const char* key : {"card1", "card2", "card3"}) {
         const int no = asIntModestyle(memberOf(body, key));
         if (no != 0)
@@ -467,8 +521,7 @@ bool CLNetWorkManager::CheckMainScene()
 void CLNetWorkManager::OnMainSceneReply(const Json::Value& body)
 {
     const int msgid = asIntModestyle(memberOf(body, "msgid"));
-    // The ranking list belongs to the PvP scene; everywhere else it is a city reply.
-    if (!(msgid == CMD_PK1_RANKINGLIST_REPLY && RunningSceneIs(CLScene_PvpScene)) && CheckMainScene())
+    if (CheckMainScene())
         HandToScene(CLScene_MainScene, msgid, body);
     scenes()->SetWaitNetLayer(false);
 }

@@ -285,6 +285,20 @@ public:
     void AddBuyGoods(int itemNo) { mBuyGoodsMap[itemNo] = itemNo; }
     void ClearBuyGoods() { mBuyGoodsMap.clear(); }
 
+    // ---- the PvP loadout (CLSceneManagerLoadout.cpp) ----
+    // Request 39 as the three status maps give it (only non-zero values count as equipped):
+    // - the equipped cards in increasing item number as "card1" to "card3"; once one is written the
+    //   keys up to "card3" are there, 0 where no card is left; no card key without an equipped card;
+    // - the equipped props alike as "prop1" and "prop2";
+    // - "role": the equipped role (the lowest number when several are), 0 when the role map has
+    //   entries but none is equipped, no key when the role map is empty.
+    // Equipped entries beyond a kind's keys are not sent.
+    Json::Value BuildStatusMessage() const;
+    // Sends the loadout (request 39) and shows the wait overlay, which reply 40 hides. Called when
+    // the battle-settings panel or the ranking list leaves the stage; a request that cannot go is
+    // logged and no overlay is shown (the keep-alive notices a lost connection).
+    void getStatusMessage();
+
     // Back to the start state: no scenes, overlays or pending work, the store empty, the game state
     // at its defaults. Only tests call this.
     void resetForTests();

@@ -516,8 +516,10 @@ void CLMainSceneLayer::openPvpHall()
 {
     setTouchHandler(false);
     nEnterSceneID = 2;
+    // Every way into the PvP scene asks for the hall list (301); its reply preloads the scene's
+    // pictures, then AdvImageLoadEnd builds the scene.
     CLSceneManager::sharedSceneManager()->BeginNetToChangeScene(this, &CLMainSceneLayer::AdvImageLoadEnd);
-    sendEmpty(301);
+    CLNetWorkManager::shardNetWorkManager()->SendRequest(CMD_PK1_HALL, Json::Value(Json::objectValue));
 }
 
 void CLMainSceneLayer::onTouchMoved(engine::Touch* touch)

@@ -19,6 +19,7 @@
 #include "data/UpropInfo.h"
 #include "data/UroleInfo.h"
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -144,6 +145,13 @@ public:
     int FindUroleStatusMap(int no) const { return findOr0(mUroleStatusMap, no); }
     void ClearUroleStatusMap() { mUroleStatusMap.clear(); }
     const std::map<int, int>& getmUroleStatusMap() const { return mUroleStatusMap; }
+    // Every entry of the three maps becomes 0 (taken off); the entries stay.
+    void TakeOffAllStatus()
+    {
+        for (std::map<int, int>* map : {&mUcardStatusMap, &mUpropStatusMap, &mUroleStatusMap})
+            for (auto& entry : *map)
+                entry.second = 0;
+    }
     bool CheckHasPBStyle() const
     {
         return !mUcardStatusMap.empty() || !mUpropStatusMap.empty() || !mUroleStatusMap.empty();

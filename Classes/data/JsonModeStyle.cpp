@@ -182,3 +182,11 @@ bool hasMember(const Json::Value& object, const char* key)
 {
     return object.isObject() && object.find(key, key + std::char_traits<char>::length(key)) != nullptr;
 }
+
+const Json::Value& elementOf(const Json::Value& array, Json::ArrayIndex index)
+{
+    static const Json::Value null;
+    if (!array.isArray() || index >= array.size())
+        return null;
+    return array[index];
+}

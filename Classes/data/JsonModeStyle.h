@@ -40,3 +40,6 @@ const Json::Value& memberOf(const Json::Value& object, const char* key);
 
 // Whether `object` is an object holding the member `key`; false for every other kind of value.
 bool hasMember(const Json::Value& object, const char* key);
+
+// Element `index` of an array, or the null value when `array` is not an array or is shorter.
+const Json::Value& elementOf(const Json::Value& array, Json::ArrayIndex index);

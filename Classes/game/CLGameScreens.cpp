@@ -6,6 +6,7 @@
 #include "city/CLShelfsSceneLayer.h"
 #include "pve/CLPveSMangerLayer.h"
 #include "pve/CLPveSceneLayer.h"
+#include "pvp/CLPvpSceneLayer.h"
 #include "services/GiftBagLayer.h"
 #include "services/SystemInformationLayer.h"
 #include "update/CLNetResource.h"
@@ -22,6 +23,7 @@ void registerScenes(CLScreenRegistry* screens)
     screens->registerScene(CLScene_ShelfScene, [](int) -> CLSceneLayer* { return CLShelfsSceneLayer::create(); });
     screens->registerScene(CLScene_PveScene,
                            [](int shopManager) -> CLSceneLayer* { return CLPveSceneLayer::create(shopManager != 0); });
+    screens->registerScene(CLScene_PvpScene, [](int) -> CLSceneLayer* { return CLPvpSceneLayer::create(); });
 }
 
 void registerPanels(CLScreenRegistry* screens)
