@@ -39,7 +39,7 @@ const char* usageText()
     return "usage: shelvio-server [--gateway-port P] [--game-port P] [--http-port P] [--data DIR] [--db FILE]\n"
            "                      [--seed N] [--log FILE] [--packages DIR] [--pages DIR] [--idle-timeout S]\n"
            "                      [--hash-iterations N] [--sync full|normal] [--max-connections N] [--workers N]\n"
-           "                      [--trust-channel-sessions]\n"
+           "                      [--trust-channel-sessions] [--bot-wait S] [--match-timeout S]\n"
            "Listens on 127.0.0.1 only. Default ports: gateway 17001, game 17002, http 17080; 0 picks a free port.\n"
            "Default database: shelvio.db beside the executable.\n";
 }
@@ -105,6 +105,12 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
         } else if (flag == "--workers") {
             ok = toNumber(value, 0, 64, number);
             o.workerThreads = static_cast<int>(number);
+        } else if (flag == "--bot-wait") {
+            ok = toNumber(value, 0, 3600, number);
+            o.botWaitSeconds = static_cast<int>(number);
+        } else if (flag == "--match-timeout") {
+            ok = toNumber(value, 1, 3600, number);
+            o.matchTimeoutSeconds = static_cast<int>(number);
         } else if (flag == "--sync") {
             ok = std::string_view(value) == "full" || std::string_view(value) == "normal";
             o.fullSync = std::string_view(value) == "full";

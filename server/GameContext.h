@@ -1,6 +1,8 @@
 // GameContext — what every game session shares: the static data, the world and its rules, the
-// player store, the clock and the rule seed, and a few settings. Owned by the Server; sessions
-// hold a reference. Event-loop thread only.
+// player store, the clock and the rule seed, a few settings, and the duel lobby's parts (halls,
+// their day ledger, the ranking, the matchmaker) and the nickname drawer. Owned by the Server;
+// sessions hold a reference, and the pointers below do not own what they point to. Event-loop
+// thread only.
 #pragma once
 
 #include "GameData.h"
@@ -13,6 +15,12 @@
 
 namespace server {
 
+class HallLedger;
+class Halls;
+class Matchmaker;
+class NicknameDrawer;
+class Ranking;
+
 struct GameContext {
     const GameData& data;
     const World& world;
@@ -21,6 +29,12 @@ struct GameContext {
     uint64_t seed = 1;                // every outcome is drawn from generators seeded by it
     bool trustChannelSessions = false; // channel sessions cannot be checked here (see README)
     std::string news;                 // the general news line pushed at login
+    // Every session needs these; the owner of the context sets all of them.
+    const Halls* halls = nullptr;
+    HallLedger* ledger = nullptr;
+    Ranking* ranking = nullptr;
+    Matchmaker* matchmaker = nullptr;
+    NicknameDrawer* nicknames = nullptr;
 };
 
 } // namespace server

@@ -33,6 +33,27 @@ Json::Value readDataArray(const std::string& path)
     return data;
 }
 
+// The non-empty texts of the "Name" array of a nickname list; 1 when the file held such an array.
+int loadNameList(const std::string& path, std::vector<std::string>& names)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        SLOG("data: %s is missing; its nickname list stays empty", path.c_str());
+        return 0;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Json::Value root;
+    std::string error;
+    if (!wire::parse(text, root, &error) || !root.isObject() || !root["Name"].isArray()) {
+        SLOG("data: %s has no \"Name\" array (%s); its nickname list stays empty", path.c_str(), error.c_str());
+        return 0;
+    }
+    for (const Json::Value& name : root["Name"])
+        if (name.isString() && !name.asString().empty())
+            names.push_back(name.asString());
+    return 1;
+}
+
 // Reads a table whose rows carry their own number: every row with a positive number is kept under
 // it, a later row of the same number replacing an earlier one. Returns 1 when the file held a
 // "data" array, else 0.
@@ -105,9 +126,11 @@ int GameData::load(const std::string& resourcesDir)
     files += loadKeyedTable(data + "CardData/ArticleData.json", m_articles, readArticle);
     files += loadKeyedTable(data + "CardData/YinHuaData.json", m_stamps, readStamp);
     files += loadKeyedTable(data + "CardData/ShelfData.json", m_shelves, readShelf);
+    files += loadNameList(data + "JsonData/NickNameList1st.json", m_nicknames1);
+    files += loadNameList(data + "JsonData/NickNameList2ed.json", m_nicknames2);
 
-    SLOG("data: %d files read from %s (%zu articles, %zu stamps, %zu shelves)", files, data.c_str(),
-        m_articles.size(), m_stamps.size(), m_shelves.size());
+    SLOG("data: %d files read from %s (%zu articles, %zu stamps, %zu shelves, %zu + %zu nicknames)", files, data.c_str(),
+        m_articles.size(), m_stamps.size(), m_shelves.size(), m_nicknames1.size(), m_nicknames2.size());
     return files;
 }
 

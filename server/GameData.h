@@ -1,6 +1,7 @@
 // GameData — the static tables the server's rules need, read once at start from the Resources
 // folder the client ships (Data/TopicData/<bank>TopicData.json, Data/CardData/ArticleData.json,
-// YinHuaData.json, ShelfData.json). Owns the parsed records. Read-only after load(), so any thread
+// YinHuaData.json, ShelfData.json, and the two nickname lists Data/JsonData/NickNameList1st.json and
+// NickNameList2ed.json). Owns the parsed records. Read-only after load(), so any thread
 // may read it then.
 //
 // The server needs only the numbers of the questions (the client holds their texts); the correct
@@ -55,6 +56,9 @@ public:
     const std::map<int, Article>& articles() const { return m_articles; }
     const std::map<int, StampInfo>& stamps() const { return m_stamps; }
     const std::map<int, ShelfText>& shelves() const { return m_shelves; }
+    // The nickname lists 1 and 2 ("Name" arrays, empty entries dropped), in file order.
+    const std::vector<std::string>& nicknames1() const { return m_nicknames1; }
+    const std::vector<std::string>& nicknames2() const { return m_nicknames2; }
 
     static bool isCurrency(int articleNo) { return articleNo >= 60 && articleNo <= 67; }
 
@@ -63,6 +67,8 @@ private:
     std::map<int, Article> m_articles;
     std::map<int, StampInfo> m_stamps;
     std::map<int, ShelfText> m_shelves;
+    std::vector<std::string> m_nicknames1;
+    std::vector<std::string> m_nicknames2;
 };
 
 } // namespace server

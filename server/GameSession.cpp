@@ -1,6 +1,7 @@
 #include "GameSession.h"
 
 #include "Log.h"
+#include "NicknameDrawer.h"
 #include "WireJson.h"
 
 #include "protocol/MessageCatalogue.h"
@@ -15,8 +16,6 @@ namespace server {
 using namespace protocol;
 
 namespace {
-
-constexpr const char* kDefaultNickname = "无敌金刚";
 
 // Money items 60 to 62 are bought with "moneys" and paid out as "jetton"; their amount is the
 // leading number of their name ("1000钞票"). The card currencies 63 to 67 cost real money.
@@ -77,9 +76,15 @@ uint64_t mix(uint64_t a, uint64_t b)
 
 } // namespace
 
-GameSession::GameSession(GameContext& context)
+GameSession::GameSession(GameContext& context, uint64_t seat)
     : m_ctx(context)
+    , m_seat(seat)
 {
+}
+
+std::string GameSession::newNickname()
+{
+    return m_ctx.nicknames->drawUnique([this](const std::string& name) { return m_ctx.store.usernameTaken(name); });
 }
 
 int GameSession::replyNumber(int msgid)
@@ -108,18 +113,6 @@ void GameSession::reseed()
     const uint64_t user = m_player ? static_cast<uint64_t>(m_player->userNo) : 0;
     const uint64_t logins = m_player ? static_cast<uint64_t>(m_player->logins) : 0;
     m_rng.seed(mix(mix(mix(m_ctx.seed, user), logins), static_cast<uint64_t>(++m_stageCount)));
-}
-
-template <typename Write>
-bool GameSession::commit(Player& next, Write write)
-{
-    Transaction t(m_ctx.store.db());
-    if (!t.began() || !write(next) || !t.commit()) {
-        SLOG("session %lld: the change was not stored: %s", static_cast<long long>(userNo()), m_ctx.store.db().lastError().c_str());
-        return false;
-    }
-    m_player = std::move(next);
-    return true;
 }
 
 void GameSession::handle(const Json::Value& request, std::vector<Json::Value>& out, Deferred* deferred)
@@ -151,6 +144,14 @@ void GameSession::handle(const Json::Value& request, std::vector<Json::Value>& o
     case CMD_PLYACHIEVE:
     case CMD_SGN_MONTH:
     case CMD_MESSAGELIST: onEmptyList(msgid, request, out); return;
+    case CMD_PK1_HALL: onHalls(out); return;
+    case CMD_PK1_ENTER: onEnterLobby(); return;
+    case CMD_PK1_ROOMS: onRooms(request, out); return;
+    case CMD_PK1_JOIN: onPvpJoin(request, out); return;
+    case CMD_PK1_CANCEL: onPvpCancel(out); return;
+    case CMD_PK1_BACKPACK: onPvpBackpack(out); return;
+    case CMD_PK1_EQUIP: onEquip(request, out); return;
+    case CMD_PK1_RANKINGLIST: onRankingList(out); return;
     default:
         SLOG("session %lld: unknown message %d", static_cast<long long>(userNo()), msgid);
         out.push_back(error(msgid, result::kUnknownMessage));
@@ -199,8 +200,8 @@ void GameSession::onLogin(const Json::Value& req, std::vector<Json::Value>& out,
             return;
         }
         bool created = false;
-        std::optional<Player> player = m_ctx.store.findOrCreateChannel(channel, agentUid, kDefaultNickname, rules.newPlayerJetton,
-            rules.newPlayerMoneys, created);
+        std::optional<Player> player = m_ctx.store.findOrCreateChannel(channel, agentUid, [this] { return newNickname(); },
+            rules.newPlayerJetton, rules.newPlayerMoneys, created);
         finishLogin(std::move(player), created, std::string(), out);
         return;
     }
@@ -214,7 +215,7 @@ void GameSession::onLogin(const Json::Value& req, std::vector<Json::Value>& out,
         run([secret, &hasher] { secret->hash = hasher.hash(secret->password, secret->salt); },
             [this, secret](std::vector<Json::Value>& replies) {
                 const Rules& r = m_ctx.world.rules();
-                finishLogin(m_ctx.store.insertGuest(*secret, kDefaultNickname, r.newPlayerJetton, r.newPlayerMoneys), true, secret->password,
+                finishLogin(m_ctx.store.insertGuest(*secret, newNickname(), r.newPlayerJetton, r.newPlayerMoneys), true, secret->password,
                     replies);
             });
         return;
@@ -303,6 +304,8 @@ void GameSession::finishLogin(std::optional<Player> player, bool created, const 
     achievements["msgid"] = CMD_ACHIEVE_LIST;
     achievements["result"] = result::kOk;
     achievements["achno"] = Json::Value(Json::arrayValue);
+    for (int achno : p.achievements)
+        achievements["achno"].append(achno);
     achievements["nogetno"] = Json::Value(Json::arrayValue);
     out.push_back(achievements);
 

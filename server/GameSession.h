@@ -1,6 +1,7 @@
 // GameSession — one connected player's side of the game: login, the store and shelf lists, the
-// quiz stage with its questions, judging, props and stamps, the shop manager's offers, the shop
-// and the backpack. Owns the player's in-memory state (loaded at login, written through to the
+// quiz stage with its questions, judging, props and stamps, the shop manager's offers, the shop,
+// the backpack, and the duel lobby (halls, rooms, joining and cancelling, the loadout, the duel
+// backpack and the ranking list; GameSessionPvp.cpp). Owns the player's in-memory state (loaded at login, written through to the
 // store before any reply that confirms a change) and the running stage.
 // Event-loop thread only; one session per connection, one connection per account (the server
 // closes the older connection when an account logs in again).
@@ -10,6 +11,7 @@
 #pragma once
 
 #include "GameContext.h"
+#include "Log.h"
 
 #include <json/json.h>
 
@@ -31,7 +33,8 @@ public:
         std::function<void(std::vector<Json::Value>&)> finish;
     };
 
-    explicit GameSession(GameContext& context);
+    // `seat` names the connection to the matchmaker, which sends pairing pushes to it.
+    explicit GameSession(GameContext& context, uint64_t seat = 0);
 
     // Handles one request object; appends the replies and pushes to send, in order. With
     // `deferred`, slow work may be left in it (the replies then come from its finish); without,
@@ -41,6 +44,7 @@ public:
     bool loggedIn() const { return m_player.has_value(); }
     int64_t userNo() const { return m_player ? m_player->userNo : 0; }
     const Player* player() const { return m_player ? &*m_player : nullptr; }
+    uint64_t seat() const { return m_seat; }
 
     // The reply number of a request: the next number for odd requests and for 44, 48, 50, 90, 92;
     // 891 for the phone request 89.
@@ -90,6 +94,18 @@ private:
     void onShopShow(const Json::Value& req, std::vector<Json::Value>& out);
     void onShopBuy(const Json::Value& req, std::vector<Json::Value>& out);
     void onEmptyList(int msgid, const Json::Value& req, std::vector<Json::Value>& out);
+    std::string newNickname();
+
+    // The duel lobby.
+    void onHalls(std::vector<Json::Value>& out);
+    void onEnterLobby();
+    void onRooms(const Json::Value& req, std::vector<Json::Value>& out);
+    void onPvpJoin(const Json::Value& req, std::vector<Json::Value>& out);
+    void onPvpCancel(std::vector<Json::Value>& out);
+    void onPvpBackpack(std::vector<Json::Value>& out);
+    void onEquip(const Json::Value& req, std::vector<Json::Value>& out);
+    void onRankingList(std::vector<Json::Value>& out);
+    int stampsHeld() const;
 
     // Pushes and bodies.
     Json::Value storesPush() const;
@@ -113,6 +129,7 @@ private:
     void reseed();
 
     GameContext& m_ctx;
+    uint64_t m_seat = 0;
     std::optional<Player> m_player;
     Stage m_stage;
     int m_joinedShelf = 0;
@@ -120,5 +137,17 @@ private:
     bool m_loginPending = false;
     std::mt19937_64 m_rng;
 };
+
+template <typename Write>
+bool GameSession::commit(Player& next, Write write)
+{
+    Transaction t(m_ctx.store.db());
+    if (!t.began() || !write(next) || !t.commit()) {
+        SLOG("session %lld: the change was not stored: %s", static_cast<long long>(userNo()), m_ctx.store.db().lastError().c_str());
+        return false;
+    }
+    m_player = std::move(next);
+    return true;
+}
 
 } // namespace server

@@ -30,10 +30,15 @@ CREATE TABLE IF NOT EXISTS cooldowns(userno INTEGER NOT NULL, shelfno INTEGER NO
   PRIMARY KEY(userno, shelfno));
 CREATE TABLE IF NOT EXISTS stamps(userno INTEGER NOT NULL, stampno INTEGER NOT NULL, gold INTEGER NOT NULL,
   silver INTEGER NOT NULL, PRIMARY KEY(userno, stampno));
+CREATE TABLE IF NOT EXISTS loadouts(userno INTEGER PRIMARY KEY, card1 INTEGER NOT NULL, card2 INTEGER NOT NULL,
+  card3 INTEGER NOT NULL, prop1 INTEGER NOT NULL, prop2 INTEGER NOT NULL, role INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS achievements(userno INTEGER NOT NULL, achno INTEGER NOT NULL, reached_ms INTEGER NOT NULL,
+  PRIMARY KEY(userno, achno));
+CREATE INDEX IF NOT EXISTS accounts_by_username ON accounts(username);
 )SQL";
 
 const char* const kSelectAccount =
-    "SELECT userno, userid, agentuid, username, phone, email, jetton, moneys, gifted, logins FROM accounts WHERE userno = ?1";
+    "SELECT userno, userid, agentuid, username, phone, email, jetton, moneys, gifted, logins, userpic FROM accounts WHERE userno = ?1";
 
 void readAccountRow(const Statement& s, Player& p)
 {
@@ -47,6 +52,17 @@ void readAccountRow(const Statement& s, Player& p)
     p.moneys = static_cast<int>(s.columnInt(7));
     p.gifted = s.columnInt(8) != 0;
     p.logins = static_cast<int>(s.columnInt(9));
+    p.picture = s.columnText(10);
+}
+
+// Databases made before the head picture was kept lack its column; it is added in place.
+bool hasColumn(Database& db, const char* table, const char* column)
+{
+    Statement s(db.handle(), (std::string("PRAGMA table_info(") + table + ")").c_str());
+    while (s.step())
+        if (s.columnText(1) == column)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -58,7 +74,9 @@ bool PlayerStore::open(const std::string& path, bool fullSync)
 
 bool PlayerStore::createSchema()
 {
-    return m_db.exec(kSchema);
+    if (!m_db.exec(kSchema))
+        return false;
+    return hasColumn(m_db, "accounts", "userpic") || m_db.exec("ALTER TABLE accounts ADD COLUMN userpic TEXT NOT NULL DEFAULT ''");
 }
 
 std::optional<Player> PlayerStore::insertAccount(const std::string& userId, const std::string& salt, const std::string& hash,
@@ -118,7 +136,7 @@ std::optional<Credentials> PlayerStore::credentials(const std::string& userId)
 }
 
 std::optional<Player> PlayerStore::findOrCreateChannel(const std::string& channel, const std::string& agentUid,
-    const std::string& nickname, int jetton, int moneys, bool& created)
+    const std::function<std::string()>& nickname, int jetton, int moneys, bool& created)
 {
     created = false;
     {
@@ -134,7 +152,7 @@ std::optional<Player> PlayerStore::findOrCreateChannel(const std::string& channe
     if (id.empty())
         return std::nullopt;
     Transaction t(m_db);
-    std::optional<Player> p = insertAccount("c" + id, "", "!", channel, agentUid, nickname, jetton, moneys);
+    std::optional<Player> p = insertAccount("c" + id, "", "!", channel, agentUid, nickname(), jetton, moneys);
     if (!p || !t.commit())
         return std::nullopt;
     created = true;
@@ -187,7 +205,28 @@ bool PlayerStore::loadChildren(Player& p)
     stamps.bind(1, p.userNo);
     while (stamps.step())
         p.stamps[static_cast<int>(stamps.columnInt(0))] = { static_cast<int>(stamps.columnInt(1)), static_cast<int>(stamps.columnInt(2)) };
-    return !(items.failed() || stars.failed() || stores.failed() || cool.failed() || stamps.failed());
+    Statement loadout(m_db.handle(), "SELECT card1, card2, card3, prop1, prop2, role FROM loadouts WHERE userno = ?1");
+    loadout.bind(1, p.userNo);
+    if (loadout.step()) {
+        for (int i = 0; i < 3; ++i)
+            p.loadout.cards[static_cast<size_t>(i)] = static_cast<int>(loadout.columnInt(i));
+        for (int i = 0; i < 2; ++i)
+            p.loadout.props[static_cast<size_t>(i)] = static_cast<int>(loadout.columnInt(3 + i));
+        p.loadout.role = static_cast<int>(loadout.columnInt(5));
+    }
+    Statement achieved(m_db.handle(), "SELECT achno FROM achievements WHERE userno = ?1 ORDER BY reached_ms, achno");
+    achieved.bind(1, p.userNo);
+    while (achieved.step())
+        p.achievements.push_back(static_cast<int>(achieved.columnInt(0)));
+    return !(items.failed() || stars.failed() || stores.failed() || cool.failed() || stamps.failed() || loadout.failed()
+        || achieved.failed());
+}
+
+bool PlayerStore::usernameTaken(const std::string& name)
+{
+    Statement s(m_db.handle(), "SELECT 1 FROM accounts WHERE username = ?1 LIMIT 1");
+    s.bind(1, name);
+    return s.step();
 }
 
 bool PlayerStore::saveProfile(const Player& p)
@@ -240,6 +279,15 @@ bool PlayerStore::setStamp(int64_t userNo, int stampNo, StampCount count)
     Statement s(m_db.handle(), "INSERT INTO stamps(userno, stampno, gold, silver) VALUES(?1, ?2, ?3, ?4) "
                                "ON CONFLICT(userno, stampno) DO UPDATE SET gold = excluded.gold, silver = excluded.silver");
     s.bind(1, userNo).bind(2, stampNo).bind(3, count.gold).bind(4, count.silver);
+    return s.run();
+}
+
+bool PlayerStore::setLoadout(int64_t userNo, const Loadout& l)
+{
+    Statement s(m_db.handle(), "INSERT INTO loadouts(userno, card1, card2, card3, prop1, prop2, role) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7) "
+                               "ON CONFLICT(userno) DO UPDATE SET card1 = excluded.card1, card2 = excluded.card2, card3 = excluded.card3, "
+                               "prop1 = excluded.prop1, prop2 = excluded.prop2, role = excluded.role");
+    s.bind(1, userNo).bind(2, l.cards[0]).bind(3, l.cards[1]).bind(4, l.cards[2]).bind(5, l.props[0]).bind(6, l.props[1]).bind(7, l.role);
     return s.run();
 }
 

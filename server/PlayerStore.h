@@ -1,6 +1,6 @@
 // PlayerStore — accounts and player state in SQLite: guest and channel accounts (passwords kept
 // only as salted hashes), balances, items, stars per shelf, unlocked stores, shop-manager
-// cool-downs and stamps. Owns the database connection. Used by the event-loop thread only.
+// cool-downs, stamps, the duel loadout, the head picture and the achievements reached. Owns the database connection. Used by the event-loop thread only.
 //
 // Writers change one player's rows inside a Transaction the caller opens and commits before it
 // replies, so nothing a reply confirms is lost by a restart. Every statement binds its values.
@@ -9,17 +9,29 @@
 #include "Database.h"
 #include "PasswordHasher.h"
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace server {
 
 struct StampCount {
     int gold = 0;
     int silver = 0;
+};
+
+// What a player takes into duels: up to three kinds of question cards, two kinds of props and one
+// role, by article number; 0 is an empty slot, and the filled slots come first.
+struct Loadout {
+    std::array<int, 3> cards {};
+    std::array<int, 2> props {};
+    int role = 0;
+    bool operator==(const Loadout& o) const { return cards == o.cards && props == o.props && role == o.role; }
 };
 
 struct Player {
@@ -38,6 +50,9 @@ struct Player {
     std::set<int> stores;            // unlocked store numbers (store 1 always)
     std::map<int, int64_t> cooldowns; // shop-manager shelf → end of rest, ms since 1970
     std::map<int, StampCount> stamps; // stamp number → counts
+    std::string picture;             // head picture as base64 text; empty for the default head
+    std::vector<int> achievements;   // achievements reached, in the order they were reached
+    Loadout loadout;                 // as last stored; what is still held of it is equipped
 };
 
 // A new guest's identity: made on the loop thread, hashed on a worker, then inserted.
@@ -76,12 +91,14 @@ public:
     std::optional<Credentials> credentials(const std::string& userId);
     // createGuest and login do the hashing on the calling thread (tests, tools).
     std::optional<Player> createGuest(std::string& password, const std::string& nickname, int jetton, int moneys);
-    // Creates or finds the account of a channel user.
+    // Creates or finds the account of a channel user; `nickname` names a new account.
     std::optional<Player> findOrCreateChannel(const std::string& channel, const std::string& agentUid,
-        const std::string& nickname, int jetton, int moneys, bool& created);
+        const std::function<std::string()>& nickname, int jetton, int moneys, bool& created);
     // Loads the account when the password matches its stored hash.
     std::optional<Player> login(const std::string& userId, const std::string& password);
     std::optional<Player> load(int64_t userNo);
+    // Whether an account already goes by this nickname.
+    bool usernameTaken(const std::string& name);
 
     // Row writers; call inside a Transaction.
     [[nodiscard]] bool saveProfile(const Player& p);
@@ -90,6 +107,7 @@ public:
     [[nodiscard]] bool unlockStore(int64_t userNo, int storeNo);
     [[nodiscard]] bool setCooldown(int64_t userNo, int shelfNo, int64_t untilMs);
     [[nodiscard]] bool setStamp(int64_t userNo, int stampNo, StampCount count);
+    [[nodiscard]] bool setLoadout(int64_t userNo, const Loadout& loadout);
 
 private:
     bool createSchema();

@@ -90,8 +90,23 @@ bool Server::start()
         SLOG("server: cannot open the database %s", m_options.dbPath.c_str());
         return false;
     }
+    m_halls = std::make_unique<Halls>(m_data, m_options.rules);
+    m_ledger = std::make_unique<HallLedger>(m_store.db());
+    m_ranking = std::make_unique<Ranking>(m_store.db());
+    if (!m_ledger->createSchema() || !m_ranking->createSchema()) {
+        SLOG("server: cannot make the duel tables in %s", m_options.dbPath.c_str());
+        return false;
+    }
+    m_nicknames = std::make_unique<NicknameDrawer>(m_data, m_options.seed);
+    Matchmaker::Settings matching;
+    matching.botWaitSeconds = m_options.botWaitSeconds;
+    matching.timeoutSeconds = m_options.matchTimeoutSeconds;
+    matching.seed = m_options.seed;
+    m_matchmaker = std::make_unique<Matchmaker>(matching, *m_nicknames,
+        [this](uint64_t id, const Json::Value& message) { deliverPush(id, message); });
     m_context.reset(new GameContext { m_data, *m_world, m_store, m_options.clock ? m_options.clock : wallMs, m_options.seed,
-        m_options.trustChannelSessions, m_options.news });
+        m_options.trustChannelSessions, m_options.news, m_halls.get(), m_ledger.get(), m_ranking.get(), m_matchmaker.get(),
+        m_nicknames.get() });
 
     m_epoll = epoll_create1(EPOLL_CLOEXEC);
     m_wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -161,7 +176,7 @@ void Server::run()
     std::vector<epoll_event> events(256);
     int64_t lastSweep = steadyMs();
     while (!m_stopping.load()) {
-        const int n = epoll_wait(m_epoll, events.data(), static_cast<int>(events.size()), 250);
+        const int n = epoll_wait(m_epoll, events.data(), static_cast<int>(events.size()), waitTimeoutMs());
         if (n < 0 && errno != EINTR) {
             SLOG("server: epoll_wait: %s", std::strerror(errno));
             break;
@@ -191,6 +206,10 @@ void Server::run()
             if (it != m_connections.end() && (what & EPOLLOUT))
                 onWritable(*it->second);
         }
+        // The round's joins are paired now, after its cancels; then the waits that ran out.
+        const int64_t gameNow = m_context->nowMs();
+        m_matchmaker->matchWaiting(gameNow);
+        m_matchmaker->expire(gameNow);
         endBatch();
         const int64_t now = steadyMs();
         if (now - lastSweep >= 250) {
@@ -239,7 +258,7 @@ void Server::accept(int index)
         c->lastActiveMs = steadyMs();
         c->openedMs = c->lastActiveMs;
         if (c->kind == Kind::Game)
-            c->session = std::make_unique<GameSession>(*m_context);
+            c->session = std::make_unique<GameSession>(*m_context, c->id);
         epoll_event ev {};
         ev.events = EPOLLIN;
         ev.data.u64 = c->id;
@@ -484,6 +503,24 @@ void Server::sendMessage(Connection& c, const Json::Value& message)
     send(c, frame);
 }
 
+void Server::deliverPush(uint64_t id, const Json::Value& message)
+{
+    auto it = m_connections.find(id);
+    if (it == m_connections.end() || it->second->kind != Kind::Game)
+        return; // the player's connection is gone; the matchmaker heard of it when it closed
+    sendMessage(*it->second, message);
+    flush(*it->second);
+}
+
+int Server::waitTimeoutMs() const
+{
+    // Wake in time for the next bot pairing or ended wait, and at least every 250 ms for the sweep.
+    const std::optional<int64_t> next = m_matchmaker->nextDeadlineMs();
+    if (!next)
+        return 250;
+    return static_cast<int>(std::clamp<int64_t>(*next - m_context->nowMs(), 0, 250));
+}
+
 void Server::send(Connection& c, const std::string& bytes)
 {
     if (c.outOffset > 0 && c.outOffset == c.out.size()) {
@@ -554,6 +591,7 @@ void Server::close(uint64_t id, const char* why)
         auto user = m_byUser.find(c.session->userNo());
         if (user != m_byUser.end() && user->second == id)
             m_byUser.erase(user);
+        m_matchmaker->leave(c.session->userNo(), id);
     }
     if (c.busy)
         m_pool->cancel(id); // nobody waits for its login any more: no thread spends a hash on it

@@ -1,7 +1,8 @@
 // Server — the reference game server's process core: three loopback listeners (gateway, game,
 // HTTP), one epoll event loop that reads frames, runs the game sessions and writes replies, the
-// idle time-out, and the registry that keeps one connection per account. Owns the static data,
-// the world, the player store, the HTTP service and every connection.
+// idle time-out, the rounds of duel matching, and the registry that keeps one connection per
+// account. Owns the static data, the world, the player store, the duel lobby's parts, the HTTP
+// service and every connection.
 //
 // start() and the port getters are for the owning thread; run() is the loop and may run on any one
 // thread; stop() may be called from any thread and from a signal handler (it only writes to an
@@ -12,8 +13,13 @@
 #include "GameContext.h"
 #include "GameData.h"
 #include "GameSession.h"
+#include "HallLedger.h"
+#include "Halls.h"
 #include "HttpService.h"
+#include "Matchmaker.h"
+#include "NicknameDrawer.h"
 #include "PlayerStore.h"
+#include "Ranking.h"
 #include "WorkerPool.h"
 #include "World.h"
 
@@ -46,6 +52,8 @@ struct ServerOptions {
     int maxQueuedWork = 0;       // logins waiting for a hashing thread before more are refused; 0 = 512 a thread
     bool fullSync = true;        // every commit reaches the disk before the reply is sent
     bool trustChannelSessions = false;
+    int botWaitSeconds = 10;       // a lone player meets a server bot after this wait; 0 = never
+    int matchTimeoutSeconds = 30;  // a player whom no rival met by then gets reply 34 "pair" 1
     std::string news = "欢迎来到货架大冒险！答对六题即可过关。";
     std::function<int64_t()> clock; // game time in ms since 1970; empty = the system clock
     Rules rules;
@@ -104,6 +112,8 @@ private:
     void refuseBusy(Connection& c, int msgid);
     void send(Connection& c, const std::string& bytes);
     void sendMessage(Connection& c, const Json::Value& message);
+    void deliverPush(uint64_t id, const Json::Value& message);
+    int waitTimeoutMs() const;
     void flush(Connection& c);
     void close(uint64_t id, const char* why);
     void sweepIdle();
@@ -115,6 +125,11 @@ private:
     GameData m_data;
     std::unique_ptr<World> m_world;
     PlayerStore m_store;
+    std::unique_ptr<Halls> m_halls;
+    std::unique_ptr<HallLedger> m_ledger;
+    std::unique_ptr<Ranking> m_ranking;
+    std::unique_ptr<NicknameDrawer> m_nicknames;
+    std::unique_ptr<Matchmaker> m_matchmaker;
     std::unique_ptr<GameContext> m_context;
     std::unique_ptr<HttpService> m_http;
     std::unique_ptr<WorkerPool> m_pool;

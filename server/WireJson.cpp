@@ -121,6 +121,48 @@ int readInt(const Json::Value& object, const char* key, int fallback)
     return toInt(object[key], fallback);
 }
 
+bool readWholeNumber(const Json::Value& object, const char* key, int& out)
+{
+    if (!has(object, key))
+        return false;
+    const Json::Value& value = object[key];
+    switch (value.type()) {
+    case Json::intValue:
+        if (value.asLargestInt() < INT_MIN || value.asLargestInt() > INT_MAX)
+            return false;
+        out = static_cast<int>(value.asLargestInt());
+        return true;
+    case Json::uintValue:
+        if (value.asLargestUInt() > static_cast<Json::LargestUInt>(INT_MAX))
+            return false;
+        out = static_cast<int>(value.asLargestUInt());
+        return true;
+    case Json::realValue: {
+        const double d = value.asDouble();
+        if (!(d >= static_cast<double>(INT_MIN) && d <= static_cast<double>(INT_MAX)) || d != static_cast<double>(static_cast<long long>(d)))
+            return false;
+        out = static_cast<int>(d);
+        return true;
+    }
+    case Json::stringValue: {
+        const std::string text = value.asString();
+        size_t at = text.empty() || (text[0] != '+' && text[0] != '-') ? 0 : 1;
+        if (at == text.size() || text.size() - at > 10)
+            return false;
+        for (size_t i = at; i < text.size(); ++i)
+            if (!std::isdigit(static_cast<unsigned char>(text[i])))
+                return false;
+        const long long number = std::stoll(text);
+        if (number < INT_MIN || number > INT_MAX)
+            return false;
+        out = static_cast<int>(number);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 std::string readString(const Json::Value& object, const char* key)
 {
     if (!has(object, key))

@@ -23,6 +23,10 @@ std::string write(const Json::Value& value);
 // (leading white space, sign, digits), booleans as 0/1; anything else gives `fallback`.
 int readInt(const Json::Value& object, const char* key, int fallback = 0);
 int toInt(const Json::Value& value, int fallback = 0);
+// The value of member `key` where it must be a whole number: an integral JSON number, or a text of
+// an optional sign and digits only, within int range. False (and `out` untouched) for anything
+// else: a missing member, a fraction, a boolean, null, an array, an object or any other text.
+[[nodiscard]] bool readWholeNumber(const Json::Value& object, const char* key, int& out);
 // The text of member `key`: numbers are written in decimal; anything else gives "".
 std::string readString(const Json::Value& object, const char* key);
 // True when `object` is an object holding member `key`.

@@ -36,6 +36,10 @@ struct Rules {
     int newPlayerJetton = 1000;
     int newPlayerMoneys = 50;
     int maxBuyQuantity = 99;
+    // The duel halls 1 to 5: the goods each gives out per day (0 keeps it closed), and the stamps
+    // (gold and silver of any kind together) that its rooms 0 and 1 ask a player to hold.
+    std::array<int, 5> hallGoodsPerDay { 100, 80, 60, 40, 20 };
+    std::array<std::array<int, 2>, 5> roomStamps { { { 0, 1 }, { 0, 2 }, { 0, 3 }, { 0, 4 }, { 0, 5 } } };
 };
 
 struct ShelfPlace {

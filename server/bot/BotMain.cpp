@@ -1,9 +1,12 @@
 // shelvio-bot: plays whole stages against a running shelvio-server on loopback.
 //   shelvio-bot --gateway-port P [--clients N] [--timeout-ms T]
+//   shelvio-bot --gateway-port P --pvp [--clients N] [--rooms R] [--timeout-ms T]
 //   shelvio-bot --echo [--clients N] [--rounds R]
 // Each client asks the gateway, logs in as a new guest and plays shelf 1 with right answers; with
-// --echo the clients instead exchange R frames each with an in-process raw echo server, the
-// baseline for the reply latency. Prints the latencies; exits non-zero when any client failed.
+// --pvp all clients, once logged in, join duel rooms at the same moment (R rooms, client i in
+// room 0 of hall 1 + i mod R) and wait for their rival (push 46); with --echo the clients instead
+// exchange R frames each with an in-process raw echo server, the baseline for the reply latency.
+// Prints the latencies; exits non-zero when any client failed.
 #include "EchoServer.h"
 #include "LoadDriver.h"
 
@@ -18,11 +21,13 @@ int main(int argc, char** argv)
     int clients = 1;
     int timeoutMs = 30000;
     int rounds = 14;
+    int rooms = 5;
     bool echo = false;
+    bool pvp = false;
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
-        if (flag == "--echo") {
-            echo = true;
+        if (flag == "--echo" || flag == "--pvp") {
+            (flag == "--echo" ? echo : pvp) = true;
             continue;
         }
         const int value = i + 1 < argc ? std::atoi(argv[++i]) : 0;
@@ -34,8 +39,11 @@ int main(int argc, char** argv)
             timeoutMs = value;
         else if (flag == "--rounds")
             rounds = value;
+        else if (flag == "--rooms")
+            rooms = std::max(1, std::min(5, value));
         else {
-            std::fprintf(stderr, "usage: shelvio-bot --gateway-port P [--clients N] [--timeout-ms T] | --echo [--clients N] [--rounds R]\n");
+            std::fprintf(stderr, "usage: shelvio-bot --gateway-port P [--pvp [--rooms R]] [--clients N] [--timeout-ms T]"
+                                 " | --echo [--clients N] [--rounds R]\n");
             return 2;
         }
     }
@@ -48,12 +56,17 @@ int main(int argc, char** argv)
         }
         r = server::runEchoClients(echoServer.port(), clients, rounds, timeoutMs);
         echoServer.stop();
+    } else if (pvp) {
+        r = server::runMatchBots(gatewayPort, clients, rooms, timeoutMs);
     } else {
         r = server::runStageBots(gatewayPort, clients, timeoutMs);
     }
-    std::printf("%s clients=%d failures=%d replies=%d seconds=%.2f p50=%.3fms p99=%.3fms\n", echo ? "echo" : "game", r.clients, r.failures,
-        r.replies, r.seconds, r.percentile(50), r.percentile(99));
-    if (!echo) {
+    std::printf("%s clients=%d failures=%d replies=%d seconds=%.2f p50=%.3fms p99=%.3fms\n", echo ? "echo" : pvp ? "pvp" : "game", r.clients,
+        r.failures, r.replies, r.seconds, r.percentile(50), r.percentile(99));
+    if (pvp) {
+        std::printf("join to push 46: p50=%.3fms p99=%.3fms max=%.3fms over %zu players; login p50=%.3fms\n", r.percentile(50), r.percentile(99),
+            r.percentile(100), r.latenciesMs.size(), server::LoadResult::percentile(r.loginLatenciesMs, 50));
+    } else if (!echo) {
         std::vector<double> inGame(r.latenciesMs);
         // Everything but the logins: shelves, join and every answer round.
         for (double login : r.loginLatenciesMs) {

@@ -2,6 +2,7 @@
 
 #include "BotClient.h"
 #include "FrameReader.h"
+#include "WireJson.h"
 
 #include "protocol/MessageCatalogue.h"
 
@@ -32,6 +33,26 @@ struct StartGate {
             open = true;
         }
         cv.notify_all();
+    }
+};
+
+// Holds every client until all of them arrived (whether their previous step worked or not).
+struct Rendezvous {
+    std::mutex mutex;
+    std::condition_variable cv;
+    int waiting;
+    explicit Rendezvous(int count)
+        : waiting(count)
+    {
+    }
+    void arriveAndWait()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (--waiting == 0) {
+            cv.notify_all();
+            return;
+        }
+        cv.wait(lock, [this] { return waiting == 0; });
     }
 };
 
@@ -106,6 +127,39 @@ LoadResult runStageBots(int gatewayPort, int clients, int timeoutMs)
         if (!ok)
             error = bot.lastError();
         return ok;
+    });
+}
+
+LoadResult runMatchBots(int gatewayPort, int clients, int rooms, int timeoutMs)
+{
+    Rendezvous loggedIn(clients);
+    return runClients(clients, [&](int i, std::vector<double>& latencies, std::string& error, double& login) {
+        BotClient bot;
+        bot.setTimeoutMs(timeoutMs);
+        int gamePort = 0;
+        const bool ready = bot.askGateway(gatewayPort, gamePort) && bot.connect(gamePort) && bot.login();
+        if (!bot.latencies().empty())
+            login = bot.latencies().front();
+        loggedIn.arriveAndWait();
+        if (!ready) {
+            error = bot.lastError();
+            return false;
+        }
+        // Room 0 of halls 1, 2, …: the rooms every new player may enter.
+        Json::Value join(Json::objectValue);
+        join["rno"] = 10 * (1 + i % rooms) + 1;
+        const auto start = std::chrono::steady_clock::now();
+        Json::Value paired;
+        if (!bot.send(protocol::CMD_PK1_JOIN, join) || !bot.await(protocol::CMD_PK1_PAIR, paired)) {
+            error = bot.lastError();
+            return false;
+        }
+        latencies.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        if (wire::readInt(paired, "result") != protocol::result::kOk || paired["opponent"]["name"].asString().empty()) {
+            error = "push 46 without a rival: " + wire::write(paired);
+            return false;
+        }
+        return true;
     });
 }
 

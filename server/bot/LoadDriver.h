@@ -1,6 +1,6 @@
 // LoadDriver — runs many bot players at once against a game server (each asks the gateway, logs in
-// as a new guest and plays one whole stage with right answers), or many echo clients against the
-// echo baseline, and gathers every reply latency. One thread per client; the caller's thread waits.
+// as a new guest and plays one whole stage with right answers, or joins a duel room), or many echo
+// clients against the echo baseline, and gathers every reply latency. One thread per client; the caller's thread waits.
 #pragma once
 
 #include <string>
@@ -22,6 +22,9 @@ struct LoadResult {
 };
 
 LoadResult runStageBots(int gatewayPort, int clients, int timeoutMs);
+// Every client logs in as a new guest; once all are in, all join room 0 of one of the first `rooms`
+// halls at once (client i the hall 1 + i mod rooms). The latencies are join to push 46, one each.
+LoadResult runMatchBots(int gatewayPort, int clients, int rooms, int timeoutMs);
 // Each client sends `rounds` frames of a login-sized body and waits for each echo.
 LoadResult runEchoClients(int port, int clients, int rounds, int timeoutMs);
 

@@ -196,6 +196,12 @@ enum ResultCode : int {
     kNotLoggedIn = 5,    // a request before a successful login
     kBusy = 6,           // the server has too many logins waiting; nothing changed, log in again shortly
     kStorage = 9,        // the database refused the change (nothing changed), or the reply was too long to send
+    // Refusals of the duel lobby (each leaves the player's state as it was):
+    kHallClosed = 20,     // the hall of the room (or the hall asked for) has no goods left today
+    kAlreadyWaiting = 21, // a join while the player already waits for a rival
+    kNotWaiting = 22,     // a cancel while the player waits for nothing
+    kAlreadyPaired = 23,  // a join or cancel after the player was paired (the pairing stands)
+    kNotOwned = 24,       // a loadout naming a card, prop or role the player does not hold
     kMoneyShort = 8801,  // the player's money is not enough
     kOverLimit = 8802,   // the quantity is over the limit
     kNoStamp = 8803,     // the player holds no such stamp

@@ -1,11 +1,17 @@
 // Fuzz entry for everything a client can send the server: the input is cut into frames by the
 // frame reader, each body is parsed as JSON and handed to a logged-in game session (and to one that
-// is not logged in), and the same bytes are offered to the HTTP side as a request head. Nothing may
-// crash, hang or leave a reply over the frame limit.
+// is not logged in), the duel matching runs after every frame, and the same bytes are offered to
+// the HTTP side as a request head. Nothing may crash, hang, leave a reply over the frame limit or
+// leave the matching with a pairing that names one player twice.
 #include "FrameReader.h"
 #include "GameSession.h"
+#include "HallLedger.h"
+#include "Halls.h"
 #include "HttpService.h"
 #include "Log.h"
+#include "Matchmaker.h"
+#include "NicknameDrawer.h"
+#include "Ranking.h"
 #include "WireJson.h"
 
 #include "support/TempFolder.h"
@@ -20,8 +26,15 @@ struct Harness {
     server::GameData data;
     std::unique_ptr<server::World> world;
     server::PlayerStore store { 1000 };
+    std::unique_ptr<server::Halls> halls;
+    std::unique_ptr<server::HallLedger> ledger;
+    std::unique_ptr<server::Ranking> ranking;
+    std::unique_ptr<server::NicknameDrawer> nicknames;
+    std::unique_ptr<server::Matchmaker> matchmaker;
     std::unique_ptr<server::GameContext> context;
     std::unique_ptr<server::GameSession> player;
+    std::unique_ptr<server::GameSession> rival;
+    int pushes = 0;
     server::HttpService http { server::HttpService::Settings {} };
     int64_t now = 1700000000000LL;
 
@@ -36,23 +49,53 @@ struct Harness {
                          "{\"data\":[{\"SYS_No\":1},{\"SYS_No\":2},{\"SYS_No\":3},{\"SYS_No\":4}]}");
         folder.write("Data/CardData/ArticleData.json",
                      "{\"data\":[{\"ArtNo\":1,\"ArtType\":1,\"ArtBuyLimit\":5},{\"ArtNo\":46,\"ArtType\":2,\"ArtPropType\":1}]}");
-        folder.write("Data/CardData/YinHuaData.json", "{\"data\":[{\"SYS_No\":7}]}");
+        folder.write("Data/CardData/YinHuaData.json", "{\"data\":[{\"SYS_No\":7},{\"SYS_No\":8},{\"SYS_No\":9},{\"SYS_No\":10},{\"SYS_No\":11}]}");
+        folder.write("Data/JsonData/NickNameList1st.json", "{\"Name\":[\"A\",\"B\"]}");
+        folder.write("Data/JsonData/NickNameList2ed.json", "{\"Name\":[\"x\"]}");
         data.load(folder.dir().string());
         world = std::make_unique<server::World>(data);
         if (!store.open(":memory:", false))
             std::abort();
-        context.reset(new server::GameContext { data, *world, store, [this] { return now += 1000; }, 1, false, "news" });
-        player = std::make_unique<server::GameSession>(*context);
-        std::vector<Json::Value> out;
-        Json::Value login(Json::objectValue);
-        login["msgid"] = 1;
-        player->handle(login, out);
-        out.clear();
-        Json::Value gifts(Json::objectValue);
-        gifts["msgid"] = 61;
-        player->handle(gifts, out);
+        halls = std::make_unique<server::Halls>(data, world->rules());
+        ledger = std::make_unique<server::HallLedger>(store.db());
+        ranking = std::make_unique<server::Ranking>(store.db());
+        if (!ledger->createSchema() || !ranking->createSchema())
+            std::abort();
+        nicknames = std::make_unique<server::NicknameDrawer>(data, 1);
+        server::Matchmaker::Settings matching;
+        matching.botWaitSeconds = 3;
+        matchmaker = std::make_unique<server::Matchmaker>(matching, *nicknames, [this](uint64_t, const Json::Value& m) {
+            ++pushes;
+            if (server::FrameReader::encode(server::wire::write(m)).empty())
+                std::abort();
+        });
+        context.reset(new server::GameContext { data, *world, store, [this] { return now += 1000; }, 1, false, "news", halls.get(),
+            ledger.get(), ranking.get(), matchmaker.get(), nicknames.get() });
+        player = std::make_unique<server::GameSession>(*context, 1);
+        rival = std::make_unique<server::GameSession>(*context, 2);
+        for (server::GameSession* session : { player.get(), rival.get() }) {
+            std::vector<Json::Value> out;
+            Json::Value login(Json::objectValue);
+            login["msgid"] = 1;
+            session->handle(login, out);
+            out.clear();
+            Json::Value gifts(Json::objectValue);
+            gifts["msgid"] = 61;
+            session->handle(gifts, out);
+        }
     }
 };
+
+void checkPairings(const server::Matchmaker& m, int64_t a, int64_t b)
+{
+    for (int64_t user : { a, b }) {
+        const server::Pairing* p = m.pairingOf(user);
+        if (p && (p->first.userNo == p->second.userNo || (p->first.userNo != user && p->second.userNo != user)))
+            std::abort();
+        if (p && m.stateOf(user) != server::Matchmaker::State::Paired)
+            std::abort();
+    }
+}
 
 void check(const std::vector<Json::Value>& out)
 {
@@ -80,11 +123,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         stranger.handle(request, out);
         check(out);
         out.clear();
-        // Logins would make a new account per input; the logged-in session takes everything else.
+        // Logins would make a new account per input; the logged-in sessions take everything else,
+        // the rival on every other frame, so that joins and cancels of two players cross.
         if (server::wire::readInt(request, "msgid") != 1) {
-            harness.player->handle(request, out);
+            server::GameSession& who = frames % 2 ? *harness.rival : *harness.player;
+            who.handle(request, out);
             check(out);
         }
+        harness.matchmaker->matchWaiting(harness.now);
+        harness.matchmaker->expire(harness.now);
+        checkPairings(*harness.matchmaker, harness.player->userNo(), harness.rival->userNo());
     }
     (void)harness.http.respond(bytes.substr(0, 8192));
     return 0;

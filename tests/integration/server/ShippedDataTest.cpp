@@ -2,16 +2,18 @@
 // are the class-13 shelves, and the command line finds its way to them.
 #include "CommandLine.h"
 #include "GameData.h"
+#include "Halls.h"
 #include "World.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 TEST(ShippedData, EveryShelfCanFillAStage)
 {
     server::GameData data;
-    ASSERT_EQ(data.load(std::string(SHELVIO_SOURCE_DIR) + "/Resources"), 15) << "12 banks, articles, stamps, shelves";
+    ASSERT_EQ(data.load(std::string(SHELVIO_SOURCE_DIR) + "/Resources"), 17) << "12 banks, articles, stamps, shelves, two nickname lists";
     const server::World world(data);
     for (const server::Store& store : world.stores()) {
         const server::ShelfPlace* boss = world.shelf(store.shopManager);
@@ -39,6 +41,28 @@ TEST(ShippedData, EveryShelfCanFillAStage)
     EXPECT_FALSE(data.stamps().empty());
 }
 
+TEST(ShippedData, EveryDuelHallHasGoodsAndTheDearestAreInTheLast)
+{
+    server::GameData data;
+    (void)data.load(std::string(SHELVIO_SOURCE_DIR) + "/Resources");
+    const server::Halls halls(data, server::Rules());
+    std::set<int> dealt;
+    int dearest = 0;
+    for (const auto& [no, stamp] : data.stamps())
+        if (!dearest || stamp.changeSilver > data.stamp(dearest)->changeSilver)
+            dearest = no;
+    for (const server::Hall& hall : halls.halls()) {
+        EXPECT_FALSE(hall.goods.empty()) << "hall " << hall.no;
+        EXPECT_GT(hall.goodsPerDay, 0) << "hall " << hall.no;
+        dealt.insert(hall.goods.begin(), hall.goods.end());
+        EXPECT_EQ(halls.room(hall.rooms[0])->stampsNeeded, 0) << "a newcomer can enter the first room of hall " << hall.no;
+    }
+    EXPECT_EQ(dealt.size(), data.stamps().size()) << "every stamp is a good of one hall";
+    const auto& vip = halls.hall(5)->goods;
+    EXPECT_NE(std::find(vip.begin(), vip.end(), dearest), vip.end());
+    EXPECT_GE(data.nicknames1().size() * data.nicknames2().size(), 1000u) << "enough names for a thousand new players";
+}
+
 TEST(CommandLine, ParsesFlagsAndRefusesBadOnes)
 {
     const struct { std::vector<const char*> args; bool ok; } cases[] = {
@@ -54,6 +78,9 @@ TEST(CommandLine, ParsesFlagsAndRefusesBadOnes)
         { { "x", "--bind", "0.0.0.0" }, false },
         { { "x", "--max-connections", "0" }, false },
         { { "x", "--workers", "3", "--max-connections", "10" }, true },
+        { { "x", "--bot-wait", "0", "--match-timeout", "1" }, true },
+        { { "x", "--bot-wait", "-1" }, false },
+        { { "x", "--match-timeout", "0" }, false },
     };
     for (const auto& c : cases) {
         server::CommandLine line;
@@ -75,6 +102,8 @@ TEST(CommandLine, ParsesFlagsAndRefusesBadOnes)
     EXPECT_EQ(line.options.dbPath, "/f.db");
     EXPECT_TRUE(line.options.trustChannelSessions);
     EXPECT_TRUE(line.options.fullSync);
+    EXPECT_EQ(line.options.botWaitSeconds, 10);
+    EXPECT_EQ(line.options.matchTimeoutSeconds, 30);
 }
 
 // Without --db the database lies beside the executable (the build folder), never in the folder the

@@ -33,6 +33,25 @@ TEST(WireJson, ReadsIntegersLeniently)
     }
 }
 
+TEST(WireJson, ReadsWholeNumbersStrictly)
+{
+    const struct { const char* json; bool ok; int expected; } cases[] = {
+        { "{\"v\":12}", true, 12 }, { "{\"v\":\"12\"}", true, 12 }, { "{\"v\":\"-7\"}", true, -7 }, { "{\"v\":\"+3\"}", true, 3 },
+        { "{\"v\":4.0}", true, 4 }, { "{\"v\":2147483647}", true, 2147483647 }, { "{\"v\":\"-2147483648\"}", true, -2147483647 - 1 },
+        { "{}", false, 0 }, { "{\"v\":null}", false, 0 }, { "{\"v\":true}", false, 0 }, { "{\"v\":4.5}", false, 0 },
+        { "{\"v\":\"12abc\"}", false, 0 }, { "{\"v\":\" 12\"}", false, 0 }, { "{\"v\":\"\"}", false, 0 }, { "{\"v\":\"-\"}", false, 0 },
+        { "{\"v\":[1]}", false, 0 }, { "{\"v\":{\"v\":1}}", false, 0 }, { "{\"v\":2147483648}", false, 0 },
+        { "{\"v\":\"99999999999\"}", false, 0 }, { "{\"v\":1e300}", false, 0 }, { "{\"v\":-9223372036854775808}", false, 0 },
+    };
+    for (const auto& c : cases) {
+        Json::Value v;
+        ASSERT_TRUE(server::wire::parse(c.json, v)) << c.json;
+        int out = 99;
+        EXPECT_EQ(server::wire::readWholeNumber(v, "v", out), c.ok) << c.json;
+        EXPECT_EQ(out, c.ok ? c.expected : 99) << c.json;
+    }
+}
+
 TEST(WireJson, RefusesWhatIsNotOneDocument)
 {
     for (const char* text : { "", "{", "{}{}", "{\"a\":1} x", "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]" }) {
