@@ -4,14 +4,20 @@
 #include "WireJson.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace server {
 namespace {
 
+// The client refuses a check whose packages unpack to more than 512 MiB, so a bigger file is never
+// worth sending.
 constexpr long long kMaxPackageBytes = 512LL * 1024 * 1024;
 
 struct Package {
@@ -59,15 +65,24 @@ std::vector<Package> readManifest(const std::string& dir)
     return packages;
 }
 
-std::string response(int status, const char* reason, const char* type, const std::string& body, bool headOnly = false)
+// Every reply closes its connection: one request per connection, so a client that sends more
+// requests than it reads replies gets no further answer (the server stops reading it).
+std::string headers(int status, const char* reason, const char* type, uint64_t length)
 {
     std::string out = "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\n";
     out += "Content-Type: " + std::string(type) + "\r\n";
-    out += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+    out += "Content-Length: " + std::to_string(length) + "\r\n";
     out += "Connection: close\r\n\r\n";
-    if (!headOnly)
-        out += body;
     return out;
+}
+
+HttpReply response(int status, const char* reason, const char* type, const std::string& body, bool headOnly = false)
+{
+    HttpReply reply;
+    reply.head = headers(status, reason, type, body.size());
+    if (!headOnly)
+        reply.head += body;
+    return reply;
 }
 
 const char* builtInPage(const std::string& name)
@@ -124,21 +139,40 @@ std::string HttpService::versionReply(int installed) const
     return wire::write(reply);
 }
 
-std::string HttpService::packageFile(const std::string& name, bool& found) const
+HttpReply HttpService::packageReply(const std::string& name, bool headOnly) const
 {
-    found = false;
-    if (!isPlainName(name))
-        return {};
-    for (const Package& p : readManifest(m_settings.packagesDir)) {
-        if (p.file != name)
-            continue;
-        const std::string path = m_settings.packagesDir + "/" + name;
-        struct stat st {};
-        if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxPackageBytes)
-            return {};
-        return readWhole(path, found);
+    const auto listed = [&] {
+        for (const Package& p : readManifest(m_settings.packagesDir))
+            if (p.file == name)
+                return true;
+        return false;
+    };
+    if (!isPlainName(name) || !listed()) {
+        SLOG("http: package \"%.80s\" not served", name.c_str());
+        return response(404, "Not Found", "text/plain", "not found\n", headOnly);
     }
-    return {};
+    const std::string path = m_settings.packagesDir + "/" + name;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        SLOG("http: package %s cannot be opened: %s", name.c_str(), std::strerror(error));
+        if (error == EMFILE || error == ENFILE)
+            return response(503, "Service Unavailable", "text/plain", "busy\n", headOnly);
+        return response(404, "Not Found", "text/plain", "not found\n", headOnly);
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxPackageBytes) {
+        SLOG("http: package %s is not a regular file of at most %lld bytes; not served", name.c_str(), kMaxPackageBytes);
+        ::close(fd);
+        return response(404, "Not Found", "text/plain", "not found\n", headOnly);
+    }
+    HttpReply reply;
+    reply.head = headers(200, "OK", "application/zip", static_cast<uint64_t>(st.st_size));
+    if (headOnly)
+        ::close(fd);
+    else
+        reply.file = FileSender(fd, static_cast<uint64_t>(st.st_size));
+    return reply;
 }
 
 std::string HttpService::page(const std::string& name, bool& found) const
@@ -156,7 +190,7 @@ std::string HttpService::page(const std::string& name, bool& found) const
     return builtIn ? builtIn : "";
 }
 
-std::string HttpService::respond(const std::string& head) const
+HttpReply HttpService::respond(const std::string& head) const
 {
     const size_t lineEnd = head.find("\r\n");
     const std::string line = head.substr(0, lineEnd);
@@ -180,15 +214,8 @@ std::string HttpService::respond(const std::string& head) const
         Json::Value number(tail);
         return response(200, "OK", "application/json", versionReply(wire::toInt(number)), headOnly);
     }
-    if (target.compare(0, kPackage.size(), kPackage) == 0) {
-        bool found = false;
-        const std::string body = packageFile(target.substr(kPackage.size()), found);
-        if (!found) {
-            SLOG("http: package \"%.80s\" not served", target.c_str());
-            return response(404, "Not Found", "text/plain", "not found\n", headOnly);
-        }
-        return response(200, "OK", "application/zip", body, headOnly);
-    }
+    if (target.compare(0, kPackage.size(), kPackage) == 0)
+        return packageReply(target.substr(kPackage.size()), headOnly);
     if (target.compare(0, kPages.size(), kPages) == 0 && target.size() > kPages.size() + 5
         && target.compare(target.size() - 5, 5, ".html") == 0) {
         bool found = false;

@@ -3,13 +3,25 @@
 // Owns nothing but its settings; every request reads the folder afresh, so packages can be dropped
 // in while the server runs. Event-loop thread only.
 //
+// A package is never read into memory: its reply carries the open file, which the server streams
+// to the socket as the client takes it (FileSender).
+//
 // Only names listed in the folder's packages.json are ever served, and only plain file names
 // (letters, digits, '.', '_', '-'; no '/', no leading '.'), so no request can reach another file.
 #pragma once
 
+#include "FileSender.h"
+
 #include <string>
 
 namespace server {
+
+// One response: `head` holds the status line, the headers, the blank line and any small body;
+// the bytes of `file`, when it is active, follow them.
+struct HttpReply {
+    std::string head;
+    FileSender file;
+};
 
 class HttpService {
 public:
@@ -32,16 +44,16 @@ public:
         m_settings.gamePort = gamePort;
     }
 
-    // A whole response (status line, headers, body) to the request whose head (request line and
-    // headers, without the blank line) is `head`.
-    std::string respond(const std::string& head) const;
+    // The response to the request whose head (request line and headers, without the blank line)
+    // is `head`.
+    HttpReply respond(const std::string& head) const;
 
     // Exposed for tests: the check reply for an installed version.
     std::string versionReply(int installed) const;
     static bool isPlainName(const std::string& name);
 
 private:
-    std::string packageFile(const std::string& name, bool& found) const;
+    HttpReply packageReply(const std::string& name, bool headOnly) const;
     std::string page(const std::string& name, bool& found) const;
     Settings m_settings;
 };

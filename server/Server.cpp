@@ -35,6 +35,17 @@ int64_t steadyMs()
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// Takes what a client sent past its request before the connection closes: closing a socket
+// with unread input resets the connection, which can destroy the reply's last bytes on the way.
+// Bounded, since a client that floods requests deserves no more than that.
+void discardUnread(int fd)
+{
+    char scratch[4096];
+    for (int round = 0; round < 16; ++round)
+        if (::recv(fd, scratch, sizeof scratch, MSG_DONTWAIT) <= 0)
+            return;
+}
+
 int64_t wallMs()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -110,7 +121,7 @@ bool Server::start()
     epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_wake, &ev);
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
     const int workers = m_options.workerThreads > 0 ? m_options.workerThreads : std::clamp(cores / 2, 2, 8);
-    m_pool = std::make_unique<WorkerPool>(workers, m_wake);
+    m_pool = std::make_unique<WorkerPool>(workers, m_wake, static_cast<size_t>(std::max(m_options.maxQueuedWork, 0)));
 
     const int ports[3] = { m_options.gatewayPort, m_options.gamePort, m_options.httpPort };
     for (int i = 0; i < 3; ++i)
@@ -261,6 +272,12 @@ void Server::accept(int index)
 
 void Server::onReadable(Connection& c)
 {
+    if (c.kind == Kind::Http && c.httpAnswered) {
+        // An answered request is no longer read, so only an error or a hang-up gets here: the
+        // client is gone and the rest of its reply has nowhere to go.
+        close(c.id, "http client gone");
+        return;
+    }
     char buffer[16384];
     const ssize_t got = ::recv(c.fd, buffer, sizeof buffer, 0);
     if (got == 0) {
@@ -350,9 +367,8 @@ void Server::handleFrame(Connection& c, const std::string& body)
     GameSession::Deferred deferred;
     c.session->handle(request, out, &deferred);
     if (deferred.work) {
-        c.busy = true;
         const uint64_t id = c.id;
-        m_pool->submit(id, std::move(deferred.work), [this, id, finish = std::move(deferred.finish)] {
+        const bool queued = m_pool->submit(id, std::move(deferred.work), [this, id, finish = std::move(deferred.finish)] {
             auto it = m_connections.find(id);
             if (it == m_connections.end())
                 return; // the connection went away meanwhile; its session is gone with it
@@ -369,8 +385,30 @@ void Server::handleFrame(Connection& c, const std::string& body)
                 handleFrame(conn, next);
             }
         });
+        if (!queued) {
+            refuseBusy(c, wire::readInt(request, "msgid"));
+            return;
+        }
+        c.busy = true;
     }
     deliver(c, before, out);
+}
+
+void Server::refuseBusy(Connection& c, int msgid)
+{
+    // The session still waits for the work it handed over, so the connection cannot go on: the
+    // client hears that the server is busy and logs in again on a fresh connection.
+    const int64_t now = steadyMs();
+    if (now - m_lastBusyLogMs >= 1000) {
+        m_lastBusyLogMs = now;
+        SLOG("server: %zu logins wait for a hashing thread; further ones are refused as busy", m_pool->maxQueued());
+    }
+    Json::Value reply(Json::objectValue);
+    reply["msgid"] = GameSession::replyNumber(msgid);
+    reply["result"] = result::kBusy;
+    sendMessage(c, reply);
+    c.closeAfterFlush = true;
+    flush(c);
 }
 
 void Server::finishDeferred()
@@ -405,11 +443,43 @@ void Server::handleHttp(Connection& c)
         }
         return;
     }
-    const std::string reply = m_http->respond(c.httpHead.substr(0, end));
-    c.httpHead.clear();
-    send(c, reply);
+    HttpReply reply = m_http->respond(c.httpHead.substr(0, end));
+    std::string().swap(c.httpHead);
+    // One request per connection: from here on nothing more is read, so a client that keeps
+    // sending requests without reading its reply only fills its own socket buffers.
+    c.httpAnswered = true;
+    epoll_event ev {};
+    ev.data.u64 = c.id;
+    epoll_ctl(m_epoll, EPOLL_CTL_MOD, c.fd, &ev);
+    c.watchingWrite = false;
+    send(c, reply.head);
+    c.httpFile = std::move(reply.file);
     c.closeAfterFlush = true;
     flush(c);
+}
+
+bool Server::sendHttpFile(Connection& c, bool progressed)
+{
+    if (c.outOffset == c.out.size() && c.httpFile.active()) {
+        size_t sent = 0;
+        const FileSender::Status status = c.httpFile.sendTo(c.fd, sent);
+        progressed = progressed || sent > 0;
+        if (status == FileSender::Status::Failed) {
+            close(c.id, "http reply cut");
+            return false;
+        }
+    }
+    // A download lives as long as the client keeps taking bytes (see httpOverdue).
+    if (progressed)
+        c.lastActiveMs = steadyMs();
+    return true;
+}
+
+bool Server::httpOverdue(const Connection& c, int64_t now) const
+{
+    if (!c.httpAnswered)
+        return m_options.httpDeadlineSeconds > 0 && c.openedMs < now - 1000LL * m_options.httpDeadlineSeconds;
+    return m_options.httpStallSeconds > 0 && c.lastActiveMs < now - 1000LL * m_options.httpStallSeconds;
 }
 
 std::string Server::gatewayReply() const
@@ -466,6 +536,7 @@ void Server::flush(Connection& c)
         m_dirty.push_back(c.id);
         return;
     }
+    const size_t offsetBefore = c.outOffset;
     while (c.outOffset < c.out.size()) {
         const ssize_t sent = ::send(c.fd, c.out.data() + c.outOffset, c.out.size() - c.outOffset, MSG_NOSIGNAL);
         if (sent < 0) {
@@ -478,11 +549,15 @@ void Server::flush(Connection& c)
         }
         c.outOffset += static_cast<size_t>(sent);
     }
-    const bool pending = c.outOffset < c.out.size();
+    if (c.kind == Kind::Http && !sendHttpFile(c, c.outOffset > offsetBefore))
+        return; // the reply was cut and the connection closed
+    const bool pending = c.outOffset < c.out.size() || c.httpFile.active();
     if (!pending) {
         c.out.clear();
         c.outOffset = 0;
         if (c.closeAfterFlush) {
+            if (c.kind == Kind::Http)
+                discardUnread(c.fd);
             close(c.id, nullptr);
             return;
         }
@@ -492,7 +567,7 @@ void Server::flush(Connection& c)
     }
     if (pending != c.watchingWrite) {
         epoll_event ev {};
-        ev.events = EPOLLIN | (pending ? EPOLLOUT : 0u);
+        ev.events = (c.httpAnswered ? 0u : EPOLLIN) | (pending ? EPOLLOUT : 0u);
         ev.data.u64 = c.id;
         epoll_ctl(m_epoll, EPOLL_CTL_MOD, c.fd, &ev);
         c.watchingWrite = pending;
@@ -518,6 +593,8 @@ void Server::close(uint64_t id, const char* why)
             m_byUser.erase(user);
         m_matchmaker->leave(c.session->userNo(), id);
     }
+    if (c.busy)
+        m_pool->cancel(id); // nobody waits for its login any more: no thread spends a hash on it
     epoll_ctl(m_epoll, EPOLL_CTL_DEL, c.fd, nullptr);
     ::close(c.fd);
     m_connections.erase(it);
@@ -560,11 +637,10 @@ void Server::sweepIdle()
 {
     const int64_t now = steadyMs();
     const int64_t idleLimit = now - 1000LL * m_options.idleTimeoutSeconds;
-    const int64_t httpLimit = now - 1000LL * m_options.httpDeadlineSeconds;
     std::vector<uint64_t> idle;
     for (auto& [id, c] : m_connections) {
         const bool silent = m_options.idleTimeoutSeconds > 0 && c->lastActiveMs < idleLimit;
-        const bool slowHttp = c->kind == Kind::Http && m_options.httpDeadlineSeconds > 0 && c->openedMs < httpLimit;
+        const bool slowHttp = c->kind == Kind::Http && httpOverdue(*c, now);
         if (silent || slowHttp)
             idle.push_back(id);
     }

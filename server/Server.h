@@ -47,7 +47,9 @@ struct ServerOptions {
     int hashIterations = 20000;
     int maxConnections = 4000;   // beyond it new connections are closed at once
     int httpDeadlineSeconds = 10; // a whole HTTP request must arrive within this time
+    int httpStallSeconds = 20;    // a reply the client takes no byte of for this long is dropped (however long the whole takes)
     int workerThreads = 0;       // threads hashing passwords off the event loop; 0 = half the cores (2 to 8)
+    int maxQueuedWork = 0;       // logins waiting for a hashing thread before more are refused; 0 = 512 a thread
     bool fullSync = true;        // every commit reaches the disk before the reply is sent
     bool trustChannelSessions = false;
     int botWaitSeconds = 10;       // a lone player meets a server bot after this wait; 0 = never
@@ -84,6 +86,8 @@ private:
         Kind kind = Kind::Game;
         FrameReader reader;
         std::string httpHead;
+        bool httpAnswered = false;        // the request is in: nothing more is read, the reply goes out
+        FileSender httpFile;              // the package still to send once `out` is gone
         std::string out;
         size_t outOffset = 0;
         int64_t lastActiveMs = 0;
@@ -103,6 +107,9 @@ private:
     void deliver(Connection& c, int64_t userBefore, const std::vector<Json::Value>& out);
     void finishDeferred();
     void handleHttp(Connection& c);
+    bool sendHttpFile(Connection& c, bool progressed);
+    bool httpOverdue(const Connection& c, int64_t now) const;
+    void refuseBusy(Connection& c, int msgid);
     void send(Connection& c, const std::string& bytes);
     void sendMessage(Connection& c, const Json::Value& message);
     void deliverPush(uint64_t id, const Json::Value& message);
@@ -132,6 +139,7 @@ private:
     int m_listeners[3] = { -1, -1, -1 };
     int m_spareFd = -1; // kept open so that a connection can still be refused when no fd is left
     int64_t m_lastRefusalLogMs = 0;
+    int64_t m_lastBusyLogMs = 0;
     int m_ports[3] = { 0, 0, 0 };
     uint64_t m_nextId = 16;
     std::unordered_map<uint64_t, std::unique_ptr<Connection>> m_connections;

@@ -194,6 +194,7 @@ enum ResultCode : int {
     kNotAllowed = 3,     // locked, resting, no stage running, nothing to claim
     kLoginRefused = 4,   // unknown account, wrong password, untrusted channel
     kNotLoggedIn = 5,    // a request before a successful login
+    kBusy = 6,           // the server has too many logins waiting; nothing changed, log in again shortly
     kStorage = 9,        // the database refused the change (nothing changed), or the reply was too long to send
     // Refusals of the duel lobby (each leaves the player's state as it was):
     kHallClosed = 20,     // the hall of the room (or the hall asked for) has no goods left today

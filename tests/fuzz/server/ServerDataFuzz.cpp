@@ -61,9 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     server::HttpService::Settings settings;
     settings.packagesDir = folder.path() + "packages";
     const server::HttpService http(settings);
-    if (http.respond("GET /resource/version/0 HTTP/1.1").rfind("HTTP/1.1 200", 0) != 0)
+    if (http.respond("GET /resource/version/0 HTTP/1.1").head.rfind("HTTP/1.1 200", 0) != 0)
         std::abort();
-    if (http.respond("GET /packages/get?file=unlisted.zip HTTP/1.1").rfind("HTTP/1.1 404", 0) != 0)
+    if (http.respond("GET /packages/get?file=unlisted.zip HTTP/1.1").head.rfind("HTTP/1.1 404", 0) != 0)
         std::abort();
 
     std::error_code ec;

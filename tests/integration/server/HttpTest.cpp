@@ -125,8 +125,8 @@ TEST_F(Http, PagesAndBadRequests)
     EXPECT_EQ(get("/pages/unknown.html").status, 404);
 
     server::HttpService service({});
-    EXPECT_EQ(service.respond("garbage").substr(0, 12), "HTTP/1.1 400");
-    EXPECT_EQ(service.respond("POST /resource/version/1 HTTP/1.1").substr(0, 12), "HTTP/1.1 405");
+    EXPECT_EQ(service.respond("garbage").head.substr(0, 12), "HTTP/1.1 400");
+    EXPECT_EQ(service.respond("POST /resource/version/1 HTTP/1.1").head.substr(0, 12), "HTTP/1.1 405");
     Json::Value v;
     ASSERT_TRUE(server::wire::parse(server::HttpService({}).versionReply(-3), v));
     EXPECT_TRUE(v["resourceList"].isNull());
