@@ -40,31 +40,47 @@ std::string NicknameDrawer::draw(const std::string& unlike)
     return name;
 }
 
+bool NicknameDrawer::isTaken(const std::string& name, const Taken& taken)
+{
+    if (m_known.count(name))
+        return true;
+    if (!taken(name))
+        return false;
+    m_known.insert(name);
+    return true;
+}
+
+std::string NicknameDrawer::handOut(std::string name)
+{
+    m_known.insert(name);
+    return name;
+}
+
 std::string NicknameDrawer::drawUnique(const Taken& taken)
 {
     const size_t n = combinations();
     for (int attempt = 0; attempt < 8; ++attempt) {
-        const std::string name = combination(m_rng() % n);
-        if (!taken(name))
-            return name;
+        std::string name = combination(m_rng() % n);
+        if (!isTaken(name, taken))
+            return handOut(std::move(name));
     }
     const size_t start = m_rng() % n;
     for (size_t k = 0; k < n; ++k) {
-        const std::string name = combination((start + k) % n);
-        if (!taken(name))
-            return name;
+        std::string name = combination((start + k) % n);
+        if (!isTaken(name, taken))
+            return handOut(std::move(name));
     }
     // Every combination is in use: the drawn name with a number after it.
     const std::string base = combination(m_rng() % n);
     for (int attempt = 0; attempt < 64; ++attempt) {
-        const std::string name = base + std::to_string(2 + m_rng() % 99998);
-        if (!taken(name))
-            return name;
+        std::string name = base + std::to_string(2 + m_rng() % 99998);
+        if (!isTaken(name, taken))
+            return handOut(std::move(name));
     }
     for (uint64_t suffix = 100000;; ++suffix) {
-        const std::string name = base + std::to_string(suffix);
-        if (!taken(name))
-            return name;
+        std::string name = base + std::to_string(suffix);
+        if (!isTaken(name, taken))
+            return handOut(std::move(name));
     }
 }
 

@@ -4,7 +4,10 @@
 // server's seed so that runs repeat. Event-loop thread only.
 //
 // A new account's name is unique while the lists allow: a few random draws, then every
-// combination from a random start; once all are taken, a number is appended to a drawn name.
+// combination from a random start; once all are taken, a number is appended to a drawn name. The
+// names it has seen taken (or handed out) are remembered, so once the lists run out a new account
+// asks the database about new candidates only, not again about every combination: without that,
+// each login past the last combination cost one query per combination on the event loop.
 #pragma once
 
 #include "GameData.h"
@@ -13,6 +16,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <unordered_set>
 
 namespace server {
 
@@ -33,8 +37,14 @@ private:
     std::string combination(size_t index) const;
     size_t combinations() const;
 
+    // Whether `name` is taken, asking `taken` only about names not already known to be taken.
+    bool isTaken(const std::string& name, const Taken& taken);
+    std::string handOut(std::string name);
+
     const GameData& m_data;
     std::mt19937_64 m_rng;
+    // Names known to be in use. A name a rename frees stays here: skipping it costs nothing unique.
+    std::unordered_set<std::string> m_known;
 };
 
 } // namespace server

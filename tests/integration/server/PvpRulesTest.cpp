@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 using namespace server;
@@ -206,6 +207,23 @@ TEST(BotRivalAnswers, EachLevelKeepsItsAccuracyAndItsTimes)
     EXPECT_EQ(&BotRival::skill(0), &BotRival::skill(1));
     EXPECT_EQ(&BotRival::skill(9), &BotRival::skill(5));
     EXPECT_GT(BotRival::skill(1).rightPercent, BotRival::skill(5).rightPercent) << "harder questions, fewer right answers";
+}
+
+TEST(Nicknames, PastTheLastCombinationANewNameAsksTheStoreOnlyAboutNewCandidates)
+{
+    const GameData data = dataWith("[\"熊\",\"猫\"]", "[\"快乐的\",\"聪明的\",\"勇敢的\"]");
+    NicknameDrawer drawer(data, 7);
+    std::set<std::string> taken;
+    std::map<std::string, int> asked;
+    const auto isTaken = [&](const std::string& n) {
+        ++asked[n];
+        return taken.count(n) > 0;
+    };
+    for (int i = 0; i < 40; ++i)
+        taken.insert(drawer.drawUnique(isTaken));
+    EXPECT_EQ(taken.size(), 40u);
+    for (const auto& [name, times] : asked)
+        EXPECT_EQ(times, 1) << name << " was asked about again";
 }
 
 TEST(Nicknames, DistinctWhileTheListsLastThenNumberedAndTheSameForTheSameSeed)
