@@ -29,6 +29,15 @@ void Renderer::endFrame()
 {
 }
 
+bool Renderer::beginFrameKeepingPixels(const RenderView&)
+{
+    return false;
+}
+
+void Renderer::beginPart(const Rect&)
+{
+}
+
 void Renderer::pushScissor(const Rect& worldRect)
 {
     const Rect effective = m_scissors.empty() ? worldRect : m_scissors.back().intersection(worldRect);
@@ -68,6 +77,22 @@ void Renderer::popRenderTarget()
     }
     m_targets.pop_back();
     applyRenderTarget(m_targets.empty() ? nullptr : m_targets.back());
+}
+
+void Renderer::setScissorInForce(const std::optional<Rect>& worldRect)
+{
+    m_scissors.clear();
+    if (worldRect)
+        m_scissors.push_back(*worldRect);
+    applyScissor(worldRect);
+}
+
+void Renderer::setRenderTargetInForce(Texture2D* target)
+{
+    m_targets.clear();
+    if (target)
+        m_targets.push_back(target);
+    applyRenderTarget(target);
 }
 
 int Renderer::getMaxTextureSize() const
