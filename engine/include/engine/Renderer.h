@@ -4,7 +4,8 @@
 // backend maps it to pixels with the view it receives in beginFrame.
 //
 // The base class keeps the scissor and render-target stacks so every backend intersects scissor
-// rectangles and restores targets the same way; backends only apply the resulting state.
+// rectangles and restores targets the same way; backends only apply the resulting state. A pop
+// without its push, and a frame that leaves a push open, are programming errors (ENGINE_ASSERT).
 // Frame-loop only.
 #pragma once
 
