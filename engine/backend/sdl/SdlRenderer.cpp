@@ -184,8 +184,14 @@ void SdlRenderer::endFrame()
         return;
     SDL_SetRenderTarget(m_renderer, nullptr);
     SDL_RenderSetClipRect(m_renderer, nullptr);
-    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m_renderer);
+    // The frame covers a window of its own size; a window of another size may show bars round it.
+    int windowWidth = 0;
+    int windowHeight = 0;
+    if (SDL_GetRendererOutputSize(m_renderer, &windowWidth, &windowHeight) != 0 || windowWidth != m_frameWidth
+        || windowHeight != m_frameHeight) {
+        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+        SDL_RenderClear(m_renderer);
+    }
     SDL_SetTextureBlendMode(m_frameTexture, SDL_BLENDMODE_NONE);
     SDL_RenderCopy(m_renderer, m_frameTexture, nullptr, nullptr);
     SDL_RenderPresent(m_renderer);

@@ -12,10 +12,23 @@
 #include "engine/Sprite.h"
 #include "null/NullRenderer.h"
 
+#include <cstring>
 #include <functional>
 
 namespace engine::test {
 namespace {
+
+// A regular expression that matches `text` as it stands.
+std::string literally(const std::string& text)
+{
+    std::string pattern;
+    for (char c : text) {
+        if (c != '\0' && std::strchr("()[]{}.*+?^$|\\", c))
+            pattern += '\\';
+        pattern += c;
+    }
+    return pattern;
+}
 
 class ProgrammingError : public EngineTest {
 protected:
@@ -27,7 +40,7 @@ protected:
         SCOPED_TRACE(title);
         if (kAssertsAbort) {
             GTEST_FLAG_SET(death_test_style, "threadsafe");
-            EXPECT_DEATH(call(), message);
+            EXPECT_DEATH(call(), literally(message));
             return;
         }
         Log::startCapture();
