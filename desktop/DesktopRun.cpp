@@ -281,7 +281,8 @@ int DesktopRun::run(const CommandLine& line, const GameHooks& game)
             code = 3;
         }
     }
-    engine::logInfo("shelvio: %ld frames", frames);
+    engine::logInfo("shelvio: %ld frames (%llu unchanged, %llu drawn in part)", frames, director.getUnchangedFrames(),
+                    director.getPartialFrames());
     // 5. The orderly shutdown, the same for a closed window as for the game's own exit or a script's
     // quit: the game ends its services (the analytics "end") before the host and engine go.
     if (game.end)

@@ -1,5 +1,7 @@
 #include "engine/Director.h"
 
+#include "FrameRecording.h"
+
 #include "engine/ActionManager.h"
 #include "engine/KeypadDispatcher.h"
 #include "engine/Log.h"
@@ -30,7 +32,9 @@ Director::Director()
       m_actionManager(std::make_unique<ActionManager>()),
       m_touchDispatcher(std::make_unique<TouchDispatcher>()),
       m_keypadDispatcher(std::make_unique<KeypadDispatcher>()),
-      m_renderer(std::make_unique<NullRenderer>())
+      m_renderer(std::make_unique<NullRenderer>()),
+      m_recording(std::make_unique<FrameRecording>()),
+      m_shown(std::make_unique<FrameRecording>())
 {
     m_frameSize = kDefaultFrameSize;
     m_requestedDesignSize = kDefaultFrameSize;
@@ -311,12 +315,47 @@ void Director::drawScene()
     view.viewportPixels = m_viewport;
     view.scaleX = m_scaleX;
     view.scaleY = m_scaleY;
-    m_renderer->beginFrame(view);
-    if (m_runningScene) {
-        RefPtr<Scene> scene = m_runningScene;
-        m_drawList.visit(scene.get(), *m_renderer, AffineTransform::IDENTITY);
+    if (!m_renderer->keepsLastFrame()) {
+        // Nothing on show to compare with: the frame goes straight to the renderer.
+        m_shown->forget();
+        m_renderer->beginFrame(view);
+        visitRunningScene(*m_renderer);
+        m_renderer->endFrame();
+        return;
     }
-    m_renderer->endFrame();
+    m_recording->beginFrame(view);
+    visitRunningScene(*m_recording);
+    m_recording->endFrame();
+    if (m_renderer->showsLastFrame())
+        presentRecording(view);
+    else
+        m_recording->playInto(*m_renderer);
+    std::swap(m_recording, m_shown);
+}
+
+void Director::visitRunningScene(Renderer& renderer)
+{
+    if (!m_runningScene)
+        return;
+    RefPtr<Scene> scene = m_runningScene;
+    m_drawList.visit(scene.get(), renderer, AffineTransform::IDENTITY);
+}
+
+void Director::presentRecording(const RenderView& view)
+{
+    DamageRegion damage(int(view.frameSizePixels.width), int(view.frameSizePixels.height));
+    if (m_recording->findDamage(*m_shown, damage, m_renderer->resamplesClippedScaledCopies())) {
+        if (damage.isEmpty()) {
+            ++m_unchangedFrames;
+            return;
+        }
+        if (!damage.coversMost() && m_renderer->beginFrameKeepingPixels(view)) {
+            m_recording->playParts(*m_renderer, damage);
+            ++m_partialFrames;
+            return;
+        }
+    }
+    m_recording->playInto(*m_renderer);
 }
 
 unsigned Director::advance(float seconds, float step)
@@ -339,6 +378,7 @@ unsigned Director::advance(float seconds, float step)
 void Director::setRenderer(std::unique_ptr<Renderer> renderer)
 {
     m_renderer = renderer ? std::move(renderer) : std::make_unique<NullRenderer>();
+    m_shown->forget();
 }
 
 void Director::dispatchTouchBegan(int id, const Vec2& point)
@@ -385,6 +425,8 @@ void Director::reset()
     MainThreadQueue::getInstance().drain();
     m_scheduler->setTimeScale(1);
     m_renderer = std::make_unique<NullRenderer>();
+    m_shown->forget();
+    m_recording->forget();
     m_drawList.clear();
     m_frameSize = kDefaultFrameSize;
     m_requestedDesignSize = kDefaultFrameSize;
@@ -399,6 +441,8 @@ void Director::reset()
     m_ended = false;
     m_nextDeltaZero = true;
     m_totalFrames = 0;
+    m_unchangedFrames = 0;
+    m_partialFrames = 0;
     m_deltaTime = 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/Action.h"
 #include "engine/ActionManager.h"
+#include "engine/Assert.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
@@ -105,18 +106,16 @@ void Node::addChild(Node* child, int localZOrder)
 
 void Node::addChild(Node* child, int localZOrder, int tag)
 {
+    // A null child is what a failed creation returns (a picture missing from the resources, say):
+    // outside input, logged in every build.
     if (!child) {
         logError("Node: addChild of a null child");
         return;
     }
-    if (child->m_parent) {
-        logError("Node: addChild of a node that already has a parent (tag %d); ignored", child->m_tag);
+    if (!ENGINE_ASSERT(!child->m_parent, "Node: addChild of a node that already has a parent (tag %d); ignored", child->m_tag))
         return;
-    }
-    if (child == this) {
-        logError("Node: a node cannot be its own child");
+    if (!ENGINE_ASSERT(!child->isAncestorOf(this), "Node: a node cannot be added under itself (tag %d); ignored", child->m_tag))
         return;
-    }
     child->m_tag = tag;
     insertChild(child, localZOrder);
 }
@@ -217,12 +216,24 @@ void Node::detachChild(Node* child, size_t index, bool cleanup)
     child->release();
 }
 
+bool Node::isAncestorOf(const Node* node) const
+{
+    for (; node; node = node->m_parent) {
+        if (node == this)
+            return true;
+    }
+    return false;
+}
+
 void Node::removeChild(Node* child, bool cleanup)
 {
-    if (!child || child->m_parent != this)
+    // Null is what a look-up that found nothing gives: removing it does nothing.
+    if (!child)
+        return;
+    if (!ENGINE_ASSERT(child->m_parent == this, "Node: removeChild of a node that is not a child (tag %d); ignored", child->m_tag))
         return;
     const auto it = std::find(m_children.begin(), m_children.end(), child);
-    if (it == m_children.end())
+    if (!ENGINE_ASSERT(it != m_children.end(), "Node: a child (tag %d) missing from its parent's list", child->m_tag))
         return;
     detachChild(child, static_cast<size_t>(it - m_children.begin()), cleanup);
 }
@@ -261,7 +272,9 @@ void Node::removeAllChildrenWithCleanup(bool cleanup)
 
 void Node::reorderChild(Node* child, int localZOrder)
 {
-    if (!child || child->m_parent != this)
+    if (!child)
+        return;
+    if (!ENGINE_ASSERT(child->m_parent == this, "Node: reorderChild of a node that is not a child (tag %d); ignored", child->m_tag))
         return;
     child->m_localZOrder = localZOrder;
     child->m_orderOfArrival = nextOrderOfArrival();

@@ -1,7 +1,8 @@
 #include "engine/Ref.h"
 
+#include "engine/Assert.h"
+
 #include <algorithm>
-#include <cassert>
 
 namespace engine {
 
@@ -9,13 +10,14 @@ Ref::~Ref() = default;
 
 void Ref::retain()
 {
-    assert(m_referenceCount > 0 && "retain of a released object");
-    ++m_referenceCount;
+    if (ENGINE_ASSERT(m_referenceCount > 0, "Ref: retain of a released object"))
+        ++m_referenceCount;
 }
 
 void Ref::release()
 {
-    assert(m_referenceCount > 0 && "release of a released object");
+    if (!ENGINE_ASSERT(m_referenceCount > 0, "Ref: release of a released object"))
+        return;
     if (--m_referenceCount == 0)
         delete this;
 }

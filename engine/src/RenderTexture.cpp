@@ -1,5 +1,6 @@
 #include "engine/RenderTexture.h"
 
+#include "engine/Assert.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
@@ -77,10 +78,8 @@ void RenderTexture::visitNode(Node* node)
 {
     if (!node)
         return;
-    if (!m_drawing) {
-        logError("RenderTexture: visitNode outside begin()/end()");
+    if (!ENGINE_ASSERT(m_drawing, "RenderTexture: visitNode outside begin()/end()"))
         return;
-    }
     node->visit(Director::getInstance().getRenderer(), AffineTransform::IDENTITY);
 }
 
@@ -104,10 +103,8 @@ void RenderTexture::clear(float r, float g, float b, float a)
 
 void RenderTexture::end()
 {
-    if (!m_drawing) {
-        logError("RenderTexture: end() without begin()");
+    if (!ENGINE_ASSERT(m_drawing, "RenderTexture: end() without begin()"))
         return;
-    }
     --m_drawing;
     Director::getInstance().getRenderer().popRenderTarget();
     // The renderer has written the pass back top row first; store it bottom row first.

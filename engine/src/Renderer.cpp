@@ -1,8 +1,7 @@
 #include "engine/Renderer.h"
 
+#include "engine/Assert.h"
 #include "engine/Image.h"
-
-#include "engine/Log.h"
 
 namespace engine {
 
@@ -15,9 +14,9 @@ const BlendFunc BlendFunc::DISABLED{BlendFactor::One, BlendFactor::Zero};
 void Renderer::beginFrame(const RenderView& view)
 {
     m_view = view;
-    if (!m_scissors.empty() || !m_targets.empty()) {
-        logWarning("Renderer: %zu scissors and %zu render targets left open by the last frame",
-                   m_scissors.size(), m_targets.size());
+    if (!ENGINE_ASSERT(m_scissors.empty() && m_targets.empty(),
+                       "Renderer: %zu scissors and %zu render targets left open by the last frame", m_scissors.size(),
+                       m_targets.size())) {
         m_scissors.clear();
         m_targets.clear();
         applyScissor(std::nullopt);
@@ -26,6 +25,15 @@ void Renderer::beginFrame(const RenderView& view)
 }
 
 void Renderer::endFrame()
+{
+}
+
+bool Renderer::beginFrameKeepingPixels(const RenderView&)
+{
+    return false;
+}
+
+void Renderer::beginPart(const Rect&)
 {
 }
 
@@ -38,10 +46,8 @@ void Renderer::pushScissor(const Rect& worldRect)
 
 void Renderer::popScissor()
 {
-    if (m_scissors.empty()) {
-        logWarning("Renderer: popScissor without a matching push");
+    if (!ENGINE_ASSERT(!m_scissors.empty(), "Renderer: popScissor without a matching push"))
         return;
-    }
     m_scissors.pop_back();
     if (m_scissors.empty())
         applyScissor(std::nullopt);
@@ -62,12 +68,26 @@ void Renderer::pushRenderTarget(Texture2D* target)
 
 void Renderer::popRenderTarget()
 {
-    if (m_targets.empty()) {
-        logWarning("Renderer: popRenderTarget without a matching push");
+    if (!ENGINE_ASSERT(!m_targets.empty(), "Renderer: popRenderTarget without a matching push"))
         return;
-    }
     m_targets.pop_back();
     applyRenderTarget(m_targets.empty() ? nullptr : m_targets.back());
+}
+
+void Renderer::setScissorInForce(const std::optional<Rect>& worldRect)
+{
+    m_scissors.clear();
+    if (worldRect)
+        m_scissors.push_back(*worldRect);
+    applyScissor(worldRect);
+}
+
+void Renderer::setRenderTargetInForce(Texture2D* target)
+{
+    m_targets.clear();
+    if (target)
+        m_targets.push_back(target);
+    applyRenderTarget(target);
 }
 
 int Renderer::getMaxTextureSize() const

@@ -3,6 +3,8 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 
+#include <atomic>
+
 namespace engine {
 
 namespace {
@@ -66,8 +68,15 @@ bool Texture2D::updatePixels(int pixelWidth, int pixelHeight, std::vector<uint8_
     m_pixelWidth = pixelWidth;
     m_pixelHeight = pixelHeight;
     m_pixels = std::move(rgba);
-    ++m_version;
+    m_version = nextVersion();
     return true;
+}
+
+uint64_t Texture2D::nextVersion()
+{
+    // Textures may be made on worker threads.
+    static std::atomic<uint64_t> last{0};
+    return ++last;
 }
 
 void Texture2D::setBackendReleaser(std::function<void(Texture2D&)> releaser)

@@ -8,6 +8,22 @@ void NullRenderer::beginFrame(const RenderView& view)
     m_frame = Counters();
     m_frame.frames = 1;
     ++m_totals.frames;
+    m_parts.clear();
+}
+
+bool NullRenderer::beginFrameKeepingPixels(const RenderView& view)
+{
+    if (!m_keepsLastFrame)
+        return false;
+    beginFrame(view);
+    m_frame.partialFrames = 1;
+    ++m_totals.partialFrames;
+    return true;
+}
+
+void NullRenderer::beginPart(const Rect& framePixels)
+{
+    m_parts.push_back(framePixels);
 }
 
 void NullRenderer::endFrame()

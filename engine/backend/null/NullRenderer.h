@@ -34,6 +34,7 @@ public:
 
     struct Counters {
         size_t frames = 0;
+        size_t partialFrames = 0; // frames that kept the last frame's pixels and drew parts again
         size_t texturedQuads = 0;
         size_t solidRects = 0;
         size_t triangleLists = 0;
@@ -46,6 +47,9 @@ public:
 
     void beginFrame(const RenderView& view) override;
     void endFrame() override;
+    // Only while it keeps its last frame (setKeepsLastFrame).
+    bool beginFrameKeepingPixels(const RenderView& view) override;
+    void beginPart(const Rect& framePixels) override;
     void drawTexturedQuad(Texture2D* texture, const Rect& textureRectPixels, const Size& quadSize,
                           const AffineTransform& toWorld, const Color4B& color, const BlendFunc& blend,
                           bool flipX, bool flipY) override;
@@ -54,11 +58,18 @@ public:
     void drawTriangles(Texture2D* texture, const RenderVertex* vertices, size_t count,
                        const BlendFunc& blend) override;
     void clear(const Color4B& color) override;
+    // Off by default, so that every frame reaches the counters. On, the renderer acts as a display
+    // that keeps showing its last frame: the director then leaves out frames that draw the same.
+    void setKeepsLastFrame(bool keeps) { m_keepsLastFrame = keeps; }
+    bool keepsLastFrame() const override { return m_keepsLastFrame; }
 
     const Counters& getTotals() const { return m_totals; }
     const Counters& getFrameCounters() const { return m_frame; } // the frame being drawn or last drawn
     // Oldest first; a snapshot: the next call drawn is in it only once this is asked for again.
     const std::deque<Call>& getRecentCalls() const;
+    // The rectangles of frame pixels the frame being drawn or last drawn drew again; empty for a
+    // whole frame.
+    const std::vector<Rect>& getFrameParts() const { return m_parts; }
     void resetRecords();
 
 protected:
@@ -70,6 +81,8 @@ private:
     Call& record(CallKind kind);
 
     size_t m_keep;
+    bool m_keepsLastFrame = false;
+    std::vector<Rect> m_parts;
     Counters m_totals;
     Counters m_frame;
     std::vector<Call> m_ring; // grows to m_keep, then is overwritten oldest first

@@ -115,10 +115,11 @@ bool SdlPlatform::pumpEvents()
             handleKey(event.key);
             break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_MINIMIZED)
-                setInBackground(true);
-            else if (event.window.event == SDL_WINDOWEVENT_RESTORED)
-                setInBackground(false);
+            handleWindowEvent(event.window.event);
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            frameLost();
             break;
         case SDL_APP_DIDENTERBACKGROUND:
             setInBackground(true);
@@ -135,6 +136,35 @@ bool SdlPlatform::pumpEvents()
         }
     }
     return open;
+}
+
+void SdlPlatform::frameLost()
+{
+    // The director may have been given another renderer since (a reset at the end of a run).
+    if (m_renderer && &Director::getInstance().getRenderer() == m_renderer)
+        m_renderer->lostLastFrame();
+}
+
+void SdlPlatform::handleWindowEvent(Uint8 what)
+{
+    switch (what) {
+    case SDL_WINDOWEVENT_MINIMIZED:
+        setInBackground(true);
+        return;
+    case SDL_WINDOWEVENT_RESTORED:
+        setInBackground(false);
+        frameLost();
+        return;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        // The window shows less than the last frame (or nothing): the next frame is drawn in full.
+        frameLost();
+        return;
+    default:
+        return;
+    }
 }
 
 void SdlPlatform::handleMouse(int x, int y, int phase)

@@ -3,7 +3,8 @@
 // engine input: the left mouse button is one touch in design units (y up), Escape and the Android
 // back key are the back key, text typed while a text field is attached goes to the input method
 // (Backspace deletes backwards, Enter inserts "\n"). A minimised window (or the system sending the
-// app to the background) goes to the background and a restored one comes back, once each.
+// app to the background) goes to the background and a restored one comes back, once each. A window
+// that was uncovered, resized or restored has its next frame drawn even when nothing changed.
 //
 // It owns SDL's video subsystem for its lifetime (window mode) and hands the renderer to the
 // director, keeping a pointer to it for screenshots. Frame-loop only. Nothing outside
@@ -66,6 +67,8 @@ private:
     SdlPlatform() = default;
 
     void handleKey(const SDL_KeyboardEvent& key);
+    void handleWindowEvent(Uint8 what);
+    void frameLost(); // the window no longer shows the last frame drawn
     void handleMouse(int x, int y, int phase);
     void updateTextInput();
     void setInBackground(bool background);

@@ -72,6 +72,11 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int widthPixels, int h
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, int frameWidth, int frameHeight)
 {
+    // SDL's software renderer draws into the window's surface, which SDL would otherwise show through
+    // a second, 3D renderer: where there is no graphics card (a virtual display) that one is itself
+    // drawn in software, on several threads, and costs more than all our drawing. The system's own
+    // shared-memory surface shows it for a fraction of that. A hint in the environment still wins.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer)
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -97,6 +102,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, int frame
     : m_renderer(renderer), m_surface(surface), m_frameWidth(frameWidth), m_frameHeight(frameHeight)
 {
     g_liveRenderer = this;
+    SDL_RendererInfo info;
+    m_software = SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     Texture2D::setBackendReleaser([](Texture2D& texture) {
         if (g_liveRenderer)
             g_liveRenderer->forget(texture);
@@ -132,6 +139,8 @@ void SdlRenderer::forget(Texture2D& texture)
 void SdlRenderer::beginFrame(const RenderView& view)
 {
     Renderer::beginFrame(view);
+    m_frameKept = false;
+    m_part.reset();
     m_currentTarget = nullptr;
     SDL_SetRenderTarget(m_renderer, m_frameTexture);
     SDL_RenderSetClipRect(m_renderer, nullptr);
@@ -140,16 +149,49 @@ void SdlRenderer::beginFrame(const RenderView& view)
     SDL_RenderClear(m_renderer);
 }
 
+bool SdlRenderer::beginFrameKeepingPixels(const RenderView& view)
+{
+    // The parts are found in the view's pixels: they must be this target's.
+    if (!m_frameKept || int(view.frameSizePixels.width) != m_frameWidth || int(view.frameSizePixels.height) != m_frameHeight)
+        return false;
+    Renderer::beginFrame(view);
+    m_frameKept = false;
+    m_currentTarget = nullptr;
+    m_part.reset();
+    SDL_SetRenderTarget(m_renderer, m_frameTexture);
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    return true;
+}
+
+void SdlRenderer::beginPart(const Rect& framePixels)
+{
+    m_part = SDL_Rect{int(framePixels.origin.x), int(framePixels.origin.y), int(framePixels.size.width),
+                      int(framePixels.size.height)};
+    SDL_RenderSetClipRect(m_renderer, &*m_part);
+    // What beginFrame clears the frame to.
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    SDL_RenderFillRect(m_renderer, &*m_part);
+}
+
 void SdlRenderer::endFrame()
 {
     Renderer::endFrame();
     SDL_RenderFlush(m_renderer);
+    m_frameKept = true;
+    m_part.reset();
     if (!m_frameTexture)
         return;
     SDL_SetRenderTarget(m_renderer, nullptr);
     SDL_RenderSetClipRect(m_renderer, nullptr);
-    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m_renderer);
+    // The frame covers a window of its own size; a window of another size may show bars round it.
+    int windowWidth = 0;
+    int windowHeight = 0;
+    if (SDL_GetRendererOutputSize(m_renderer, &windowWidth, &windowHeight) != 0 || windowWidth != m_frameWidth
+        || windowHeight != m_frameHeight) {
+        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+        SDL_RenderClear(m_renderer);
+    }
     SDL_SetTextureBlendMode(m_frameTexture, SDL_BLENDMODE_NONE);
     SDL_RenderCopy(m_renderer, m_frameTexture, nullptr, nullptr);
     SDL_RenderPresent(m_renderer);
@@ -310,8 +352,10 @@ void SdlRenderer::applyRenderTarget(Texture2D* target)
 
 void SdlRenderer::applyScissor(const std::optional<Rect>& worldRect)
 {
+    // While a part of the frame is drawn again, nothing reaches past it.
+    const SDL_Rect* part = m_part && !m_currentTarget ? &*m_part : nullptr;
     if (!worldRect) {
-        SDL_RenderSetClipRect(m_renderer, nullptr);
+        SDL_RenderSetClipRect(m_renderer, part);
         return;
     }
     const SDL_FPoint a = toPixels(worldRect->origin);
@@ -323,6 +367,9 @@ void SdlRenderer::applyScissor(const std::optional<Rect>& worldRect)
     // An empty scissor must clip everything; SDL treats an empty rectangle as "no clipping", so use
     // a one-pixel rectangle outside the target instead.
     SDL_Rect clip{x0, y0, x1 - x0, y1 - y0};
+    SDL_Rect held{};
+    if (part)
+        clip = SDL_IntersectRect(&clip, part, &held) ? held : SDL_Rect{};
     if (clip.w <= 0 || clip.h <= 0)
         clip = SDL_Rect{-2, -2, 1, 1};
     SDL_RenderSetClipRect(m_renderer, &clip);

@@ -33,6 +33,8 @@ public:
 
     void beginFrame(const RenderView& view) override;
     void endFrame() override;
+    bool beginFrameKeepingPixels(const RenderView& view) override;
+    void beginPart(const Rect& framePixels) override;
     void drawTexturedQuad(Texture2D* texture, const Rect& textureRectPixels, const Size& quadSize,
                           const AffineTransform& toWorld, const Color4B& color, const BlendFunc& blend,
                           bool flipX, bool flipY) override;
@@ -42,6 +44,14 @@ public:
                        const BlendFunc& blend) override;
     void clear(const Color4B& color) override;
     int getMaxTextureSize() const override;
+    // The last frame stays in the offscreen surface or the window's frame texture, and on the
+    // window, until the window loses it (lostLastFrame).
+    bool keepsLastFrame() const override { return true; }
+    bool showsLastFrame() const override { return m_frameKept; }
+    // SDL's software renderer cuts a clipped scaled copy's source in whole texels.
+    bool resamplesClippedScaledCopies() const override { return m_software; }
+    // The window's picture is gone (uncovered, resized, the device reset): the next frame is drawn.
+    void lostLastFrame() { m_frameKept = false; }
 
     // The last drawn frame as tightly packed RGBA rows, top row first.
     std::vector<uint8_t> readFramePixels() const;
@@ -82,6 +92,9 @@ private:
     SDL_Texture* m_frameTexture = nullptr; // window mode only: the frame, copied to the window
     int m_frameWidth = 0;
     int m_frameHeight = 0;
+    bool m_software = false;  // SDL's software renderer draws
+    bool m_frameKept = false; // a whole frame has been drawn and still shows
+    std::optional<SDL_Rect> m_part; // the part of the frame being drawn again, if only a part
     Texture2D* m_currentTarget = nullptr; // not owned; the base class keeps the stack
     std::unordered_map<Texture2D*, SDL_Texture*> m_textures; // textures we uploaded
     std::unordered_map<SDL_BlendMode, bool> m_blendSupport;   // custom modes tried once

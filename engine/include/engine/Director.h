@@ -16,7 +16,11 @@
 // The frame (mainLoop): run work queued for the frame loop, apply a pending scene change, tick the
 // scheduler (which steps the action manager first), draw the running scene through the renderer
 // (from a DrawList kept for it, which lists the scene again only when a tree changes shape), and
-// drain the autorelease pool. mainLoop() measures real time; mainLoop(dt) steps exactly dt
+// drain the autorelease pool. The scene is drawn into a recording first. When the renderer keeps
+// showing its last frame (a window, an offscreen picture), the recording is compared with that
+// frame's: when it draws the same the renderer is left alone, and when only some things changed
+// only the rectangles they cover are drawn again. A screen on which nothing changes costs no
+// drawing, while the queued work, the scheduler and the actions still run every frame. mainLoop() measures real time; mainLoop(dt) steps exactly dt
 // seconds of virtual time, which is what tests and scripts use. Frame-loop only.
 #pragma once
 
@@ -39,6 +43,8 @@ class Scheduler;
 class TouchDispatcher;
 
 enum class ResolutionPolicy { ExactFit, NoBorder, ShowAll, FixedHeight, FixedWidth };
+
+class FrameRecording;
 
 class Director {
 public:
@@ -104,6 +110,10 @@ public:
     // exact. Returns the number of frames run.
     unsigned advance(float seconds, float step = 1.0f / 60.0f);
     unsigned long long getTotalFrames() const { return m_totalFrames; }
+    // Frames that were drawn but, matching the frame on show, never reached the renderer, and frames
+    // of which the renderer drew only the parts that changed.
+    unsigned long long getUnchangedFrames() const { return m_unchangedFrames; }
+    unsigned long long getPartialFrames() const { return m_partialFrames; }
     float getDeltaTime() const { return m_deltaTime; }
 
     // --- services ---
@@ -134,6 +144,9 @@ private:
     void applyPendingScene();
     void purge();
     void drawScene();
+    void visitRunningScene(Renderer& renderer);
+    // Hands the frame just recorded to a renderer that shows the last one: not at all, in parts or whole.
+    void presentRecording(const RenderView& view);
 
     // Declared first so they outlive the scenes, whose nodes unschedule themselves on destruction.
     std::unique_ptr<Scheduler> m_scheduler;
@@ -142,6 +155,9 @@ private:
     std::unique_ptr<KeypadDispatcher> m_keypadDispatcher;
     std::unique_ptr<Renderer> m_renderer;
     DrawList m_drawList; // the running scene in drawing order
+    // The frame being drawn, and the last frame played into the renderer (what it shows).
+    std::unique_ptr<FrameRecording> m_recording;
+    std::unique_ptr<FrameRecording> m_shown;
 
     Size m_frameSize;
     Size m_requestedDesignSize;
@@ -167,6 +183,8 @@ private:
     bool m_nextDeltaZero = true;
     std::chrono::steady_clock::time_point m_lastFrame;
     unsigned long long m_totalFrames = 0;
+    unsigned long long m_unchangedFrames = 0;
+    unsigned long long m_partialFrames = 0;
     float m_deltaTime = 0;
 };
 

@@ -45,6 +45,10 @@ public:
     ~Node() override;
 
     // --- children ---
+    // Adding a node that already has a parent, or one under itself, and removing or reordering a
+    // node that is not a child are programming errors (ENGINE_ASSERT): a debug build stops there, a
+    // release build logs them and ignores the call. A null child is logged and ignored (it is what
+    // a failed creation returns); removing null does nothing.
     virtual void addChild(Node* child);
     virtual void addChild(Node* child, int localZOrder);
     virtual void addChild(Node* child, int localZOrder, int tag);
@@ -56,6 +60,8 @@ public:
     const std::vector<Node*>& getChildren() const; // in drawing order
     size_t getChildrenCount() const { return m_children.size(); }
     Node* getParent() const { return m_parent; } // not owned: the parent owns this node
+    // True when `node` is this node or lies in its subtree.
+    bool isAncestorOf(const Node* node) const;
     void setParent(Node* parent) { m_parent = parent; } // tree bookkeeping only; use addChild
 
     void removeFromParent() { removeFromParentAndCleanup(true); }

@@ -1,6 +1,7 @@
 // A node that owns an offscreen picture: between begin() and end() everything drawn through the
 // director's renderer goes into its texture instead of the screen, and its sprite (a child) shows
-// the result. Frame-loop only.
+// the result; end() without begin() and visitNode() outside a pass are programming errors
+// (ENGINE_ASSERT). Frame-loop only.
 //
 // The texture is width x height units, so width x content scale factor pixels, transparent at
 // first. Nodes are drawn into it with visitNode(), in the picture's own units (origin at its

@@ -4,7 +4,8 @@
 // backend maps it to pixels with the view it receives in beginFrame.
 //
 // The base class keeps the scissor and render-target stacks so every backend intersects scissor
-// rectangles and restores targets the same way; backends only apply the resulting state.
+// rectangles and restores targets the same way; backends only apply the resulting state. A pop
+// without its push, and a frame that leaves a push open, are programming errors (ENGINE_ASSERT).
 // Frame-loop only.
 #pragma once
 
@@ -98,6 +99,25 @@ public:
     // Fills the current target (or the frame) with a colour.
     virtual void clear(const Color4B& color) = 0;
 
+    // Whether the picture a frame leaves stays (on a window, in an offscreen picture) until the next
+    // frame is drawn, so that a frame drawing the same need not be drawn at all and one that changes
+    // a little may be drawn in part. False unless the backend knows better: every frame is then
+    // drawn whole.
+    virtual bool keepsLastFrame() const { return false; }
+    // Whether the last frame drawn still shows now (a window that was uncovered has lost it).
+    virtual bool showsLastFrame() const { return keepsLastFrame(); }
+
+    // Redrawing parts of a frame, for a renderer that keeps its last frame. beginFrameKeepingPixels
+    // starts a frame that leaves the last frame's pixels as they are (false, and nothing started,
+    // when it cannot); each beginPart then fills a rectangle of frame pixels (y down, whole pixels)
+    // with the colour a frame starts from, and holds the drawing that follows, scissors included,
+    // to it until the next part or endFrame.
+    virtual bool beginFrameKeepingPixels(const RenderView& view);
+    virtual void beginPart(const Rect& framePixels);
+    // True when a picture copied to a rectangle of another size (or mirrored) comes out sampled
+    // differently once a clip cuts it; such copies are then drawn again only whole.
+    virtual bool resamplesClippedScaledCopies() const { return false; }
+
     const RenderView& getView() const { return m_view; }
     // The largest picture side, in pixels, this renderer can show: the smaller of what its backend
     // takes and what the engine decodes at all (Image::kMaxSide).
@@ -110,6 +130,13 @@ protected:
     virtual void applyRenderTarget(Texture2D* target) = 0;
 
 private:
+    friend class FrameRecording; // plays recorded frames, scissors and targets included, into a backend
+
+    // Puts one effective scissor (or none) or target (null: the frame) in force, as a recorded frame
+    // saw it, whatever was pushed to reach it.
+    void setScissorInForce(const std::optional<Rect>& worldRect);
+    void setRenderTargetInForce(Texture2D* target);
+
     RenderView m_view;
     std::vector<Rect> m_scissors; // effective rectangles, already intersected
     std::vector<Texture2D*> m_targets; // not owned; the caller keeps each target alive until popped

@@ -3,7 +3,7 @@
 //
 // The size in units is the pixel size divided by the director's content scale factor. Renderers
 // compare `getVersion()` with the version they uploaded and upload again when the pixels changed
-// (render targets, text). When a texture that still holds a backend handle dies, the releaser set
+// (render targets, text); the director compares versions to tell whether a frame changed. When a texture that still holds a backend handle dies, the releaser set
 // with `setBackendReleaser` is called with it first. Frame-loop only.
 #pragma once
 
@@ -36,7 +36,9 @@ public:
     bool updatePixels(int pixelWidth, int pixelHeight, std::vector<uint8_t> rgba);
     // For writers that changed the pixels in place through `getMutablePixels`.
     std::vector<uint8_t>& getMutablePixels() { return m_pixels; }
-    void markPixelsChanged() { ++m_version; }
+    void markPixelsChanged() { m_version = nextVersion(); }
+    // Changes whenever the pixels do. Versions are never reused, not even by another texture, so a
+    // texture and version seen once name the same pixels for the whole run.
     uint64_t getVersion() const { return m_version; }
 
     // Smooth (linear) sampling when true, nearest-pixel when false.
@@ -66,11 +68,12 @@ public:
 
 private:
     Texture2D() = default;
+    static uint64_t nextVersion();
 
     int m_pixelWidth = 0;
     int m_pixelHeight = 0;
     std::vector<uint8_t> m_pixels;
-    uint64_t m_version = 1;
+    uint64_t m_version = nextVersion();
     bool m_antialias = true;
     std::string m_path;
     void* m_backendHandle = nullptr; // owned by the renderer that made it

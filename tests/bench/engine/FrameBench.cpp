@@ -8,13 +8,16 @@
 //
 // That wait depends on what else the machine's memory is busy with, so unless told otherwise the
 // three sizes run five times each in shuffled order, sharing the same conditions, and the summary
-// compares the medians (every run is still listed).
+// compares the medians (every run is still listed). A last benchmark shows what the same frames
+// cost on a renderer that keeps its last frame, still and moving.
+#include "engine/ActionManager.h"
 #include "engine/ActionsComposite.h"
 #include "engine/ActionsInterval.h"
 #include "engine/Director.h"
 #include "engine/LayerColor.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "null/NullRenderer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +25,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -115,6 +119,31 @@ void BM_FrameReshaped(benchmark::State& state)
     director.reset();
 }
 BENCHMARK(BM_FrameReshaped)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The same frame on a renderer that keeps its last frame, as a window does: the frame is recorded
+// and compared with the one on show. With the motions stopped (second argument 0) nothing changes
+// and nothing reaches the renderer; with them running (1) the rectangles that moved are drawn again.
+void BM_FrameOnAKeepingRenderer(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    Director& director = Director::getInstance();
+    runWarmTree(count);
+    auto renderer = std::make_unique<NullRenderer>(0);
+    renderer->setKeepsLastFrame(true);
+    director.setRenderer(std::move(renderer));
+    if (state.range(1) == 0)
+        director.getActionManager().removeAllActions();
+    director.mainLoop(1.0f / 60);
+    const unsigned long long unchanged = director.getUnchangedFrames();
+    for (auto _ : state)
+        director.mainLoop(1.0f / 60);
+    state.counters["unchanged"] = benchmark::Counter(double(director.getUnchangedFrames() - unchanged),
+                                                     benchmark::Counter::kAvgIterations);
+    reportPerNode(state, count);
+    director.reset();
+}
+BENCHMARK(BM_FrameOnAKeepingRenderer)->Args({1000, 0})->Args({1000, 1})->Args({10000, 0})->Args({10000, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 // Prints the usual table and remembers each size's cost per node for the summary line.
 class SummaryReporter : public benchmark::ConsoleReporter {

@@ -202,8 +202,8 @@ TEST_F(ShelvioRun, EveryEndOfARunEndsTheAnalytics)
 }
 
 // A window closed by the user reaches the game as SDL's quit event; SDL raises the same event when
-// the process is asked to stop (SIGTERM), which lets a test close a window on SDL's display-less
-// driver. A headless run takes the signal itself. Either way the run ends normally and the
+// the process is asked to stop (SIGTERM, or SIGINT from the terminal), which lets a test close a
+// window on SDL's display-less driver. A headless run takes the signals itself. Either way the run ends normally and the
 // analytics log ends with "end".
 TEST_F(ShelvioRun, ClosingTheWindowOrStoppingTheProcessEndsTheAnalytics)
 {
@@ -215,8 +215,12 @@ TEST_F(ShelvioRun, ClosingTheWindowOrStoppingTheProcessEndsTheAnalytics)
     struct Case {
         const char* title;
         std::vector<std::string> mode;
+        int stop; // the signal that asks the run to stop
     };
-    const Case cases[] = {{"window", {"--window", "64x96"}}, {"headless", {"--headless"}}};
+    const Case cases[] = {{"window, SIGTERM", {"--window", "64x96"}, SIGTERM},
+                          {"headless, SIGTERM", {"--headless"}, SIGTERM},
+                          {"window, SIGINT", {"--window", "64x96"}, SIGINT},
+                          {"headless, SIGINT", {"--headless"}, SIGINT}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         fs::remove(m_dir / "writable" / "analytics.log");
@@ -260,7 +264,7 @@ TEST_F(ShelvioRun, ClosingTheWindowOrStoppingTheProcessEndsTheAnalytics)
         }
         const bool running = !ended && fs::exists(dump);
         if (!ended) {
-            kill(pid, running ? SIGTERM : SIGKILL);
+            kill(pid, running ? c.stop : SIGKILL);
             waitpid(pid, &status, 0);
         }
         std::ifstream errorFile(errors);

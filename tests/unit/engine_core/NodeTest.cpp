@@ -1,5 +1,6 @@
 #include "EngineFixture.h"
 
+#include "engine/Assert.h"
 #include "engine/Layer.h"
 #include "engine/Node.h"
 
@@ -91,6 +92,12 @@ TEST_F(NodeTree, AddingAChildThatHasAParentIsRefused)
     Node* second = Node::create();
     Node* child = Node::create();
     first->addChild(child);
+    // A programming error: a debug build stops on it, a release one refuses it.
+    if (kAssertsAbort) {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_DEATH(second->addChild(child), "already has a parent");
+        return;
+    }
     second->addChild(child);
     EXPECT_EQ(child->getParent(), first);
     EXPECT_EQ(second->getChildrenCount(), 0u);
