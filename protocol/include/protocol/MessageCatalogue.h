@@ -159,8 +159,8 @@ constexpr bool catalogueIsOrdered()
 
 static_assert(catalogueIsOrdered(), "the message catalogue must list each number once, in ascending order");
 
-// The catalogue row of a message number; nullptr when the number is not in the catalogue.
-constexpr const CatalogueEntry* findMessage(int id)
+// The index of a message number's row in the catalogue; -1 when the number is not in it.
+constexpr int findMessageIndex(int id)
 {
     int low = 0;
     int high = kMessageCatalogueSize;
@@ -171,15 +171,23 @@ constexpr const CatalogueEntry* findMessage(int id)
         else
             high = middle;
     }
-    return low < kMessageCatalogueSize && kMessageCatalogue[low].id == id ? &kMessageCatalogue[low] : nullptr;
+    return low < kMessageCatalogueSize && kMessageCatalogue[low].id == id ? low : -1;
+}
+
+// The catalogue row of a message number; nullptr when the number is not in the catalogue.
+constexpr const CatalogueEntry* findMessage(int id)
+{
+    const int index = findMessageIndex(id);
+    return index < 0 ? nullptr : &kMessageCatalogue[index];
 }
 
 // The catalogue name of a message number ("CMD_PK1_HALL" for 301); nullptr when it is not in the
-// catalogue.
+// catalogue. Works on the index, not on a row's address: compilers that instrument addresses (the
+// sanitizer builds) do not evaluate an address compared with null at compile time.
 constexpr const char* messageName(int id)
 {
-    const CatalogueEntry* entry = findMessage(id);
-    return entry ? entry->name : nullptr;
+    const int index = findMessageIndex(id);
+    return index < 0 ? nullptr : kMessageCatalogue[index].name;
 }
 
 namespace result {
