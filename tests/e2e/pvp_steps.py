@@ -142,3 +142,20 @@ def own_name(tree):
         if texts:
             return texts[0]
     return None
+
+
+def back_to_halls(client, rooms_tree):
+    """Taps the hall's back button; the dump once the hall buttons stand at home again."""
+    back = lobby_button(rooms_tree, BACK)
+    client.check(back is not None, "no back button")
+    client.step(e2e.tap_button(back), "wait 0.5")
+    return e2e.wait_for(client, lambda t: all(lobby_button(t, tag) for tag in HALL_TAGS) and not moving(t)
+                        and lobby_button(t, BACK) is None)
+
+
+def open_ranking(client, lobby_tree):
+    """Taps the ranking-list button; the dump once the list (reply 51) shows."""
+    button = lobby_button(lobby_tree, RANKING)
+    client.check(button is not None, "no ranking-list button")
+    client.step(e2e.tap_button(button))
+    return e2e.wait_for(client, lambda t: t.has(kind="RankingList"))
