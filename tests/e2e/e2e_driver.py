@@ -22,7 +22,7 @@ STEP_TIMEOUT = 120  # real seconds for one step's dump
 LONG = 600
 # Game seconds per real second: far ahead of a player, not so far that the network seems slow.
 SPEED = 20
-SCENE_KINDS = {"login": 1, "city": 3, "shelves": 4, "pve": 5}
+SCENE_KINDS = {"login": 1, "city": 3, "shelves": 4, "pve": 5, "pvp": 6}
 
 
 class Failure(Exception):
@@ -40,7 +40,7 @@ def tail(path, lines=30):
 class Server:
     """The reference server on loopback; `stop` ends it (it is also ended when the run fails)."""
 
-    def __init__(self, build, folder, seed=1):
+    def __init__(self, build, folder, seed=1, extra=()):
         self.folder = folder
         self.out = os.path.join(folder, "server.out")
         self.log = os.path.join(folder, "server.log")
@@ -48,7 +48,7 @@ class Server:
             self.process = subprocess.Popen(
                 [os.path.join(build, "shelvio-server"), "--gateway-port", "0", "--game-port", "0", "--http-port", "0",
                  "--data", os.path.join(build, "Resources"), "--db", os.path.join(folder, "shelvio.db"),
-                 "--log", self.log, "--seed", str(seed), "--sync", "normal"],
+                 "--log", self.log, "--seed", str(seed), "--sync", "normal"] + list(extra),
                 stdout=out, stderr=subprocess.STDOUT)
         deadline = time.monotonic() + 30
         self.ports = None
@@ -77,9 +77,10 @@ class Server:
 class Client:
     """One run of the headless client whose steps the caller writes as it goes."""
 
-    def __init__(self, build, folder, server, name):
+    def __init__(self, build, folder, server, name, writable="writable"):
         self.folder = os.path.join(folder, name)
-        self.writable = os.path.join(folder, "writable")  # shared by the runs of one player
+        # The player's folder, shared by the runs of one player; two players need two.
+        self.writable = os.path.join(folder, writable)
         os.makedirs(self.folder, exist_ok=True)
         os.makedirs(self.writable, exist_ok=True)
         self.server = server
@@ -203,6 +204,14 @@ def centre(node):
 def tap(node):
     x, y = centre(node)
     return "tap %.1f %.1f" % (x, y)
+
+
+def tap_button(node):
+    """A tap on a `Button`: its picture is centred on the node's origin, not on its content box."""
+    pictures = [c for c in node.get("children", []) if c["tag"] == 1] or node.get("children", [])
+    if not pictures:
+        raise Failure("the button (tag %d) has no picture" % node["tag"])
+    return tap(pictures[0])
 
 
 def overlaps(a, b, margin=0):
