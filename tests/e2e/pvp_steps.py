@@ -159,3 +159,51 @@ def open_ranking(client, lobby_tree):
     client.check(button is not None, "no ranking-list button")
     client.step(e2e.tap_button(button))
     return e2e.wait_for(client, lambda t: t.has(kind="RankingList"))
+
+
+def settings_panel(tree):
+    found = tree.find(kind="FightBackPackLayer")
+    return found[0][0] if found else None
+
+
+def settings_button(tree, tag):
+    """The settings panel's shown button with that tag (tabs 10 to 12, close 13), or None."""
+    panel = settings_panel(tree)
+    if panel is None:
+        return None
+    for node, parents in Tree(panel).nodes():
+        if node["kind"] == "Button" and node["tag"] == tag and Tree.shown(node, parents):
+            return node
+    return None
+
+
+def open_settings(client, lobby_tree):
+    """Taps the battle-settings button; the dump once the panel shows its first page (the roles)."""
+    button = lobby_button(lobby_tree, SETTINGS)
+    client.check(button is not None, "no battle-settings button")
+    client.step(e2e.tap_button(button))
+    return e2e.wait_for(client, lambda t: t.has(kind="FightRoleUI"))
+
+
+def open_page(client, tree, tab, kind):
+    """Taps a tab of the settings panel; the dump once its page (`kind`) shows."""
+    button = settings_button(tree, tab)
+    client.check(button is not None, "no tab %d on the settings panel" % tab)
+    client.step(e2e.tap_button(button))
+    return e2e.wait_for(client, lambda t: t.has(kind=kind))
+
+
+def page_item(tree, index):
+    """Item `index` of the shown settings page (its background in the table), or None."""
+    found = tree.find(kind="FightItemPage") + tree.find(kind="FightQuestionCardUI") + tree.find(kind="FightPropsUI") \
+        + tree.find(kind="FightRoleUI")
+    for page, _ in found:
+        for node, parents in Tree(page).nodes():
+            if node["tag"] == index and parents and parents[-1]["kind"] == "TableViewCell":
+                return node
+    return None
+
+
+def item_marked(tree, index):
+    item = page_item(tree, index)
+    return item is not None and any(c["tag"] == 10000 + index for c in item.get("children", []))
