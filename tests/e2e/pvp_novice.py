@@ -2,8 +2,11 @@
 """End to end against the reference server (no bot rival): a brand-new player follows every
 guidance from the city through the first stage (passed) and back out of the shelves, and on into
 the PvP lobby: the sky building, a hall, its first room (which saves novice step 3), the cancel of
-the wait, the hall's back button and the lobby's exit, back to the city. At each step exactly one
-guidance shows and its tap leads on, so the player is never trapped. Pictures of the lobby, the
+the wait, the hall's back button and the lobby's exit, back to the city, whose guidance on the
+award button leaves the city free to use once tapped. At each step exactly one guidance shows and
+its tap leads on, so the player is never trapped. A second player, at the guidance's last step
+without the battle settings seen, is guided to the settings button once; opening the panel saves
+the flag "pvpready" in the rookie file, and the lobby guides no more. Pictures of the lobby, the
 hall, the waiting layer and the city after, and the dumps, are kept in the build tree
 (e2e/pvp_novice/).
 
@@ -87,7 +90,11 @@ def main(build):
         c.check(one_guide(c, halls, "")[2] == pvp.EXIT, "on the halls the hand is not on the exit: %r"
                 % guidance_taps(halls))
         c.step(one_guide(c, halls, "")[0], e2e.scene("city"), "wait 1", "screenshot " + c.path("city_after.png"))
+        city = e2e.wait_for(c, lambda t: len(guidance_taps(t)) == 1)
+        c.step(one_guide(c, city, "award")[0])
+        e2e.wait_for(c, lambda t: not guidance_taps(t))  # idle, nothing blocks the city
         c.finish()
+        settings_greeting(build, folder, server)
     finally:
         server.stop()
     with open(os.path.join(c.writable, "RookieStepInfo.json")) as f:
@@ -95,6 +102,34 @@ def main(build):
     if rookie.get("rookieLevel") != 3:
         raise Failure("the rookie file after the lobby: %r" % rookie)
     print("e2e: the novice journey ran from the first stage into the PvP lobby and back; see " + folder)
+
+
+def settings_greeting(build, folder, server):
+    """The second player: the settings button's guidance, the panel, the flag, and no guidance after."""
+    c = Client(build, folder, server, "settings", writable="writable_settings")
+    rookie_file = os.path.join(c.writable, "RookieStepInfo.json")
+    with open(rookie_file, "w") as f:
+        json.dump({"rookieLevel": 5, "stampok": 1}, f)
+    e2e.new_player_to_city(c)
+    city = e2e.wait_for(c, lambda t: not any(p and p[-1]["kind"] == "CLRealGameLayer" for _, p in t.find(tag=1321, shown=False)))
+    lobby = pvp.enter_pvp(c, city)
+    lobby = e2e.wait_for(c, lambda t: len(guidance_taps(t)) == 1)
+    c.check(one_guide(c, lobby, "")[2] == pvp.SETTINGS, "the lobby does not guide to the battle settings: %r"
+            % guidance_taps(lobby))
+    c.step(one_guide(c, lobby, "")[0])
+    panel = e2e.wait_for(c, lambda t: t.has(kind="FightRoleUI"))
+    c.step("screenshot " + c.path("settings_greeting.png"))
+    with open(rookie_file) as f:
+        saved = json.load(f)
+    c.check(saved.get("rookieLevel") == 5 and saved.get("pvpready") == 1, "the rookie file after the greeting: %r" % saved)
+    # The hostess's greeting takes the first tap; the close button the next.
+    for _ in range(3):
+        if pvp.settings_panel(panel) is None:
+            break
+        panel = c.step(e2e.tap_button(pvp.settings_button(panel, 13)), "wait 1")
+    after = e2e.wait_for(c, lambda t: pvp.settings_panel(t) is None, seconds=5)
+    c.check(not guidance_taps(after), "the lobby still guides after the settings were seen: %r" % guidance_taps(after))
+    c.finish()
 
 
 if __name__ == "__main__":
