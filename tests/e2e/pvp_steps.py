@@ -79,35 +79,39 @@ def enter_pvp(client, city):
     sky = city.find(texture="skyBuild")
     client.check(bool(sky), "no sky building in the city")
     client.step(e2e.tap(sky[0][0]), e2e.scene("pvp"))
-    return e2e.wait_for(client, lambda t: all(lobby_button(t, tag) for tag in HALL_TAGS) and not moving(t))
+    return e2e.wait_for(client, buttons_still(HALLS_AND_FUNCTIONS))
 
 
-def moving(tree):
-    """Whether a hall or function button is off its home place (a slide runs or the halls are out)."""
-    for tag in list(HALL_TAGS) + [RANKING, SETTINGS, EXIT]:
-        button = lobby_button(tree, tag)
-        if button is not None and not 0 <= button["worldBox"]["x"] <= 640:
-            return True
-    return False
-
-
-def open_hall(client, lobby_tree, tag):
-    """Taps a hall button; the dump once both room buttons and the back button stand still."""
-    hall = lobby_button(lobby_tree, tag)
-    client.check(hall is not None, "no hall button %d" % tag)
+def buttons_still(tags):
+    """A condition that holds once the lobby's buttons with those tags all show and stood still
+    between two dumps (the halls and rooms slide in and out)."""
     previous = {}
 
     def still(t):
-        buttons = [lobby_button(t, k) for k in ROOM_TAGS + (BACK,)]
+        buttons = [lobby_button(t, k) for k in tags]
         if not all(buttons):
             return False
         now = [(b["worldBox"]["x"], b["worldBox"]["y"]) for b in buttons]
         same = previous.get("at") == now
         previous["at"] = now
         return same
+    return still
 
+
+HALLS_AND_FUNCTIONS = tuple(HALL_TAGS) + (RANKING, SETTINGS, EXIT)
+
+
+def open_hall(client, lobby_tree, tag):
+    """Taps a hall button; the dump once both room buttons and the back button stand still."""
+    hall = lobby_button(lobby_tree, tag)
+    client.check(hall is not None, "no hall button %d" % tag)
     client.step(e2e.tap_button(hall), "wait 0.5")
-    return e2e.wait_for(client, still)
+    return e2e.wait_for(client, rooms_still())
+
+
+def rooms_still():
+    """Both room buttons and the back button show and stand still."""
+    return buttons_still(ROOM_TAGS + (BACK,))
 
 
 def join_room(client, hall_tree, k=0):
@@ -149,8 +153,8 @@ def back_to_halls(client, rooms_tree):
     back = lobby_button(rooms_tree, BACK)
     client.check(back is not None, "no back button")
     client.step(e2e.tap_button(back), "wait 0.5")
-    return e2e.wait_for(client, lambda t: all(lobby_button(t, tag) for tag in HALL_TAGS) and not moving(t)
-                        and lobby_button(t, BACK) is None)
+    halls_still = buttons_still(HALLS_AND_FUNCTIONS)
+    return e2e.wait_for(client, lambda t: halls_still(t) and lobby_button(t, BACK) is None)
 
 
 def open_ranking(client, lobby_tree):
@@ -159,3 +163,51 @@ def open_ranking(client, lobby_tree):
     client.check(button is not None, "no ranking-list button")
     client.step(e2e.tap_button(button))
     return e2e.wait_for(client, lambda t: t.has(kind="RankingList"))
+
+
+def settings_panel(tree):
+    found = tree.find(kind="FightBackPackLayer")
+    return found[0][0] if found else None
+
+
+def settings_button(tree, tag):
+    """The settings panel's shown button with that tag (tabs 10 to 12, close 13), or None."""
+    panel = settings_panel(tree)
+    if panel is None:
+        return None
+    for node, parents in Tree(panel).nodes():
+        if node["kind"] == "Button" and node["tag"] == tag and Tree.shown(node, parents):
+            return node
+    return None
+
+
+def open_settings(client, lobby_tree):
+    """Taps the battle-settings button; the dump once the panel shows its first page (the roles)."""
+    button = lobby_button(lobby_tree, SETTINGS)
+    client.check(button is not None, "no battle-settings button")
+    client.step(e2e.tap_button(button))
+    return e2e.wait_for(client, lambda t: t.has(kind="FightRoleUI"))
+
+
+def open_page(client, tree, tab, kind):
+    """Taps a tab of the settings panel; the dump once its page (`kind`) shows."""
+    button = settings_button(tree, tab)
+    client.check(button is not None, "no tab %d on the settings panel" % tab)
+    client.step(e2e.tap_button(button))
+    return e2e.wait_for(client, lambda t: t.has(kind=kind))
+
+
+def page_item(tree, index):
+    """Item `index` of the shown settings page (its background in the table), or None."""
+    found = tree.find(kind="FightItemPage") + tree.find(kind="FightQuestionCardUI") + tree.find(kind="FightPropsUI") \
+        + tree.find(kind="FightRoleUI")
+    for page, _ in found:
+        for node, parents in Tree(page).nodes():
+            if node["tag"] == index and parents and parents[-1]["kind"] == "TableViewCell":
+                return node
+    return None
+
+
+def item_marked(tree, index):
+    item = page_item(tree, index)
+    return item is not None and any(c["tag"] == 10000 + index for c in item.get("children", []))
