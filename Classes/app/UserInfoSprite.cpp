@@ -87,34 +87,41 @@ void UserInfoSprite::addNamePlate()
 void UserInfoSprite::addBadges()
 {
     // The shown achievements in list order; a 0 ends the row.
-    JsonDataManager* data = JsonDataManager::shardJDManager();
     const std::vector<int>& shown = CLSceneManager::sharedSceneManager()->getvUserAchiList();
     nBadgeCount = 0;
     for (int achNo : shown) {
         if (achNo == 0 || nBadgeCount >= kMaxBadges)
             break;
-        const AchievementBean* record = data->GetAchievementFromNo(achNo);
-        if (!record) {
-            engine::logWarning("info panel: achievement %d is not in the achievement table; no badge", achNo);
+        engine::Sprite* badge = CreateAchievementBadge(achNo, "info panel");
+        if (!badge)
             continue;
-        }
-        const std::string picture = "Image/BackPack/AchiIcon_" + record->getsACH_Class() + ".png";
-        engine::Sprite* badge = engine::Sprite::create(picture);
-        if (!badge) {
-            engine::logWarning("info panel: %s is missing; no badge for achievement %d", picture.c_str(), achNo);
-            continue;
-        }
-        badge->setScale(0.5f);
         badge->setPosition(refUnits(150 + 53.0f * nBadgeCount), refUnits(38));
-        char star[64];
-        std::snprintf(star, sizeof star, "Image/BackPack/AchStar_%d.png", record->getnACH_LevelClass());
-        if (engine::Sprite* stars = engine::Sprite::create(star)) {
-            stars->setPosition(badge->getContentSize().width / 2, refUnits(17));
-            badge->addChild(stars, 1);
-        }
         addChild(badge, 2, kFirstBadgeTag + nBadgeCount);
         ++nBadgeCount;
     }
+}
+
+engine::Sprite* UserInfoSprite::CreateAchievementBadge(int achNo, const char* panel)
+{
+    const AchievementBean* record = JsonDataManager::shardJDManager()->GetAchievementFromNo(achNo);
+    if (!record) {
+        engine::logWarning("%s: achievement %d is not in the achievement table; no badge", panel, achNo);
+        return nullptr;
+    }
+    const std::string picture = "Image/BackPack/AchiIcon_" + record->getsACH_Class() + ".png";
+    engine::Sprite* badge = engine::Sprite::create(picture);
+    if (!badge) {
+        engine::logWarning("%s: %s is missing; no badge for achievement %d", panel, picture.c_str(), achNo);
+        return nullptr;
+    }
+    badge->setScale(0.5f);
+    char star[64];
+    std::snprintf(star, sizeof star, "Image/BackPack/AchStar_%d.png", record->getnACH_LevelClass());
+    if (engine::Sprite* stars = engine::Sprite::create(star)) {
+        stars->setPosition(badge->getContentSize().width / 2, refUnits(17));
+        badge->addChild(stars, 1);
+    }
+    return badge;
 }
 
 void UserInfoSprite::onHeadBtnPress(engine::Ref* /*sender*/)

@@ -26,6 +26,10 @@ public:
     static constexpr int kFirstBadgeTag = 300; // badge k has tag 300 + k
     static constexpr int kMaxBadges = 4; // the shown list's own bound
 
+    // An achievement's badge at half size with its level stars, not yet placed; null (logged with
+    // the panel's name) when the achievement or its picture is missing. The rival panel uses it too.
+    static engine::Sprite* CreateAchievementBadge(int achNo, const char* panel);
+
     // Null when the background picture is missing.
     static UserInfoSprite* create();
     bool init() override;

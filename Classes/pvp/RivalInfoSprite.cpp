@@ -3,7 +3,6 @@
 #include "app/CLSceneManager.h"
 #include "app/UserInfoSprite.h"
 #include "Common/RefUnits.h"
-#include "data/JsonDataManager.h"
 #include "data/JsonModeStyle.h"
 
 #include "engine/LabelTTF.h"
@@ -71,7 +70,6 @@ void RivalInfoSprite::addNamePlate(const Json::Value& opponent)
 
 void RivalInfoSprite::addBadges(const Json::Value& opponent)
 {
-    JsonDataManager* data = JsonDataManager::shardJDManager();
     nBadgeCount = 0;
     for (int k = 1; k <= kMaxBadges; ++k) {
         char key[16];
@@ -79,25 +77,10 @@ void RivalInfoSprite::addBadges(const Json::Value& opponent)
         const int achNo = asIntModestyle(memberOf(opponent, key));
         if (achNo == 0)
             break;
-        const AchievementBean* record = data->GetAchievementFromNo(achNo);
-        if (!record) {
-            engine::logWarning("rival panel: achievement %d is not in the achievement table; no badge", achNo);
+        engine::Sprite* badge = UserInfoSprite::CreateAchievementBadge(achNo, "rival panel");
+        if (!badge)
             continue;
-        }
-        const std::string picture = "Image/BackPack/AchiIcon_" + record->getsACH_Class() + ".png";
-        engine::Sprite* badge = engine::Sprite::create(picture);
-        if (!badge) {
-            engine::logWarning("rival panel: %s is missing; no badge for achievement %d", picture.c_str(), achNo);
-            continue;
-        }
-        badge->setScale(0.5f);
         badge->setPosition(refUnits(42 + 53.0f * nBadgeCount), refUnits(38));
-        char star[64];
-        std::snprintf(star, sizeof star, "Image/BackPack/AchStar_%d.png", record->getnACH_LevelClass());
-        if (engine::Sprite* stars = engine::Sprite::create(star)) {
-            stars->setPosition(badge->getContentSize().width / 2, refUnits(17));
-            badge->addChild(stars, 1);
-        }
         addChild(badge, 2, kFirstBadgeTag + nBadgeCount);
         ++nBadgeCount;
     }
