@@ -122,6 +122,12 @@ void CLSceneManager::setSceneChangeCallback(engine::Ref* target, std::function<v
 
 void CLSceneManager::BeginLoadAdvImages(int kind, int sub)
 {
+    // A reply whose scene change was given up (a refusal or a lost connection ended it) must not
+    // close the doors again: nothing would ever open them.
+    if (!pCallFun) {
+        engine::logInfo("scene manager: no scene change waits for the pictures of %d; nothing to load", kind);
+        return;
+    }
     if (pLoadingLayer && !pLoadingLayer->isVisible())
         showLoadingLayer();
     CLLoadImageManager* pictures = CLLoadImageManager::shardLIManager();

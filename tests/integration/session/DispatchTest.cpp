@@ -105,6 +105,14 @@ TEST_F(SessionTest, ARefusalEndsThePendingSceneChangeItWasForAndOpensTheDoors)
         EXPECT_EQ(dialogCount(), c.dialog ? 1 : 0);
         EXPECT_EQ(opened, 0);
     }
+    // A reply that comes after its scene change was given up does not close the doors again.
+    manager()->CancelSceneChange();
+    for (int frame = 0; frame < 90; ++frame)
+        step();
+    ASSERT_FALSE(doors->isVisible());
+    deliver(R"({"msgid":8,"result":0,"storeno":1,"shelfs":[]})");
+    step();
+    EXPECT_FALSE(doors->isVisible());
     manager()->setpLoadingLayer(nullptr);
 }
 
