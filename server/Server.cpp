@@ -107,6 +107,11 @@ bool Server::start()
     m_context.reset(new GameContext { m_data, *m_world, m_store, m_options.clock ? m_options.clock : wallMs, m_options.seed,
         m_options.trustChannelSessions, m_options.news, m_halls.get(), m_ledger.get(), m_ranking.get(), m_matchmaker.get(),
         m_nicknames.get() });
+    m_context->minAnswerMs = m_options.minAnswerMs;
+    if (m_options.stageStartsPerMinute > 0) {
+        m_stageStarts = std::make_unique<StageStartLimit>(m_options.stageStartsPerMinute);
+        m_context->stageStarts = m_stageStarts.get();
+    }
 
     m_epoll = epoll_create1(EPOLL_CLOEXEC);
     m_wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);

@@ -20,6 +20,7 @@
 #include "NicknameDrawer.h"
 #include "PlayerStore.h"
 #include "Ranking.h"
+#include "StageStartLimit.h"
 #include "WorkerPool.h"
 #include "World.h"
 
@@ -54,6 +55,8 @@ struct ServerOptions {
     bool trustChannelSessions = false;
     int botWaitSeconds = 10;       // a lone player meets a server bot after this wait; 0 = never
     int matchTimeoutSeconds = 30;  // a player whom no rival met by then gets reply 34 "pair" 1
+    int minAnswerMs = 300;         // an answer sooner than this after its question is refused; 0 = no minimum
+    int stageStartsPerMinute = 20; // stage starts (joins and "again") a player may make in any 60 s; 0 = no limit
     std::string news = "欢迎来到货架大冒险！答对六题即可过关。";
     std::function<int64_t()> clock; // game time in ms since 1970; empty = the system clock
     Rules rules;
@@ -130,6 +133,7 @@ private:
     std::unique_ptr<Ranking> m_ranking;
     std::unique_ptr<NicknameDrawer> m_nicknames;
     std::unique_ptr<Matchmaker> m_matchmaker;
+    std::unique_ptr<StageStartLimit> m_stageStarts;
     std::unique_ptr<GameContext> m_context;
     std::unique_ptr<HttpService> m_http;
     std::unique_ptr<WorkerPool> m_pool;
