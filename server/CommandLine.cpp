@@ -40,6 +40,7 @@ const char* usageText()
            "                      [--seed N] [--log FILE] [--packages DIR] [--pages DIR] [--idle-timeout S]\n"
            "                      [--hash-iterations N] [--sync full|normal] [--max-connections N] [--workers N]\n"
            "                      [--trust-channel-sessions] [--bot-wait S] [--match-timeout S]\n"
+           "                      [--min-answer-ms MS] [--stages-per-minute N]\n"
            "Listens on 127.0.0.1 only. Default ports: gateway 17001, game 17002, http 17080; 0 picks a free port.\n"
            "Default database: shelvio.db beside the executable.\n";
 }
@@ -111,6 +112,12 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
         } else if (flag == "--match-timeout") {
             ok = toNumber(value, 1, 3600, number);
             o.matchTimeoutSeconds = static_cast<int>(number);
+        } else if (flag == "--min-answer-ms") {
+            ok = toNumber(value, 0, 60000, number);
+            o.minAnswerMs = static_cast<int>(number);
+        } else if (flag == "--stages-per-minute") {
+            ok = toNumber(value, 0, 100000, number);
+            o.stageStartsPerMinute = static_cast<int>(number);
         } else if (flag == "--sync") {
             ok = std::string_view(value) == "full" || std::string_view(value) == "normal";
             o.fullSync = std::string_view(value) == "full";

@@ -20,6 +20,7 @@ class Halls;
 class Matchmaker;
 class NicknameDrawer;
 class Ranking;
+class StageStartLimit;
 
 struct GameContext {
     const GameData& data;
@@ -35,6 +36,9 @@ struct GameContext {
     Ranking* ranking = nullptr;
     Matchmaker* matchmaker = nullptr;
     NicknameDrawer* nicknames = nullptr;
+    // Play no person could play: see ServerOptions::minAnswerMs and stageStartsPerMinute.
+    int minAnswerMs = 0;
+    StageStartLimit* stageStarts = nullptr; // null = no limit
 };
 
 } // namespace server

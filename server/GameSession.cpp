@@ -2,6 +2,7 @@
 
 #include "Log.h"
 #include "NicknameDrawer.h"
+#include "StageStartLimit.h"
 #include "WireJson.h"
 
 #include "protocol/MessageCatalogue.h"
@@ -501,6 +502,8 @@ void GameSession::onJoin(const Json::Value& req, std::vector<Json::Value>& out)
         out.push_back(error(CMD_JOIN, refused));
         return;
     }
+    if (!mayStartStage(CMD_JOIN, out))
+        return;
     if (!startStage(shelfNo)) {
         out.push_back(error(CMD_JOIN, result::kNotAllowed));
         return;
@@ -583,7 +586,8 @@ void GameSession::askNext(std::vector<Json::Value>& out)
         s.pending = true;
         s.pendingIsStamp = true;
         s.stampCatchable = true;
-        s.deadlineMs = m_ctx.nowMs() + 1000LL * s.times;
+        s.askedMs = m_ctx.nowMs();
+        s.deadlineMs = s.askedMs + 1000LL * s.times;
         ++s.shown;
         Json::Value reply = questionReply(s.questions.back(), 11);
         reply["yinhua"] = s.stampNo;
@@ -607,7 +611,8 @@ void GameSession::askNext(std::vector<Json::Value>& out)
     }
     s.pending = true;
     s.pendingIsStamp = false;
-    s.deadlineMs = m_ctx.nowMs() + 1000LL * s.times;
+    s.askedMs = m_ctx.nowMs();
+    s.deadlineMs = s.askedMs + 1000LL * s.times;
     ++s.shown;
     out.push_back(questionReply(s.questions[static_cast<size_t>(s.asked)], s.asked + 1));
     ++s.asked;
@@ -618,7 +623,13 @@ void GameSession::onAnswer(const Json::Value& req, std::vector<Json::Value>& out
     if (!m_stage.active) {
         // "Again" on the pass screen: the same shelf from a fresh stage, if it may still be played.
         const ShelfPlace* place = m_ctx.world.shelf(m_joinedShelf);
-        if (!place || refuseJoin(place->storeNo, m_joinedShelf) != result::kOk || !startStage(m_joinedShelf)) {
+        if (!place || refuseJoin(place->storeNo, m_joinedShelf) != result::kOk) {
+            out.push_back(error(CMD_Answer, result::kNotAllowed));
+            return;
+        }
+        if (!mayStartStage(CMD_Answer, out))
+            return;
+        if (!startStage(m_joinedShelf)) {
             out.push_back(error(CMD_Answer, result::kNotAllowed));
             return;
         }
@@ -626,6 +637,12 @@ void GameSession::onAnswer(const Json::Value& req, std::vector<Json::Value>& out
         return;
     }
     Stage& s = m_stage;
+    if (s.pending && answeredTooSoon(req)) {
+        SLOG("session %lld: answer %lld ms after its question refused", static_cast<long long>(userNo()),
+            static_cast<long long>(m_ctx.nowMs() - s.askedMs));
+        out.push_back(error(CMD_Answer, result::kTooSoon));
+        return;
+    }
     if (s.pending) {
         const Rules& rules = m_ctx.world.rules();
         const bool inTime = m_ctx.nowMs() <= s.deadlineMs + 1000LL * rules.answerGraceSeconds;
@@ -636,6 +653,24 @@ void GameSession::onAnswer(const Json::Value& req, std::vector<Json::Value>& out
         s.stampCatchable = false;
     }
     askNext(out);
+}
+
+// A chosen answer ("submit") sooner after its question than anyone can read it and tap. A time-out
+// (no "submit") comes when the client's clock has run out, so it is never early and always passes.
+bool GameSession::answeredTooSoon(const Json::Value& req) const
+{
+    return m_ctx.minAnswerMs > 0 && wire::has(req, "submit") && m_ctx.nowMs() - m_stage.askedMs < m_ctx.minAnswerMs;
+}
+
+// Counts a stage start against the player's per-minute limit; over it, answers `msgid` with
+// result 26 and starts nothing.
+bool GameSession::mayStartStage(int msgid, std::vector<Json::Value>& out)
+{
+    if (!m_ctx.stageStarts || m_ctx.stageStarts->tryStart(userNo(), m_ctx.nowMs()))
+        return true;
+    SLOG("session %lld: stage start over the limit of a minute refused", static_cast<long long>(userNo()));
+    out.push_back(error(msgid, result::kTooManyStages));
+    return false;
 }
 
 void GameSession::finishStage(std::vector<Json::Value>& out)

@@ -67,6 +67,7 @@ private:
         bool pendingIsStamp = false;
         int times = 0;
         int64_t deadlineMs = 0;
+        int64_t askedMs = 0;             // when the pending question was sent
         int stampAfter = -1;             // the stamp question follows this ordinary question
         bool stampAsked = false;
         int stampNo = 0;
@@ -84,6 +85,8 @@ private:
     void onShelves(const Json::Value& req, std::vector<Json::Value>& out);
     void onJoin(const Json::Value& req, std::vector<Json::Value>& out);
     void onAnswer(const Json::Value& req, std::vector<Json::Value>& out);
+    bool answeredTooSoon(const Json::Value& req) const;
+    bool mayStartStage(int msgid, std::vector<Json::Value>& out);
     void onStamp(const Json::Value& req, std::vector<Json::Value>& out);
     void onUseProp(const Json::Value& req, std::vector<Json::Value>& out);
     void onGiftMemory(const Json::Value& req, std::vector<Json::Value>& out);

@@ -107,6 +107,11 @@ bool Server::start()
     m_context.reset(new GameContext { m_data, *m_world, m_store, m_options.clock ? m_options.clock : wallMs, m_options.seed,
         m_options.trustChannelSessions, m_options.news, m_halls.get(), m_ledger.get(), m_ranking.get(), m_matchmaker.get(),
         m_nicknames.get() });
+    m_context->minAnswerMs = m_options.minAnswerMs;
+    if (m_options.stageStartsPerMinute > 0) {
+        m_stageStarts = std::make_unique<StageStartLimit>(m_options.stageStartsPerMinute);
+        m_context->stageStarts = m_stageStarts.get();
+    }
 
     m_epoll = epoll_create1(EPOLL_CLOEXEC);
     m_wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -222,12 +227,15 @@ void Server::run()
         ids.push_back(id);
     for (uint64_t id : ids)
         close(id, "server stopping");
+    m_repeats.flush(steadyMs() + RepeatedLog::kWindowMs); // the counts held back so far
 }
 
 void Server::accept(int index)
 {
     for (int round = 0; round < 64; ++round) {
-        const int fd = accept4(m_listeners[index], nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        sockaddr_in peer {};
+        socklen_t peerSize = sizeof peer;
+        const int fd = accept4(m_listeners[index], reinterpret_cast<sockaddr*>(&peer), &peerSize, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
             if ((errno == EMFILE || errno == ENFILE) && m_spareFd >= 0) {
                 // Out of descriptors: take the waiting connection with the spare one and close it,
@@ -255,6 +263,7 @@ void Server::accept(int index)
         c->id = m_nextId++;
         c->fd = fd;
         c->kind = static_cast<Kind>(index);
+        c->address = peer.sin_family == AF_INET ? ntohl(peer.sin_addr.s_addr) : 0;
         c->lastActiveMs = steadyMs();
         c->openedMs = c->lastActiveMs;
         if (c->kind == Kind::Game)
@@ -303,7 +312,9 @@ void Server::onReadable(Connection& c)
         if (status == FrameReader::Status::NeedMore)
             break;
         if (status == FrameReader::Status::BadHeader) {
-            SLOG("server: connection %llu sent a frame header that is not four digits; dropped", static_cast<unsigned long long>(id));
+            static const char kBadHeader[] = "server: connection %llu sent a frame header that is not four digits; dropped";
+            if (m_repeats.admit(kBadHeader, steadyMs()))
+                SLOG(kBadHeader, static_cast<unsigned long long>(id));
             close(id, "bad frame header");
             return;
         }
@@ -337,22 +348,29 @@ void Server::handleFrame(Connection& c, const std::string& body)
     if (c.kind == Kind::Gateway) {
         if (body == "{}")
             return;
-        SLOG("server: gateway connection %llu sent something other than \"access\"; dropped", static_cast<unsigned long long>(c.id));
+        static const char kNotAccess[] = "server: gateway connection %llu sent something other than \"access\"; dropped";
+        if (m_repeats.admit(kNotAccess, steadyMs()))
+            SLOG(kNotAccess, static_cast<unsigned long long>(c.id));
         close(c.id, "not a gateway request");
         return;
     }
     Json::Value request;
     std::string error;
     if (!wire::parse(body, request, &error) || !request.isObject()) {
-        SLOG("server: connection %llu sent a body that is not a JSON object (%s); dropped", static_cast<unsigned long long>(c.id),
-            error.empty() ? "not an object" : error.c_str());
+        static const char kNotObject[] = "server: connection %llu sent a body that is not a JSON object (%s); dropped";
+        if (m_repeats.admit(kNotObject, steadyMs()))
+            SLOG(kNotObject, static_cast<unsigned long long>(c.id), error.empty() ? "not an object" : error.c_str());
         close(c.id, "malformed body");
         return;
     }
     if (!request.isMember("msgid")) {
         if (request.empty())
             return; // the keep-alive
-        SLOG("server: connection %llu sent an object without \"msgid\"", static_cast<unsigned long long>(c.id));
+        if (c.session->userNo() == 0 && !admitBeforeLogin(c))
+            return;
+        static const char kNoMsgid[] = "server: connection %llu sent an object without \"msgid\"";
+        if (m_repeats.admit(kNoMsgid, steadyMs()))
+            SLOG(kNoMsgid, static_cast<unsigned long long>(c.id));
         Json::Value reply(Json::objectValue);
         reply["msgid"] = CMD_NONE;
         reply["result"] = result::kBadRequest;
@@ -361,6 +379,10 @@ void Server::handleFrame(Connection& c, const std::string& body)
         return;
     }
     const int64_t before = c.session->userNo();
+    if (before == 0 && wire::readInt(request, "msgid") != CMD_LOGIN) {
+        refuseBeforeLogin(c, wire::readInt(request, "msgid"));
+        return;
+    }
     if (m_batching)
         m_dirty.push_back(c.id); // even a change without a reply belongs to this batch
     std::vector<Json::Value> out;
@@ -408,6 +430,37 @@ void Server::refuseBusy(Connection& c, int msgid)
     reply["result"] = result::kBusy;
     sendMessage(c, reply);
     c.closeAfterFlush = true;
+    flush(c);
+}
+
+// Charges one refused request before a login to the connection and its address; over either
+// limit the connection is closed and false returned.
+bool Server::admitBeforeLogin(Connection& c)
+{
+    const int64_t now = steadyMs();
+    if (m_preLogin.admit(c.beforeLogin, c.address, now))
+        return true;
+    static const char kClosing[] = "server: connection %llu closed: too many requests before a login";
+    if (m_repeats.admit(kClosing, now))
+        SLOG(kClosing, static_cast<unsigned long long>(c.id));
+    close(c.id, nullptr);
+    return false;
+}
+
+// A request before a login changes nothing and is answered with result 5. A connection that
+// sends them faster than PreLoginGuard allows (per connection, per address) is closed; their log
+// lines are collapsed, as a flood of them would otherwise fill the log.
+void Server::refuseBeforeLogin(Connection& c, int msgid)
+{
+    if (!admitBeforeLogin(c))
+        return;
+    static const char kRefused[] = "server: connection %llu: message %d before a login refused";
+    if (m_repeats.admit(kRefused, steadyMs()))
+        SLOG(kRefused, static_cast<unsigned long long>(c.id), msgid);
+    Json::Value reply(Json::objectValue);
+    reply["msgid"] = GameSession::replyNumber(msgid);
+    reply["result"] = result::kNotLoggedIn;
+    sendMessage(c, reply);
     flush(c);
 }
 
@@ -585,7 +638,7 @@ void Server::close(uint64_t id, const char* why)
     if (it == m_connections.end())
         return;
     Connection& c = *it->second;
-    if (why && c.kind == Kind::Game)
+    if (why && c.kind == Kind::Game && m_repeats.admit(why, steadyMs()))
         SLOG("server: connection %llu closed: %s", static_cast<unsigned long long>(id), why);
     if (c.session && c.session->userNo() != 0) {
         auto user = m_byUser.find(c.session->userNo());
@@ -636,6 +689,8 @@ void Server::logRefusal(const char* why)
 void Server::sweepIdle()
 {
     const int64_t now = steadyMs();
+    m_repeats.flush(now);
+    m_preLogin.sweep(now);
     const int64_t idleLimit = now - 1000LL * m_options.idleTimeoutSeconds;
     std::vector<uint64_t> idle;
     for (auto& [id, c] : m_connections) {

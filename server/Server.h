@@ -19,7 +19,10 @@
 #include "Matchmaker.h"
 #include "NicknameDrawer.h"
 #include "PlayerStore.h"
+#include "PreLoginGuard.h"
 #include "Ranking.h"
+#include "RepeatedLog.h"
+#include "StageStartLimit.h"
 #include "WorkerPool.h"
 #include "World.h"
 
@@ -54,6 +57,8 @@ struct ServerOptions {
     bool trustChannelSessions = false;
     int botWaitSeconds = 10;       // a lone player meets a server bot after this wait; 0 = never
     int matchTimeoutSeconds = 30;  // a player whom no rival met by then gets reply 34 "pair" 1
+    int minAnswerMs = 300;         // an answer sooner than this after its question is refused; 0 = no minimum
+    int stageStartsPerMinute = 20; // stage starts (joins and "again") a player may make in any 60 s; 0 = no limit
     std::string news = "欢迎来到货架大冒险！答对六题即可过关。";
     std::function<int64_t()> clock; // game time in ms since 1970; empty = the system clock
     Rules rules;
@@ -84,6 +89,8 @@ private:
         uint64_t id = 0;
         int fd = -1;
         Kind kind = Kind::Game;
+        uint32_t address = 0;             // the peer's IPv4 address, host order
+        TokenBucket beforeLogin;          // requests refused for coming before a login
         FrameReader reader;
         std::string httpHead;
         bool httpAnswered = false;        // the request is in: nothing more is read, the reply goes out
@@ -110,6 +117,8 @@ private:
     bool sendHttpFile(Connection& c, bool progressed);
     bool httpOverdue(const Connection& c, int64_t now) const;
     void refuseBusy(Connection& c, int msgid);
+    void refuseBeforeLogin(Connection& c, int msgid);
+    bool admitBeforeLogin(Connection& c);
     void send(Connection& c, const std::string& bytes);
     void sendMessage(Connection& c, const Json::Value& message);
     void deliverPush(uint64_t id, const Json::Value& message);
@@ -130,6 +139,7 @@ private:
     std::unique_ptr<Ranking> m_ranking;
     std::unique_ptr<NicknameDrawer> m_nicknames;
     std::unique_ptr<Matchmaker> m_matchmaker;
+    std::unique_ptr<StageStartLimit> m_stageStarts;
     std::unique_ptr<GameContext> m_context;
     std::unique_ptr<HttpService> m_http;
     std::unique_ptr<WorkerPool> m_pool;
@@ -140,6 +150,8 @@ private:
     int m_spareFd = -1; // kept open so that a connection can still be refused when no fd is left
     int64_t m_lastRefusalLogMs = 0;
     int64_t m_lastBusyLogMs = 0;
+    RepeatedLog m_repeats;    // floods of one kind of line are counted, not written
+    PreLoginGuard m_preLogin;
     int m_ports[3] = { 0, 0, 0 };
     uint64_t m_nextId = 16;
     std::unordered_map<uint64_t, std::unique_ptr<Connection>> m_connections;

@@ -7,11 +7,13 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace server {
@@ -229,6 +231,8 @@ bool BotClient::playStage(int storeNo, int shelfNo, const AnswerPolicy& policy, 
 
     Json::Value answer(Json::objectValue);
     for (int round = 0; round < 40; ++round) {
+        if (m_answerDelayMs > 0 && wire::has(answer, "submit"))
+            std::this_thread::sleep_for(std::chrono::milliseconds(m_answerDelayMs));
         const auto start = std::chrono::steady_clock::now();
         if (!send(CMD_Answer, answer))
             return false;

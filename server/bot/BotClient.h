@@ -27,6 +27,9 @@ public:
     BotClient& operator=(const BotClient&) = delete;
 
     void setTimeoutMs(int ms) { m_timeoutMs = ms; }
+    // How long playStage waits after a question before it sends a chosen answer (the server refuses
+    // answers sooner than a person can give them).
+    void setAnswerDelayMs(int ms) { m_answerDelayMs = ms; }
     [[nodiscard]] bool connect(int port);
     void disconnect();
     bool connected() const { return m_fd >= 0; }
@@ -62,6 +65,7 @@ private:
 
     int m_fd = -1;
     int m_timeoutMs = 10000;
+    int m_answerDelayMs = 0;
     Json::Value m_loginReply;
     std::deque<Json::Value> m_seen;
     std::vector<double> m_latenciesMs;

@@ -108,11 +108,15 @@ double LoadResult::percentile(std::vector<double> sorted, double p)
     return sorted[at];
 }
 
+// A little over the server's default minimum time between a question and its answer.
+constexpr int kBotAnswerDelayMs = 320;
+
 LoadResult runStageBots(int gatewayPort, int clients, int timeoutMs)
 {
     return runClients(clients, [&](int, std::vector<double>& latencies, std::string& error, double& login) {
         BotClient bot;
         bot.setTimeoutMs(timeoutMs);
+        bot.setAnswerDelayMs(kBotAnswerDelayMs);
         int gamePort = 0;
         Json::Value end;
         const bool ok = bot.askGateway(gatewayPort, gamePort) && bot.connect(gamePort) && bot.login()

@@ -10,14 +10,20 @@
   abandoned   --port GAME [--clients N] [--samples S]
       times S guest logins on a quiet server, then N connections send a login and close at once,
       then times S more guest logins; prints both medians and the first login after the burst.
+  flood       --port GAME --log FILE [--clients N] [--seconds T]
+      N threads send {"msgid":7} frames before any login and never read, reconnecting when closed,
+      for T seconds; meanwhile times a guest login and its shelves; prints the frames sent, the
+      connections used and how much the server's log grew.
 
 Every socket goes to 127.0.0.1. The script never waits longer than its own limits.
 """
 import argparse
 import json
+import os
 import socket
 import statistics
 import sys
+import threading
 import time
 
 HOST = "127.0.0.1"
@@ -158,6 +164,49 @@ def abandoned(args):
           f"median of {args.samples} {statistics.median(t for t, _ in after):.0f} ms (results {results})")
 
 
+def flood(args):
+    before = os.path.getsize(args.log) if os.path.exists(args.log) else 0
+    stop = time.monotonic() + args.seconds
+    burst = b'0011{"msgid":7}' * 64
+    counts = {"frames": 0, "connections": 0}
+    lock = threading.Lock()
+
+    def flooder():
+        while time.monotonic() < stop:
+            try:
+                with socket.create_connection((HOST, args.port), timeout=1) as s:
+                    with lock:
+                        counts["connections"] += 1
+                    while time.monotonic() < stop:
+                        s.sendall(burst)
+                        with lock:
+                            counts["frames"] += 64
+            except OSError:
+                time.sleep(0.001)
+
+    threads = [threading.Thread(target=flooder) for _ in range(args.clients)]
+    for t in threads:
+        t.start()
+    time.sleep(min(2.0, args.seconds / 2))
+    start = time.monotonic()
+    s = socket.create_connection((HOST, args.port), timeout=30)
+    s.sendall(guest_login())
+    seen = set()
+    while 119 not in seen:
+        seen.add(json.loads(read_exactly(s, int(read_exactly(s, 4)))).get("msgid"))
+    s.sendall(frame({"msgid": 7, "storeNo": 1}))
+    while 8 not in seen:
+        seen.add(json.loads(read_exactly(s, int(read_exactly(s, 4)))).get("msgid"))
+    taken = (time.monotonic() - start) * 1000
+    s.close()
+    for t in threads:
+        t.join()
+    grown = os.path.getsize(args.log) - before
+    print(f"flood: {args.clients} flooders sent {counts['frames']} frames on {counts['connections']} connections "
+          f"in {args.seconds:.0f} s; the log grew {grown} bytes ({grown / args.seconds / 1024:.1f} KiB/s); "
+          f"a guest login and its shelves meanwhile took {taken:.0f} ms")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     sub = parser.add_subparsers(dest="mode", required=True)
@@ -176,8 +225,14 @@ def main():
     p.add_argument("--port", type=int, required=True)
     p.add_argument("--clients", type=int, default=3000)
     p.add_argument("--samples", type=int, default=5)
+    p = sub.add_parser("flood")
+    p.add_argument("--port", type=int, required=True)
+    p.add_argument("--log", required=True)
+    p.add_argument("--clients", type=int, default=100)
+    p.add_argument("--seconds", type=float, default=5)
     args = parser.parse_args()
-    return {"nonreaders": nonreaders, "slowreader": slowreader, "abandoned": abandoned}[args.mode](args) or 0
+    modes = {"nonreaders": nonreaders, "slowreader": slowreader, "abandoned": abandoned, "flood": flood}
+    return modes[args.mode](args) or 0
 
 
 if __name__ == "__main__":

@@ -4,7 +4,9 @@
 #   - 8 connections ask for the package 12 times each and never read: the server's memory;
 #   - one download read at 0.3 MB/s through a 64 KiB receive buffer (about 28 s): whether it
 #     arrives whole;
-#   - 3,000 connections send a login and close at once: how long the next real login takes.
+#   - 3,000 connections send a login and close at once: how long the next real login takes;
+#   - 100 connections send requests before a login without reading, for 5 s: the log's growth and
+#     the time a guest login and its shelves take meanwhile.
 # Measures only: the run fails when the slow download is cut, never on a figure. SERVER= names
 # another server binary, to compare builds.
 set -euo pipefail
@@ -50,6 +52,10 @@ stop_server
 
 start_server
 timeout 300 $HOSTILE abandoned --port "$game_port" --clients "${ABANDONED:-3000}"
+stop_server
+
+start_server
+timeout 60 $HOSTILE flood --port "$game_port" --log "$work/server.log" --clients "${FLOODERS:-100}" --seconds 5
 stop_server
 
 exit "$slow_ok"

@@ -379,6 +379,17 @@ def question_on_screen(tree, banks):
     return header, question
 
 
+# The server refuses an answer sooner after its question than a person reads it and taps (300 ms of
+# wall time); the headless client's own time runs faster than the wall's, so the driver waits this
+# long in real time from the moment a question shows before it taps an answer.
+READING_SECONDS = 0.4
+
+
+def read_question():
+    """Waits as long as a quick reader takes before tapping an answer."""
+    time.sleep(READING_SECONDS)
+
+
 def play_stage(client, banks, ended=None, limit=3000):
     """Answers every question of the running stage right, until `ended(tree)` holds (default: the
     stage's result screen, tag 131); returns that dump. A falling stamp over or near the right
@@ -386,6 +397,7 @@ def play_stage(client, banks, ended=None, limit=3000):
     that the tap reaches the answer rather than the stamp."""
     ended = ended or (lambda t: stage_child(t, 131) is not None)
     answered = set()
+    first_seen = {}
     tree = client.step()
     for _ in range(limit):
         if ended(tree):
@@ -401,6 +413,11 @@ def play_stage(client, banks, ended=None, limit=3000):
         stamps = [n for n, _ in tree.find(texture="Image/GoodIcon/")]
         if any(overlaps(s, right[0], margin=80) for s in stamps):
             tree = client.step("wait 0.1")
+            continue
+        waited = time.monotonic() - first_seen.setdefault(key, time.monotonic())
+        if waited < READING_SECONDS:
+            time.sleep(READING_SECONDS - waited)
+            tree = client.step()
             continue
         answered.add(key)
         tree = client.step(tap(right[0]), "wait 0.3")

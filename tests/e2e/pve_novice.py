@@ -53,6 +53,7 @@ def main(build):
                 caught.append(tag)  # the falling stamp's tag is its stamp number
             else:
                 answered += 1
+                e2e.read_question()
                 if not pictured:
                     c.step("screenshot " + c.path("question.png"))
                     pictured = True

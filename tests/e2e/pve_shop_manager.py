@@ -54,6 +54,7 @@ def main(build):
         _, text = e2e.question_on_screen(question, banks)
         wrong = [item for item, shown in e2e.answer_buttons(question) if shown not in banks.rightAnswers(text)]
         c.check(len(wrong) == 3, "three wrong answers on the shop manager's question")
+        e2e.read_question()
         c.step(tap(wrong[0]))
         e2e.wait_for(c, lambda t: t.has(kind="CLPveResultLayer"))
         lost = c.step("wait 2", "screenshot " + c.path("boss_lost.png"))

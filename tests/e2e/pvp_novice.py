@@ -49,7 +49,12 @@ def passed_first_stage(client):
         if stage_child(stage, 131):
             return client.step("wait 1.5")
         guides = guidance_taps(stage)
-        stage = client.step(guides[0][0], "wait 0.3") if guides and stage.idle() else client.step("wait 0.2")
+        if not guides or not stage.idle():
+            stage = client.step("wait 0.2")
+            continue
+        if "GoodIcon" not in guides[0][1]:
+            e2e.read_question()  # an answer, not a falling stamp: at a reader's pace
+        stage = client.step(guides[0][0], "wait 0.3")
     client.fail("the guided stage did not end")
 
 

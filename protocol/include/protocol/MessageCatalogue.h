@@ -210,6 +210,9 @@ enum ResultCode : int {
     kNotWaiting = 22,     // a cancel while the player waits for nothing
     kAlreadyPaired = 23,  // a join or cancel after the player was paired (the pairing stands)
     kNotOwned = 24,       // a loadout naming a card, prop or role the player does not hold
+    // Refusals of play faster than a person can play (nothing changed; the question stays open):
+    kTooSoon = 25,        // an answer sooner after its question than a person can read and tap
+    kTooManyStages = 26,  // a stage start over the per-minute limit of stage starts
     kMoneyShort = 8801,  // the player's money is not enough
     kOverLimit = 8802,   // the quantity is over the limit
     kNoStamp = 8803,     // the player holds no such stamp

@@ -29,7 +29,8 @@ public:
         const std::string exe = std::string(SHELVIO_BINARY_DIR) + "/shelvio-server";
         const std::string data = dir + "/Resources", db = dir + "/players.db", log = dir + "/server.log";
         const char* argv[] = { exe.c_str(), "--gateway-port", "0", "--game-port", "0", "--http-port", "0", "--data", data.c_str(), "--db",
-            db.c_str(), "--log", log.c_str(), "--hash-iterations", "1000", nullptr };
+            db.c_str(), "--log", log.c_str(), "--hash-iterations", "1000",
+            "--min-answer-ms", "0", nullptr }; // its bots answer at once; the kill is what is tested
         const int rc = posix_spawn(&m_pid, exe.c_str(), &actions, nullptr, const_cast<char* const*>(argv), environ);
         posix_spawn_file_actions_destroy(&actions);
         ::close(out[1]);

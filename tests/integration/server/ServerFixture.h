@@ -94,6 +94,10 @@ protected:
         o.hashIterations = 1000;
         o.fullSync = false;
         o.clock = [this] { return m_now.load(); };
+        // The tests' bots answer at once on a clock that stands still; the tests of the human pace
+        // set these back.
+        o.minAnswerMs = 0;
+        o.stageStartsPerMinute = 0;
         adjust(o);
         m_server = std::make_unique<server::Server>(o);
         ASSERT_TRUE(m_server->start());

@@ -81,6 +81,9 @@ TEST(CommandLine, ParsesFlagsAndRefusesBadOnes)
         { { "x", "--bot-wait", "0", "--match-timeout", "1" }, true },
         { { "x", "--bot-wait", "-1" }, false },
         { { "x", "--match-timeout", "0" }, false },
+        { { "x", "--min-answer-ms", "0", "--stages-per-minute", "0" }, true },
+        { { "x", "--min-answer-ms", "-1" }, false },
+        { { "x", "--stages-per-minute", "many" }, false },
     };
     for (const auto& c : cases) {
         server::CommandLine line;
