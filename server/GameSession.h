@@ -50,6 +50,10 @@ public:
     // 891 for the phone request 89.
     static int replyNumber(int msgid);
 
+    // Credits every paid, not yet credited order of the player, each in one transaction with its
+    // state change; appends the wealth push 119 when anything was credited. Returns how many.
+    int creditPaidOrders(std::vector<Json::Value>& out);
+
 private:
     struct Question {
         std::string bank;
@@ -96,6 +100,9 @@ private:
     void onBackpack(const Json::Value& req, std::vector<Json::Value>& out);
     void onShopShow(const Json::Value& req, std::vector<Json::Value>& out);
     void onShopBuy(const Json::Value& req, std::vector<Json::Value>& out);
+    // Real-money orders (GameSessionOrders.cpp).
+    void onPayOrder(const Json::Value& req, std::vector<Json::Value>& out);
+    void onPayOrderConfirm(const Json::Value& req, std::vector<Json::Value>& out);
     void onEmptyList(int msgid, const Json::Value& req, std::vector<Json::Value>& out);
     std::string newNickname();
 
