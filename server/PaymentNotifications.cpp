@@ -11,12 +11,16 @@ bool HmacAuthenticator::authentic(std::string_view body, std::string_view signat
     return payment::verify(m_secret, body, signature);
 }
 
-NotifyOutcome PaymentNotifications::refuse(int status, const char* reason, const std::string& oid, const std::string& notifyId)
+NotifyOutcome PaymentNotifications::refuse(int status, const char* reason, const std::string& oid, const std::string& notifyId,
+    const std::string& detail)
 {
-    SLOG("payment: notification refused (%s) for order \"%s\", notification \"%s\"", reason, printable(oid).c_str(),
-        printable(notifyId).c_str());
+    const int64_t now = m_nowMs();
+    m_repeats.flush(now);
+    if (m_repeats.admit(reason, now))
+        SLOG("payment: notification refused (%s%s%s) for order \"%s\", notification \"%s\"", reason, detail.empty() ? "" : ": ",
+            detail.c_str(), printable(oid).c_str(), printable(notifyId).c_str());
     Transaction t(m_db);
-    if (!t.began() || !m_orders.recordRefusal(reason, oid, notifyId, m_nowMs()) || !t.commit())
+    if (!t.began() || !m_orders.recordRefusal(reason, oid, notifyId, now) || !t.commit())
         SLOG("payment: the refusal could not be recorded: %s", m_db.lastError().c_str());
     NotifyOutcome outcome;
     outcome.httpStatus = status;
@@ -32,10 +36,8 @@ NotifyOutcome PaymentNotifications::handle(std::string_view body, std::string_vi
         return refuse(401, "bad signature", {}, {});
     payment::Notification n;
     std::string error;
-    if (!payment::parseNotification(body, n, error)) {
-        SLOG("payment: a signed notification does not parse: %s", error.c_str());
-        return refuse(400, "malformed", {}, {});
-    }
+    if (!payment::parseNotification(body, n, error))
+        return refuse(400, "malformed", {}, {}, printable(error));
     const int64_t nowSeconds = m_nowMs() / 1000;
     if (n.timestampSeconds < nowSeconds - kWindowSeconds || n.timestampSeconds > nowSeconds + kWindowSeconds)
         return refuse(400, "stale", n.oid, n.notifyId);

@@ -7,12 +7,14 @@
 // lies within kWindowSeconds of the server's clock either way; its "notifyid" was never taken
 // before; it names a known order; and its amount is the order's. Each refusal is recorded in the
 // table pay_refusals and logged (the reason, the order and notification ids; never the signature
-// or the secret), and changes nothing else. A believed notification for an order that is already
+// or the secret; a flood of one reason is logged a line a second with a count), and changes
+// nothing else. A believed notification for an order that is already
 // paid or credited is answered 200 "already paid" and changes nothing but the record of its id.
 // The order's state and the notification's id are written in one transaction.
 #pragma once
 
 #include "PaymentOrders.h"
+#include "RepeatedLog.h"
 
 #include <cstdint>
 #include <functional>
@@ -66,12 +68,14 @@ public:
     NotifyOutcome handle(std::string_view body, std::string_view signature);
 
 private:
-    NotifyOutcome refuse(int status, const char* reason, const std::string& oid, const std::string& notifyId);
+    NotifyOutcome refuse(int status, const char* reason, const std::string& oid, const std::string& notifyId,
+        const std::string& detail = {});
 
     PaymentOrders& m_orders;                        // not owned
     Database& m_db;                                 // not owned
     const NotificationAuthenticator& m_authenticator; // not owned
     std::function<int64_t()> m_nowMs;
+    RepeatedLog m_repeats; // a flood of refusals writes a few lines a second, not one each
 };
 
 } // namespace server
