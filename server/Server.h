@@ -158,6 +158,7 @@ private:
     std::unique_ptr<PaymentNotifications> m_notifications;
     std::unique_ptr<DevPaymentProvider> m_devProvider;
     std::unique_ptr<PaymentHttp> m_payHttp;
+    int m_devPaysInFlight = 0; // development payments whose notification is on a worker
     std::unique_ptr<WorkerPool> m_pool;
 
     int m_epoll = -1;

@@ -12,6 +12,8 @@
 namespace server {
 namespace {
 
+constexpr int kMaxDevPaysInFlight = 4;
+
 std::string folderOf(const std::string& path)
 {
     const size_t slash = path.rfind('/');
@@ -67,6 +69,11 @@ void Server::handlePost(Connection& c)
         answerHttp(c, std::move(answer.reply));
         return;
     }
+    // The workers also hash passwords: a burst of development payments may hold only a few of them.
+    if (m_devPaysInFlight >= kMaxDevPaysInFlight) {
+        answerHttp(c, PaymentHttp::jsonReply(503, "busy"));
+        return;
+    }
     // Nothing more is read while the work runs; the reply follows when it ends.
     c.httpAnswered = true;
     std::string().swap(c.httpHead);
@@ -76,13 +83,17 @@ void Server::handlePost(Connection& c)
     c.watchingWrite = false;
     const uint64_t id = c.id;
     const bool queued = m_pool->submit(id, std::move(answer.work), [this, id, finish = std::move(answer.finish)] {
+        --m_devPaysInFlight;
         HttpReply reply = finish();
         auto it = m_connections.find(id);
         if (it != m_connections.end())
             answerHttp(*it->second, std::move(reply));
     });
-    if (!queued)
+    if (!queued) {
         answerHttp(c, PaymentHttp::jsonReply(503, "busy"));
+        return;
+    }
+    ++m_devPaysInFlight;
 }
 
 void Server::creditOnline(int64_t userNo)
