@@ -1,6 +1,6 @@
 // GameSession — one connected player's side of the game: login, the store and shelf lists, the
-// quiz stage with its questions, judging, props and stamps, the shop manager's offers, the shop,
-// the backpack, and the duel lobby (halls, rooms, joining and cancelling, the loadout, the duel
+// quiz stage with its questions, judging, props and stamps, the shop manager's offers, the shop
+// and its real-money orders (GameSessionOrders.cpp), the backpack, and the duel lobby (halls, rooms, joining and cancelling, the loadout, the duel
 // backpack and the ranking list; GameSessionPvp.cpp). Owns the player's in-memory state (loaded at login, written through to the
 // store before any reply that confirms a change) and the running stage.
 // Event-loop thread only; one session per connection, one connection per account (the server

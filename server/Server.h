@@ -2,7 +2,8 @@
 // HTTP), one epoll event loop that reads frames, runs the game sessions and writes replies, the
 // idle time-out, the rounds of duel matching, and the registry that keeps one connection per
 // account. Owns the static data, the world, the player store, the duel lobby's parts, the HTTP
-// service and every connection.
+// service, the payment side (orders, notifications, the development provider: ServerPayments.cpp)
+// and every connection.
 //
 // start() and the port getters are for the owning thread; run() is the loop and may run on any one
 // thread; stop() may be called from any thread and from a signal handler (it only writes to an
