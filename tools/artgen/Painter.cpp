@@ -281,12 +281,14 @@ void Painter::drawWords(Canvas& c, const PictureEntry& e) const
     m_text.drawWords(c, e.text, box, wordStyle(e, box));
 }
 
-void Painter::drawDebugLabel(Canvas& c, const std::string& label) const
+void Painter::drawDebugLabel(Canvas& c, const std::string& label, const std::string& labelAt) const
 {
-    if (label.empty())
+    if (label.empty() || labelAt == "none")
         return;
     const Box all = c.bounds();
-    const Box strip{all.w * 0.35, all.h - std::clamp(all.h * 0.25, 10.0, 28.0), all.w * 0.63, std::clamp(all.h * 0.25, 10.0, 28.0)};
+    const double h = std::clamp(all.h * 0.25, 10.0, 28.0);
+    const Box strip = labelAt == "centre" ? Box{all.w * 0.1, all.cy() - h / 2, all.w * 0.8, h}
+                                          : Box{all.w * 0.35, all.h - h, all.w * 0.63, h};
     c.roundedBox(strip, 3);
     c.fill(Colour{0, 0, 0, 0.45}, false);
     TextStyle style;
@@ -295,15 +297,16 @@ void Painter::drawDebugLabel(Canvas& c, const std::string& label) const
     m_text.drawWords(c, label, strip.inset(1), style);
 }
 
-SDL_Surface* Painter::paint(const PictureEntry& entry) const
+SDL_Surface* Painter::paint(const PictureEntry& entry, bool words) const
 {
     Canvas canvas(entry.width, entry.height);
     if (!canvas.ok())
         return nullptr;
     drawShape(canvas, entry);
-    drawWords(canvas, entry);
+    if (words)
+        drawWords(canvas, entry);
     if (m_labels)
-        drawDebugLabel(canvas, entry.label);
+        drawDebugLabel(canvas, entry.label, entry.labelAt);
     return canvas.toSurface();
 }
 

@@ -25,7 +25,9 @@ public:
     bool labels() const { return m_labels; }
 
     // A new RGBA surface (caller frees) with the entry's picture; nullptr when it cannot be made.
-    SDL_Surface* paint(const PictureEntry& entry) const;
+    // Without `words` the picture is laid out as with them but its words are left out (so the
+    // difference between the two is exactly the words' ink).
+    SDL_Surface* paint(const PictureEntry& entry, bool words = true) const;
     // One animation frame into an area of an existing RGBA surface: a ring of sparkles whose bright
     // one walks round as `frame` runs from 0 to `frames`, so a running animation visibly moves.
     void paintFrame(SDL_Surface* target, const SDL_Rect& area, const std::string& path, const std::string& label,
@@ -43,7 +45,7 @@ public:
 private:
     void drawShape(Canvas& canvas, const PictureEntry& entry) const;
     void drawWords(Canvas& canvas, const PictureEntry& entry) const;
-    void drawDebugLabel(Canvas& canvas, const std::string& label) const;
+    void drawDebugLabel(Canvas& canvas, const std::string& label, const std::string& labelAt = "corner") const;
 
     TextPainter m_text;
     bool m_labels = false;
