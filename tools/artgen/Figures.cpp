@@ -415,9 +415,13 @@ void storyScene(Canvas& c, const Box& b, const FigureContext& ctx)
     cairo_rectangle(cr, b.x, b.y, b.w, b.h);
     c.fillVertical(b, lighter(sky, 0.35), sky, false);
     const double line = 3;
-    disc(c, b.x + b.w * 0.8, b.y + b.h * 0.14, b.w * 0.08, palette::kGold, line);
-    FigureContext cloudCtx = ctx;
-    cloudFigure(c, Box{b.x + b.w * 0.05, b.y + b.h * 0.08, b.w * 0.35, b.h * 0.1}, cloudCtx);
+    disc(c, b.x + b.w * 0.84, b.y + b.h * 0.09, b.w * 0.07, palette::kGold, line);
+    cloudFigure(c, Box{b.x + b.w * 0.05, b.y + b.h * 0.05, b.w * 0.32, b.h * 0.09}, ctx);
+    // The paper band the screen writes the page's paragraph on (0.21 to 0.41 of the height).
+    const Box paper{b.x + b.w * 0.06, b.y + b.h * 0.19, b.w * 0.88, b.h * 0.24};
+    c.roundedBox(paper, b.w * 0.04);
+    c.softShadow(4, 5);
+    paintPath(c, paper, palette::kPaper, palette::kPaperDeep, line);
     // Hills and a row of stores.
     c.ellipse(Box{b.x - b.w * 0.3, b.y + b.h * 0.55, b.w * 1.6, b.h * 0.9});
     paintPath(c, b, lighter(palette::kGrass, 0.2), palette::kGrass, line);
@@ -437,7 +441,7 @@ void storyScene(Canvas& c, const Box& b, const FigureContext& ctx)
     case 1: shopman(c, stage, ctx); break;
     case 2: starFigure(c, Box{stage.x, stage.y + stage.h * 0.2, stage.w, stage.h * 0.7}, ctx, true); break;
     case 3: stamp(c, Box{stage.x + stage.w * 0.15, stage.y + stage.h * 0.15, stage.w * 0.7, stage.h * 0.75}, ctx); break;
-    case 4: arena(c, Box{b.x + b.w * 0.25, b.y + b.h * 0.2, b.w * 0.5, b.h * 0.25}, ctx); hostess(c, stage, ctx); break;
+    case 4: arena(c, Box{b.x + b.w * 0.2, b.y + b.h * 0.64, b.w * 0.6, b.h * 0.32}, ctx); break;
     default: crown(c, Box{stage.x + stage.w * 0.1, stage.y + stage.h * 0.25, stage.w * 0.8, stage.h * 0.55}, ctx); break;
     }
 }
