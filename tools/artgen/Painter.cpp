@@ -222,6 +222,9 @@ Box Painter::wordBox(const PictureEntry& e)
         return Box{all.h / 2, all.h * 0.12, all.w - all.h, all.h * 0.76};
     if (e.shape == "background" || e.shape == "map")
         return Box{all.w * 0.1, all.h * 0.4, all.w * 0.8, std::min(all.h * 0.2, 120.0)};
+    // A card keeps a third for its words (a name and a line of stars); an icon a quarter.
+    if (e.shape == "picture" && (!e.icon.empty() || !e.art.empty()))
+        return Box{all.w * 0.12, all.h * 0.62, all.w * 0.76, all.h * 0.32};
     if (!e.icon.empty() || !e.art.empty())
         return Box{all.w * 0.08, all.h * 0.72, all.w * 0.84, all.h * 0.24};
     return all.inset(std::max(2.0, all.minSide() * 0.08));
