@@ -20,6 +20,8 @@ public:
     // The word font (must cover CJK), the bitmap-digit font and the colour emoji font (optional);
     // false when the word or digit font cannot be opened.
     [[nodiscard]] bool open(const std::string& wordFont, const std::string& digitFont, const std::string& emojiFont);
+    // False when the emoji font could not be opened (icons are then left out).
+    bool hasEmoji() const { return m_text.hasEmoji(); }
     // Debug labels: the entry's label (by default its file name) in a corner of every picture.
     void setLabels(bool on) { m_labels = on; }
     bool labels() const { return m_labels; }

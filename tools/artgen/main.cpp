@@ -111,6 +111,9 @@ int main(int argc, char** argv)
                 failures = 1;
                 break;
             }
+            if (i == 0 && !painter->hasEmoji())
+                std::fprintf(stderr, "artgen: no emoji font at %s: the pictures are drawn without their icons\n",
+                             options.emojiFont.c_str());
             painter->setLabels(options.labels);
             borrowed.push_back(painter.get());
             painters.push_back(std::move(painter));
