@@ -11,6 +11,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <mutex>
 #include <thread>
 
 namespace artgen {
@@ -126,7 +127,26 @@ void ArtGenerator::writePicture(const Painter& painter, const PictureEntry& entr
 {
     if (!entry.art.empty() && !Painter::knowsArt(entry.art))
         std::fprintf(stderr, "artgen: %s: unknown art \"%s\"; the plain shape is drawn\n", entry.path.c_str(), entry.art.c_str());
-    SurfacePtr surface(painter.paint(entry), SDL_FreeSurface);
+    const std::unique_ptr<Canvas> canvas = painter.draw(entry);
+    if (!canvas) {
+        std::fprintf(stderr, "artgen: cannot make a %dx%d picture for %s\n", entry.width, entry.height, entry.path.c_str());
+        ++m_failures;
+        return;
+    }
+    if (endsWith(entry.path, ".png")) {
+        // PNG straight from cairo: the workers write at once.
+        const std::string full = fullPath(entry.path);
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(full).parent_path(), ec);
+        if (!canvas->writePng(full)) {
+            std::fprintf(stderr, "artgen: cannot write %s\n", full.c_str());
+            ++m_failures;
+        }
+        return;
+    }
+    // JPEG through SDL_image, one picture at a time: SDL's surfaces share state between threads.
+    std::lock_guard<std::mutex> lock(m_sdlMutex);
+    SurfacePtr surface(canvas->toSurface(), SDL_FreeSurface);
     if (!surface) {
         std::fprintf(stderr, "artgen: cannot make a %dx%d surface for %s\n", entry.width, entry.height, entry.path.c_str());
         ++m_failures;

@@ -10,6 +10,7 @@
 #include "Painter.h"
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,7 @@ private:
     std::vector<const Painter*> m_painters;  // not owned
     std::string m_root;
     std::atomic<int> m_failures{0};
+    std::mutex m_sdlMutex;  // SDL calls of the workers, one at a time
 };
 
 } // namespace artgen

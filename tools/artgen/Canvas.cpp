@@ -190,6 +190,11 @@ SDL_Surface* Canvas::toSurface() const
     return out;
 }
 
+bool Canvas::writePng(const std::string& file) const
+{
+    return m_surface && cairo_surface_write_to_png(m_surface, file.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
 void Canvas::copyInto(SDL_Surface* target, int x0, int y0) const
 {
     if (!m_surface || !target)

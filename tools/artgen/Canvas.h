@@ -9,6 +9,8 @@
 #include <SDL.h>
 #include <cairo.h>
 
+#include <string>
+
 namespace artgen {
 
 struct Box {
@@ -53,6 +55,8 @@ public:
 
     // Copies the pixels into a new SDL RGBA32 surface (caller frees); nullptr on failure.
     SDL_Surface* toSurface() const;
+    // Writes the pixels as an RGBA PNG file (no SDL involved, so workers may write at once).
+    bool writePng(const std::string& file) const;
     // Copies the pixels into an area of an existing RGBA32 surface, replacing what is there.
     void copyInto(SDL_Surface* target, int x, int y) const;
 

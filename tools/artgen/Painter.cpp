@@ -300,17 +300,23 @@ void Painter::drawDebugLabel(Canvas& c, const std::string& label, const std::str
     m_text.drawWords(c, label, strip.inset(1), style);
 }
 
+std::unique_ptr<Canvas> Painter::draw(const PictureEntry& entry, bool words) const
+{
+    auto canvas = std::make_unique<Canvas>(entry.width, entry.height);
+    if (!canvas->ok())
+        return nullptr;
+    drawShape(*canvas, entry);
+    if (words)
+        drawWords(*canvas, entry);
+    if (m_labels)
+        drawDebugLabel(*canvas, entry.label, entry.labelAt);
+    return canvas;
+}
+
 SDL_Surface* Painter::paint(const PictureEntry& entry, bool words) const
 {
-    Canvas canvas(entry.width, entry.height);
-    if (!canvas.ok())
-        return nullptr;
-    drawShape(canvas, entry);
-    if (words)
-        drawWords(canvas, entry);
-    if (m_labels)
-        drawDebugLabel(canvas, entry.label, entry.labelAt);
-    return canvas.toSurface();
+    const std::unique_ptr<Canvas> canvas = draw(entry, words);
+    return canvas ? canvas->toSurface() : nullptr;
 }
 
 void Painter::paintFrame(SDL_Surface* target, const SDL_Rect& area, const std::string& path, const std::string& label,

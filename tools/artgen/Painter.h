@@ -11,6 +11,7 @@
 
 #include <SDL.h>
 
+#include <memory>
 #include <string>
 
 namespace artgen {
@@ -30,6 +31,8 @@ public:
     // Without `words` the picture is laid out as with them but its words are left out (so the
     // difference between the two is exactly the words' ink).
     SDL_Surface* paint(const PictureEntry& entry, bool words = true) const;
+    // The same picture as a Canvas (no SDL call: safe on several threads at once); nullptr on failure.
+    std::unique_ptr<Canvas> draw(const PictureEntry& entry, bool words = true) const;
     // One animation frame into an area of an existing RGBA surface: a ring of sparkles whose bright
     // one walks round as `frame` runs from 0 to `frames`, so a running animation visibly moves.
     void paintFrame(SDL_Surface* target, const SDL_Rect& area, const std::string& path, const std::string& label,
