@@ -1,5 +1,7 @@
 #include "HttpService.h"
 
+#include "AboutPage.h"
+
 #include "Log.h"
 #include "WireJson.h"
 
@@ -184,6 +186,12 @@ std::string HttpService::page(const std::string& name, bool& found) const
         const std::string text = readWhole(m_settings.pagesDir + "/" + name + ".html", found);
         if (found)
             return text;
+    }
+    if (name == "about") {
+        bool read = false;
+        const std::string credits = m_settings.creditsFile.empty() ? "" : readWhole(m_settings.creditsFile, read);
+        found = true;
+        return aboutPage(read ? credits : "");
     }
     const char* builtIn = builtInPage(name);
     found = builtIn != nullptr;

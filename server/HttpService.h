@@ -28,6 +28,7 @@ public:
     struct Settings {
         std::string packagesDir; // holds packages.json and the zip files; empty = no packages
         std::string pagesDir;    // optional folder of <name>.html pages overriding the built-in ones
+        std::string creditsFile; // the resources' CREDITS.txt, shown on the built-in about page
         std::string publicHost = "127.0.0.1";
         int httpPort = 0;
         int gamePort = 0;

@@ -135,6 +135,8 @@ bool Server::start()
     HttpService::Settings http;
     http.packagesDir = m_options.packagesDir;
     http.pagesDir = m_options.pagesDir;
+    if (!m_options.dataDir.empty())
+        http.creditsFile = m_options.dataDir + "/CREDITS.txt";
     http.httpPort = m_ports[2];
     http.gamePort = m_ports[1];
     m_http = std::make_unique<HttpService>(http);

@@ -2,6 +2,7 @@
 
 #include "app/CLRealGameLayer.h"
 #include "app/CLSceneManager.h"
+#include "app/WeltanschauungStory.h"
 
 #include "engine/ActionsComposite.h"
 #include "engine/ActionsInstant.h"
@@ -43,6 +44,7 @@ engine::Sprite* WeltanschauungLayer::addPage(int page, const engine::Vec2& perce
     if (!sprite)
         return nullptr;
     sprite->setPosition(CLSceneManager::GetProportionPon2(getContentSize(), percent.x, percent.y));
+    WeltanschauungStory::addTo(sprite, page);
     addChild(sprite, kPageZOrder);
     m_pages[static_cast<size_t>(page)] = sprite;
     return sprite;

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <mutex>
+#include <thread>
 
 namespace artgen {
 
@@ -68,8 +70,8 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
 
 } // namespace
 
-ArtGenerator::ArtGenerator(const Manifest& manifest, const Painter& painter, std::string outputRoot)
-    : m_manifest(manifest), m_painter(painter), m_root(std::move(outputRoot))
+ArtGenerator::ArtGenerator(const Manifest& manifest, std::vector<const Painter*> painters, std::string outputRoot)
+    : m_manifest(manifest), m_painters(std::move(painters)), m_root(std::move(outputRoot))
 {
 }
 
@@ -77,7 +79,6 @@ int ArtGenerator::run()
 {
     m_failures = 0;
     writePictures();
-    writeNumbered();
     writeSheets();
     writeArmatures();
     writeLayouts();
@@ -122,32 +123,77 @@ bool ArtGenerator::saveText(const std::string& path, const std::string& text)
     return true;
 }
 
-void ArtGenerator::writePicture(const std::string& path, int width, int height, const std::string& shape,
-                                const std::string& label, const std::string& labelAt)
+void ArtGenerator::writePicture(const Painter& painter, const PictureEntry& entry)
 {
-    SurfacePtr surface(m_painter.paint(width, height, shape, label, path, labelAt), SDL_FreeSurface);
-    if (!surface) {
-        std::fprintf(stderr, "artgen: cannot make a %dx%d surface for %s\n", width, height, path.c_str());
+    if (!entry.art.empty() && !Painter::knowsArt(entry.art))
+        std::fprintf(stderr, "artgen: %s: unknown art \"%s\"; the plain shape is drawn\n", entry.path.c_str(), entry.art.c_str());
+    const std::unique_ptr<Canvas> canvas = painter.draw(entry);
+    if (!canvas) {
+        std::fprintf(stderr, "artgen: cannot make a %dx%d picture for %s\n", entry.width, entry.height, entry.path.c_str());
         ++m_failures;
         return;
     }
-    saveSurface(surface.get(), path);
+    if (endsWith(entry.path, ".png")) {
+        // PNG straight from cairo: the workers write at once.
+        const std::string full = fullPath(entry.path);
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(full).parent_path(), ec);
+        if (!canvas->writePng(full)) {
+            std::fprintf(stderr, "artgen: cannot write %s\n", full.c_str());
+            ++m_failures;
+        }
+        return;
+    }
+    // JPEG through SDL_image, one picture at a time: SDL's surfaces share state between threads.
+    std::lock_guard<std::mutex> lock(m_sdlMutex);
+    SurfacePtr surface(canvas->toSurface(), SDL_FreeSurface);
+    if (!surface) {
+        std::fprintf(stderr, "artgen: cannot make a %dx%d surface for %s\n", entry.width, entry.height, entry.path.c_str());
+        ++m_failures;
+        return;
+    }
+    saveSurface(surface.get(), entry.path);
+}
+
+std::vector<PictureEntry> ArtGenerator::pictureJobs() const
+{
+    std::vector<PictureEntry> jobs = m_manifest.pictures();
+    for (const NumberedEntry& n : m_manifest.numbered()) {
+        for (int i = n.from; i <= n.to; ++i) {
+            PictureEntry p;
+            p.path = Manifest::expandPattern(n.pattern, i);
+            p.width = n.width;
+            p.height = n.height;
+            p.shape = n.shape;
+            p.art = n.art;
+            p.icon = n.icon;
+            if (static_cast<size_t>(i - n.from) < n.texts.size())
+                p.text = n.texts[static_cast<size_t>(i - n.from)];
+            p.label = stem(p.path);
+            p.labelAt = Manifest::defaultLabelAt(n.shape);
+            jobs.push_back(p);
+        }
+    }
+    for (const LayoutEntry& l : m_manifest.layouts())
+        jobs.insert(jobs.end(), l.pictures.begin(), l.pictures.end());
+    return jobs;
 }
 
 void ArtGenerator::writePictures()
 {
-    for (const PictureEntry& p : m_manifest.pictures())
-        writePicture(p.path, p.width, p.height, p.shape, p.label, p.labelAt);
-}
-
-void ArtGenerator::writeNumbered()
-{
-    for (const NumberedEntry& n : m_manifest.numbered()) {
-        for (int i = n.from; i <= n.to; ++i) {
-            const std::string path = Manifest::expandPattern(n.pattern, i);
-            writePicture(path, n.width, n.height, n.shape, stem(path), Manifest::defaultLabelAt(n.shape));
-        }
-    }
+    // The pictures are independent: each worker takes the next one until none is left.
+    const std::vector<PictureEntry> jobs = pictureJobs();
+    std::atomic<size_t> next{0};
+    auto work = [&](const Painter* painter) {
+        for (size_t i = next++; i < jobs.size(); i = next++)
+            writePicture(*painter, jobs[i]);
+    };
+    std::vector<std::thread> workers;
+    for (size_t w = 1; w < m_painters.size(); ++w)
+        workers.emplace_back(work, m_painters[w]);
+    work(m_painters.front());
+    for (std::thread& t : workers)
+        t.join();
 }
 
 std::string ArtGenerator::plistText(const SheetEntry& sheet, int textureWidth, int textureHeight)
@@ -191,10 +237,10 @@ void ArtGenerator::writeSheets()
             continue;
         }
         SDL_FillRect(texture.get(), nullptr, SDL_MapRGBA(texture->format, 0, 0, 0, 0));
-        const Rgb base = Painter::familyOf(sheet.texture);
         for (int i = 0; i < count; ++i) {
             const SDL_Rect cell{i % columns * sheet.width, i / columns * sheet.height, sheet.width, sheet.height};
-            m_painter.paintInto(texture.get(), cell, "round", stem(sheet.texture) + " " + std::to_string(i + 1), base, i, count);
+            m_painters.front()->paintFrame(texture.get(), cell, sheet.texture, stem(sheet.texture) + " " + std::to_string(i + 1), i,
+                                           count);
         }
         if (saveSurface(texture.get(), sheet.texture))
             saveText(sheet.plist, plistText(sheet, width, height));
@@ -204,7 +250,6 @@ void ArtGenerator::writeSheets()
 void ArtGenerator::writeArmatures()
 {
     for (const ArmatureEntry& a : m_manifest.armatures()) {
-        const Rgb base = Painter::familyOf(a.path);
         const int count = static_cast<int>(a.images.size());
         for (int i = 0; i < count; ++i) {
             SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, a.width, a.height, 32, SDL_PIXELFORMAT_RGBA32), SDL_FreeSurface);
@@ -213,8 +258,8 @@ void ArtGenerator::writeArmatures()
                 continue;
             }
             SDL_FillRect(surface.get(), nullptr, SDL_MapRGBA(surface->format, 0, 0, 0, 0));
-            m_painter.paintInto(surface.get(), SDL_Rect{0, 0, a.width, a.height}, "round",
-                                a.name + " " + std::to_string(i), base, i, count);
+            m_painters.front()->paintFrame(surface.get(), SDL_Rect{0, 0, a.width, a.height}, a.path,
+                                           a.name + " " + std::to_string(i), i, count);
             saveSurface(surface.get(), a.images[i]);
         }
         Json::Value doc(Json::objectValue);
@@ -233,8 +278,6 @@ void ArtGenerator::writeArmatures()
 void ArtGenerator::writeLayouts()
 {
     for (const LayoutEntry& l : m_manifest.layouts()) {
-        for (const PictureEntry& p : l.pictures)
-            writePicture(p.path, p.width, p.height, p.shape, p.label, p.labelAt);
         Json::Value doc(Json::objectValue);
         doc["kind"] = "layout";
         doc["designWidth"] = l.designWidth;
@@ -252,7 +295,7 @@ void ArtGenerator::writeFonts()
         int cellW = 1;
         int cellH = 1;
         for (char c : f.chars) {
-            glyphs.emplace_back(m_painter.renderGlyph(c, f.size), SDL_FreeSurface);
+            glyphs.emplace_back(m_painters.front()->renderGlyph(c, f.size), SDL_FreeSurface);
             if (!glyphs.back()) {
                 ++m_failures;
                 return;

@@ -240,6 +240,16 @@ bool Manifest::readPicture(const Json::Value& item, const std::string& where, Pi
         else
             fail(where, "\"" + out.path + "\": \"labelAt\" is centre, corner or none; " + out.labelAt + " is used");
     }
+    // The optional words, icon and drawing: a value that is not text is reported and left out.
+    const std::pair<const char*, std::string*> optional[] = {{"text", &out.text}, {"icon", &out.icon}, {"art", &out.art}};
+    for (const auto& [key, field] : optional) {
+        if (!item.isMember(key))
+            continue;
+        if (item[key].isString())
+            *field = item[key].asString();
+        else
+            fail(where, "\"" + out.path + "\": \"" + key + "\" must be text; it is left out");
+    }
     return true;
 }
 
@@ -292,6 +302,20 @@ void Manifest::addNumbered(const Json::Value& item, const std::string& where)
     entry.height = item["height"].asInt();
     if (item["shape"].isString())
         entry.shape = item["shape"].asString();
+    if (item["art"].isString())
+        entry.art = item["art"].asString();
+    if (item["icon"].isString())
+        entry.icon = item["icon"].asString();
+    if (item.isMember("texts") && !item["texts"].isArray())
+        fail(where, "\"texts\" must be a list of words; it is left out");
+    for (const Json::Value& words : item["texts"]) {
+        if (!words.isString()) {
+            fail(where, "\"texts\" holds something that is not text; it is left out");
+            entry.texts.clear();
+            break;
+        }
+        entry.texts.push_back(words.asString());
+    }
     if (integerConversions(entry.pattern) != 1 || !isSafeRelativePath(expandPattern(entry.pattern, entry.from))) {
         fail(where, "pattern \"" + entry.pattern + "\" needs one integer conversion and a relative path");
         return;

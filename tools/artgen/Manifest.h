@@ -19,11 +19,14 @@ struct PictureEntry {
     int width = 0;
     int height = 0;
     std::string shape;  // button | background | icon | panel | building | map | round | bar | picture
-    std::string label;  // short name written on the picture
+    std::string label;  // short name written on the picture only when debug labels are asked for
     // Where the label goes: "centre" (large, in the middle), "corner" (small, at the lower right, so
     // that the text a screen puts on the picture stays readable) or "none". Buttons and panels
     // default to "corner", every other shape to "centre".
     std::string labelAt;
+    std::string text;   // the words the picture itself shows (a button's word, a title), always drawn
+    std::string icon;   // an emoji drawn as the picture's icon (empty: none)
+    std::string art;    // a named drawing in place of the shape's plain one ("hostess", "store", "star"...)
 };
 
 struct SheetEntry {
@@ -42,6 +45,9 @@ struct NumberedEntry {
     int width = 0;
     int height = 0;
     std::string shape = "icon";
+    std::string art;   // a named drawing for every number (see PictureEntry::art)
+    std::string icon;  // an emoji for every number
+    std::vector<std::string> texts;  // the words of each number, from `from` on (fewer: the rest have none)
 };
 
 struct ArmatureEntry {

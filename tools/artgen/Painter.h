@@ -1,64 +1,59 @@
-// Draws placeholder pictures into SDL surfaces: a shape that suits the picture's role, in a colour
-// family chosen by its folder, with its short name written on it so a screenshot can be read.
-// Painter owns its opened TTF fonts (closed on destruction); one thread only. SDL_ttf must be
-// initialised by the caller for the Painter's lifetime.
+// Draws the generated pictures through cairo: one set of shapes per kind of picture (panels, buttons,
+// bars, badges, icons, pictures, buildings, backgrounds, maps) in one palette, the words a picture
+// carries ("text") in the CJK font, an emoji icon ("icon") and named drawings ("art", see Figures.h).
+// File names are written on the pictures only when debug labels are switched on. One thread per
+// Painter: the generator gives each worker its own.
 #pragma once
 
-#include <SDL.h>
-#include <SDL_ttf.h>
+#include "Canvas.h"
+#include "Manifest.h"
+#include "TextPainter.h"
 
-#include <map>
+#include <SDL.h>
+
+#include <memory>
 #include <string>
 
 namespace artgen {
 
-struct Rgb {
-    Uint8 r = 0;
-    Uint8 g = 0;
-    Uint8 b = 0;
-};
-
 class Painter {
 public:
-    Painter() = default;
-    ~Painter();
-    Painter(const Painter&) = delete;
-    Painter& operator=(const Painter&) = delete;
+    // The word font (must cover CJK), the bitmap-digit font and the colour emoji font (optional);
+    // false when the word or digit font cannot be opened.
+    [[nodiscard]] bool open(const std::string& wordFont, const std::string& digitFont, const std::string& emojiFont);
+    // False when the emoji font could not be opened (icons are then left out).
+    bool hasEmoji() const { return m_text.hasEmoji(); }
+    // Debug labels: the entry's label (by default its file name) in a corner of every picture.
+    void setLabels(bool on) { m_labels = on; }
+    bool labels() const { return m_labels; }
 
-    // The label font (must cover CJK) and the bitmap-digit font; false when either cannot be opened.
-    [[nodiscard]] bool open(const std::string& labelFont, const std::string& digitFont);
-
-    // A new RGBA surface of the given size (caller frees), painted with the shape and label; the
-    // label goes where `labelAt` says ("centre", "corner" or "none", see PictureEntry).
-    SDL_Surface* paint(int width, int height, const std::string& shape, const std::string& label,
-                       const std::string& path, const std::string& labelAt = "centre") const;
-    // Paints into an area of an existing RGBA surface. `frame`/`frames` vary the drawing of animation
-    // frames so that a running animation visibly moves (frames 0 means a still picture).
-    void paintInto(SDL_Surface* target, const SDL_Rect& area, const std::string& shape,
-                   const std::string& label, Rgb base, int frame = 0, int frames = 0,
-                   const std::string& labelAt = "centre") const;
-    // The area a corner label takes: a low strip along the lower right edge, inside the border.
-    static SDL_Rect cornerLabelArea(const SDL_Rect& area);
-    // One glyph of a bitmap font: a new surface (caller frees), yellow with a dark outline.
+    // A new RGBA surface (caller frees) with the entry's picture; nullptr when it cannot be made.
+    // Without `words` the picture is laid out as with them but its words are left out (so the
+    // difference between the two is exactly the words' ink).
+    SDL_Surface* paint(const PictureEntry& entry, bool words = true) const;
+    // The same picture as a Canvas (no SDL call: safe on several threads at once); nullptr on failure.
+    std::unique_ptr<Canvas> draw(const PictureEntry& entry, bool words = true) const;
+    // One animation frame into an area of an existing RGBA surface: a ring of sparkles whose bright
+    // one walks round as `frame` runs from 0 to `frames`, so a running animation visibly moves.
+    void paintFrame(SDL_Surface* target, const SDL_Rect& area, const std::string& path, const std::string& label,
+                    int frame, int frames) const;
+    // One glyph of a bitmap font: a new surface (caller frees), cream to gold with an ink rim.
     SDL_Surface* renderGlyph(char glyph, int size) const;
 
-    // The colour family of a resource folder ("Image/PveLayer/x.png" -> green), stable per folder.
-    static Rgb familyOf(const std::string& path);
+    // The box a picture's words are fitted into (inside the picture, clear of its rim).
+    static Box wordBox(const PictureEntry& entry);
+    // True for a name "art" may give: a figure of Figures.h or "words" (the words alone, no shape).
+    static bool knowsArt(const std::string& art);
+    // The number at the end of a file's stem ("storea3.png" -> 3, "world_15_4.jpg" -> 4), else 0.
+    static int variantOf(const std::string& path);
 
 private:
-    struct FontPair {
-        TTF_Font* fill = nullptr;
-        TTF_Font* outline = nullptr;
-    };
-    const FontPair* fontAt(const std::string& file, int size) const;
-    void drawLabel(SDL_Surface* target, const SDL_Rect& area, const std::string& text, int maxSize) const;
-    // Draws the label in `centred` (large) or in the corner (small), or not at all.
-    void placeLabel(SDL_Surface* target, const SDL_Rect& whole, const SDL_Rect& centred, const std::string& text,
-                    int maxSize, const std::string& labelAt) const;
+    void drawShape(Canvas& canvas, const PictureEntry& entry) const;
+    void drawWords(Canvas& canvas, const PictureEntry& entry) const;
+    void drawDebugLabel(Canvas& canvas, const std::string& label, const std::string& labelAt = "corner") const;
 
-    std::string m_labelFont;
-    std::string m_digitFont;
-    mutable std::map<std::pair<std::string, int>, FontPair> m_fonts;
+    TextPainter m_text;
+    bool m_labels = false;
 };
 
 } // namespace artgen

@@ -1,17 +1,22 @@
 // artgen: writes the placeholder art, frame sheets, armatures, layouts, bitmap fonts and sounds that
 // the manifests name into a resource folder. Run by the build; see README.md.
 //
-//   artgen --manifest DIR --out DIR [--stamp FILE] [--label-font FILE] [--digit-font FILE]
+//   artgen --manifest DIR --out DIR [--stamp FILE] [--labels] [--jobs N]
+//          [--label-font FILE] [--digit-font FILE] [--emoji-font FILE]
 #include "ArtGenerator.h"
 #include "Manifest.h"
 #include "Painter.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
 #include <fstream>
 #include <string>
 
@@ -23,12 +28,19 @@ struct Options {
     std::string stamp;
     std::string labelFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
     std::string digitFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    std::string emojiFont = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
+    bool labels = false;  // debug: file names on the pictures
+    int jobs = 0;         // drawing threads; 0: one per core, at most four
 };
 
 bool parse(int argc, char** argv, Options& options)
 {
     for (int i = 1; i < argc; ++i) {
         const char* flag = argv[i];
+        if (!std::strcmp(flag, "--labels")) {
+            options.labels = true;
+            continue;
+        }
         if (i + 1 >= argc) {
             std::fprintf(stderr, "artgen: %s needs a value\n", flag);
             return false;
@@ -44,6 +56,15 @@ bool parse(int argc, char** argv, Options& options)
             options.labelFont = value;
         else if (!std::strcmp(flag, "--digit-font"))
             options.digitFont = value;
+        else if (!std::strcmp(flag, "--emoji-font"))
+            options.emojiFont = value;
+        else if (!std::strcmp(flag, "--jobs")) {
+            options.jobs = std::atoi(value.c_str());
+            if (options.jobs < 1 || options.jobs > 64) {
+                std::fprintf(stderr, "artgen: --jobs takes 1 to 64\n");
+                return false;
+            }
+        }
         else {
             std::fprintf(stderr, "artgen: unknown option %s\n", flag);
             return false;
@@ -58,7 +79,8 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: artgen --manifest DIR --out DIR [--stamp FILE] [--label-font FILE] [--digit-font FILE]\n");
+        std::fprintf(stderr, "usage: artgen --manifest DIR --out DIR [--stamp FILE] [--labels] [--jobs N] "
+                             "[--label-font FILE] [--digit-font FILE] [--emoji-font FILE]\n");
         return 2;
     }
     artgen::Manifest manifest;
@@ -70,24 +92,38 @@ int main(int argc, char** argv)
     for (const std::string& error : manifest.errors())
         std::fprintf(stderr, "artgen: manifest %s\n", error.c_str());
 
-    if (TTF_Init() != 0 || (IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG) & IMG_INIT_PNG) == 0) {
-        std::fprintf(stderr, "artgen: SDL_ttf or SDL_image failed to start: %s\n", SDL_GetError());
+    if ((IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG) & IMG_INIT_PNG) == 0) {
+        std::fprintf(stderr, "artgen: SDL_image failed to start: %s\n", SDL_GetError());
         return 1;
     }
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const int jobs = options.jobs > 0 ? options.jobs : static_cast<int>(std::min(4u, cores));
     int failures = 0;
     {
-        artgen::Painter painter;
-        if (!painter.open(options.labelFont, options.digitFont)) {
-            std::fprintf(stderr, "artgen: cannot open the fonts %s and %s\n", options.labelFont.c_str(),
-                         options.digitFont.c_str());
-            failures = 1;
-        } else {
-            artgen::ArtGenerator generator(manifest, painter, options.out);
+        // One Painter per drawing thread: font faces are not shared between threads.
+        std::vector<std::unique_ptr<artgen::Painter>> painters;
+        std::vector<const artgen::Painter*> borrowed;
+        for (int i = 0; i < jobs && failures == 0; ++i) {
+            auto painter = std::make_unique<artgen::Painter>();
+            if (!painter->open(options.labelFont, options.digitFont, options.emojiFont)) {
+                std::fprintf(stderr, "artgen: cannot open the fonts %s and %s\n", options.labelFont.c_str(),
+                             options.digitFont.c_str());
+                failures = 1;
+                break;
+            }
+            if (i == 0 && !painter->hasEmoji())
+                std::fprintf(stderr, "artgen: no emoji font at %s: the pictures are drawn without their icons\n",
+                             options.emojiFont.c_str());
+            painter->setLabels(options.labels);
+            borrowed.push_back(painter.get());
+            painters.push_back(std::move(painter));
+        }
+        if (failures == 0) {
+            artgen::ArtGenerator generator(manifest, borrowed, options.out);
             failures = generator.run();
         }
     }
     IMG_Quit();
-    TTF_Quit();
     if (failures != 0) {
         std::fprintf(stderr, "artgen: %d files could not be written\n", failures);
         return 1;

@@ -19,6 +19,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.dont_write_bytecode = True  # keep the source folder free of caches
 
+import art_icons  # noqa: E402
 import scene_lists  # noqa: E402
 import strings_table  # noqa: E402
 import tables as T  # noqa: E402
@@ -140,7 +141,9 @@ def build_strings():
 # ---------------------------------------------------------------- pictures named by the data
 
 def picture(path, width, height, shape, label):
-    return {"path": path, "width": width, "height": height, "shape": shape, "label": label}
+    entry = {"path": path, "width": width, "height": height, "shape": shape, "label": label}
+    entry.update(art_icons.extras(path, label))
+    return entry
 
 
 def build_manifest(articles, goods):

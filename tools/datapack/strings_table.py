@@ -64,6 +64,15 @@ STRINGS = [
     ("Rookie011", "点这里看看印花能换哪些奖品。", "guide step 3: city award button, prize catalogue"),
     ("Rookie012", "选一个对战馆，每个馆掉落的高级印花都不一样。", "guide step 2: PvP lobby, first hall"),
 
+    # ---- introduction pages: the story, one paragraph per page ("WorldPage" + the page number 0-6)
+    ("WorldPage0", "热闹的答题小城里，街道两旁开满了小店，每家店的货架上都藏着有趣的问题。", "introduction page 1"),
+    ("WorldPage1", "每家店都有一位店长，他们学识渊博，又爱出难题，正等着聪明的挑战者上门。", "introduction page 2"),
+    ("WorldPage2", "走到货架前答题吧：十道题答对六道，就能点亮货架上的星星。", "introduction page 3"),
+    ("WorldPage3", "闯关时常会掉下印花，把它们收集起来，就能在城里换到真实的奖品。", "introduction page 4"),
+    ("WorldPage4", "天空中漂浮着一座对战城，在那里和全城的玩家比一比，看谁答得又快又准。", "introduction page 5"),
+    ("WorldPage5", "星星越多，开张的店铺就越多。打败店长，赢得皇冠，成为小城里最博学的人！", "introduction page 6"),
+    ("WorldPage6", "我是小城的引导员，会一路陪着你。准备好了吗？点一下屏幕，我们出发吧！", "introduction page 7"),
+
     # ---- quiz stage
     ("ShopManager", "店长", "shop-manager stage: boss name bar"),
     ("GiveGift", "送礼过关", "shop-manager stage: give-a-gift choice"),

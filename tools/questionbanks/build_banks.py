@@ -88,6 +88,8 @@ def read_table(bank):
                     "height": PICTURE_SIZE[1],
                     "shape": "picture",
                     "label": label,
+                    # The picture shows its clue as words.
+                    "text": label,
                 })
             records.append({
                 "SYS_No": number,

@@ -3,10 +3,14 @@
 
 #include "HttpService.h"
 
+#include "support/FileText.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <fstream>
 
 using namespace servertest;
 
@@ -130,4 +134,25 @@ TEST_F(Http, PagesAndBadRequests)
     Json::Value v;
     ASSERT_TRUE(server::wire::parse(server::HttpService({}).versionReply(-3), v));
     EXPECT_TRUE(v["resourceList"].isNull());
+}
+
+TEST_F(Http, TheAboutPageShowsTheResourcesCredits)
+{
+    // No credits file in the fixture's resources: the page says so.
+    HttpReply r = get("/pages/about.html");
+    EXPECT_EQ(r.status, 200);
+    EXPECT_NE(r.body.find("CREDITS.txt) is missing"), std::string::npos) << r.body;
+
+    // A credits file is shown as it stands, its markup escaped.
+    std::ofstream(dir() + "/Resources/CREDITS.txt") << "Noto Color Emoji <b>OFL-1.1</b> & more\n";
+    r = get("/pages/about.html");
+    EXPECT_EQ(r.status, 200);
+    EXPECT_NE(r.body.find("Noto Color Emoji &lt;b&gt;OFL-1.1&lt;/b&gt; &amp; more"), std::string::npos) << r.body;
+    EXPECT_EQ(r.body.find("<b>"), std::string::npos);
+
+    // The shipped file credits every font the art generator draws with, with its licence.
+    const std::string shipped = testsupport::readFile(std::string(SHELVIO_SOURCE_DIR) + "/Resources/CREDITS.txt");
+    for (const char* named : {"WenQuanYi Micro Hei", "DejaVu Sans", "Noto Color Emoji", "SIL Open Font License 1.1",
+                              "Apache License 2.0", "Bitstream Vera"})
+        EXPECT_NE(shipped.find(named), std::string::npos) << named;
 }

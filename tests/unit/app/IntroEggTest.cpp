@@ -5,9 +5,15 @@
 #include "app/CLWaitNetLayer.h"
 #include "app/HelloWorld.h"
 #include "app/WeltanschauungLayer.h"
+#include "app/WeltanschauungStory.h"
+
+#include "Common/CLChangeString.h"
 
 #include "engine/Armature.h"
 #include "engine/ArmatureDataManager.h"
+#include "engine/LabelTTF.h"
+
+#include <set>
 
 using namespace apptest;
 
@@ -193,4 +199,36 @@ TEST_F(IntroEggTest, TheEggOfANewPlayerPlaysOnceAndIsRemoved)
     another->removeFromParent();
     game->OnLoginReply(loginReply(true));
     EXPECT_EQ(game->getChildByTag(CLRealGameLayer::kBackdropTag), nullptr);
+}
+
+TEST_F(IntroEggTest, EveryPageTellsItsPartOfTheStoryInTheUpperBand)
+{
+    game->OnLoginReply(loginReply(false));
+    WeltanschauungLayer* intro = introOf(game);
+    ASSERT_NE(intro, nullptr);
+    advance(1.05f);
+    std::vector<std::string> told;
+    for (int page = 0; page <= 6; ++page) {
+        engine::Sprite* shown = intro->getCurrentPage();
+        ASSERT_NE(shown, nullptr) << page;
+        auto* story = shown->getChildByTag<engine::LabelTTF>(WeltanschauungStory::kStoryTag);
+        ASSERT_NE(story, nullptr) << page;
+        EXPECT_EQ(story->getString(), CLChangeString::sharedChangeString()->GetChangeString(WeltanschauungStory::keyOf(page)));
+        told.push_back(story->getString());
+        // Inside the page, above its middle (the picture keeps that band free), on at most 3 lines.
+        const engine::Size size = shown->getContentSize();
+        EXPECT_GT(story->getPosition().y - story->getContentSize().height / 2, size.height / 2) << page;
+        EXPECT_LT(story->getPosition().y + story->getContentSize().height / 2, size.height) << page;
+        EXPECT_LE(story->getContentSize().width, size.width) << page;
+        EXPECT_LE(story->getLineCount(), 3u) << page;
+        if (page < 6) {
+            tap();
+            advance(0.5f);
+        }
+    }
+    for (const std::string& text : told) {
+        EXPECT_NE(text, CLChangeString::kNotFound);
+        EXPECT_FALSE(text.empty());
+    }
+    EXPECT_EQ(std::set<std::string>(told.begin(), told.end()).size(), 7u);
 }

@@ -232,42 +232,6 @@ TEST(GeneratedArt, PassScreenLayoutHasEveryWidgetItLooksUp)
         EXPECT_TRUE(names.count(name)) << name;
 }
 
-TEST(GeneratedArt, ButtonNamesKeepOutOfTheTextAScreenPutsOnThem)
-{
-    // Label letters are filled white; the shapes never come near it.
-    const auto whiteIn = [](const engine::Image& image, double x0, double y0, double x1, double y1) {
-        int count = 0;
-        const auto& px = image.getPixels();
-        for (int y = int(y0 * image.getHeight()); y < int(y1 * image.getHeight()); ++y)
-            for (int x = int(x0 * image.getWidth()); x < int(x1 * image.getWidth()); ++x) {
-                const size_t at = (size_t(y) * image.getWidth() + x) * 4;
-                if (px[at] >= 240 && px[at + 1] >= 240 && px[at + 2] >= 240 && px[at + 3] == 255)
-                    ++count;
-            }
-        return count;
-    };
-    struct Case {
-        const char* path;
-        bool nameInTheMiddle;
-    };
-    const Case cases[] = {{"Image/PveLayer/CP_AnswerBG_N.png", false},
-                          {"Image/PveLayer/buf_ru.png", false},
-                          {"Image/PublicUI/CommonIcon_Ok.png", false},
-                          {"Image/Animation/WIN_LOST_UI_1/return.png", true},
-                          {"Image/PveLayer/but_1.png", true}};
-    for (const Case& c : cases) {
-        engine::Image image;
-        ASSERT_TRUE(image.loadFromFile(kResources + "/" + c.path)) << c.path;
-        const int middle = whiteIn(image, 0.2, 0.3, 0.8, 0.6);
-        if (c.nameInTheMiddle) {
-            EXPECT_GT(middle, 0) << c.path;
-            continue;
-        }
-        EXPECT_EQ(middle, 0) << c.path;
-        EXPECT_GT(whiteIn(image, 0.25, 0.6, 1.0, 1.0), 0) << c.path << ": the name is in the lower right corner";
-    }
-}
-
 TEST(GeneratedArt, SoundsAreWavAndTheMusicLoopsCleanly)
 {
     for (const artgen::SoundEntry& sound : manifest().sounds()) {

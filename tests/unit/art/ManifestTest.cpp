@@ -153,3 +153,27 @@ TEST(ArtManifest, LabelPlaceByShapeUnlessGiven)
         EXPECT_EQ(manifest.pictures()[i].labelAt, expected[i]) << manifest.pictures()[i].path;
     EXPECT_EQ(manifest.errors().size(), 2u);
 }
+
+TEST(ArtManifest, WordsIconAndArtAreReadAndABadOneIsReportedAndLeftOut)
+{
+    Manifest manifest;
+    manifest.loadText(R"({"pictures":[
+        {"path":"Image/a.png","width":10,"height":10,"shape":"button","text":"开始游戏","icon":"🛒","art":"store"},
+        {"path":"Image/b.png","width":10,"height":10,"text":7,"icon":["x"],"art":{}}],
+      "numbered":[{"pattern":"Image/n%d.png","from":1,"to":3,"width":4,"height":4,"art":"stamp","texts":["一","二"]},
+                  {"pattern":"Image/m%d.png","from":1,"to":2,"width":4,"height":4,"texts":"一"},
+                  {"pattern":"Image/k%d.png","from":1,"to":2,"width":4,"height":4,"texts":["一",2]}]})", "test.json");
+    ASSERT_EQ(manifest.pictures().size(), 2u); // the bad fields are left out, the picture kept
+    EXPECT_EQ(manifest.pictures()[0].text, "开始游戏");
+    EXPECT_EQ(manifest.pictures()[0].icon, "🛒");
+    EXPECT_EQ(manifest.pictures()[0].art, "store");
+    EXPECT_TRUE(manifest.pictures()[1].text.empty());
+    EXPECT_TRUE(manifest.pictures()[1].icon.empty());
+    EXPECT_TRUE(manifest.pictures()[1].art.empty());
+    ASSERT_EQ(manifest.numbered().size(), 3u);
+    EXPECT_EQ(manifest.numbered()[0].art, "stamp");
+    EXPECT_EQ(manifest.numbered()[0].texts, (std::vector<std::string>{"一", "二"}));
+    EXPECT_TRUE(manifest.numbered()[1].texts.empty());
+    EXPECT_TRUE(manifest.numbered()[2].texts.empty());
+    EXPECT_EQ(manifest.errors().size(), 5u);
+}

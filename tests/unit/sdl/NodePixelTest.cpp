@@ -262,8 +262,8 @@ TEST_F(NodePixelTest, GeneratedArtDrawsFromTheResourceFolder)
     EXPECT_EQ(close->getContentSize().height, 64);
     close->setPosition(Vec2(160, 120));
     m_scene->addChild(close);
-    // The button's orange face near its top edge, above the label; clear beside the button.
-    const Rgba face = at(160, 146);
+    // The close badge's red face above its cross; clear beside the badge.
+    const Rgba face = at(160, 141);
     EXPECT_GT(face.r, 150) << face;
     EXPECT_GT(face.r, face.b + 60) << face;
     EXPECT_TRUE(at(120, 120).near(kBlack)) << at(120, 120);
