@@ -1,0 +1,92 @@
+#include "pve/CLAnswerFeedback.h"
+
+#include "app/CLSoundManager.h"
+#include "Common/RefUnits.h"
+
+#include "engine/ActionsComposite.h"
+#include "engine/ActionsInstant.h"
+#include "engine/ActionsInterval.h"
+#include "engine/LabelTTF.h"
+#include "engine/LayerColor.h"
+#include "engine/MenuItemSprite.h"
+
+namespace {
+
+constexpr engine::Color4B kRightTint(40, 205, 90, 150);
+constexpr engine::Color4B kWrongTint(230, 50, 50, 160);
+// The tint keeps clear of the picture's rounded corners and outline.
+constexpr float kInset = 0.06f;
+
+bool validPlace(int place)
+{
+    return place >= 0 && place < 4;
+}
+
+} // namespace
+
+std::array<CLAnswerMark, 4> CLAnswerFeedback::MarksFor(int tapped, int right)
+{
+    std::array<CLAnswerMark, 4> marks{};
+    marks.fill(CLAnswerMark::None);
+    if (!validPlace(tapped) || !validPlace(right))
+        return marks;
+    marks[static_cast<size_t>(right)] = CLAnswerMark::Right;
+    if (tapped != right)
+        marks[static_cast<size_t>(tapped)] = CLAnswerMark::Wrong;
+    return marks;
+}
+
+void CLAnswerFeedback::Show(const Buttons& buttons, int tapped, int right)
+{
+    Clear(buttons);
+    const std::array<CLAnswerMark, 4> marks = MarksFor(tapped, right);
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        if (buttons[i] && marks[i] != CLAnswerMark::None)
+            AddMark(buttons[i], marks[i]);
+    }
+    if (validPlace(tapped) && validPlace(right))
+        CLSoundManager::sharedSoundManager()->PlayEffectSound(tapped == right ? kRightSound : kWrongSound);
+}
+
+void CLAnswerFeedback::Clear(const Buttons& buttons)
+{
+    for (engine::MenuItemSprite* button : buttons) {
+        while (button && button->getChildByTag(kMarkTag))
+            button->removeChildByTag(kMarkTag, true);
+    }
+}
+
+CLAnswerMark CLAnswerFeedback::MarkOn(const engine::Node* button)
+{
+    const engine::Node* mark = button ? button->getChildByTag(kMarkTag) : nullptr;
+    if (!mark)
+        return CLAnswerMark::None;
+    return mark->getName() == kRightName ? CLAnswerMark::Right : CLAnswerMark::Wrong;
+}
+
+void CLAnswerFeedback::AddMark(engine::MenuItemSprite* button, CLAnswerMark mark)
+{
+    const bool right = mark == CLAnswerMark::Right;
+    const engine::Size size = button->getContentSize();
+
+    // 1. A holder the size of the button, above its picture and below its text (z 0, added last).
+    engine::Node* holder = engine::Node::create();
+    holder->setContentSize(size);
+    holder->setName(right ? kRightName : kWrongName);
+
+    // 2. The tint.
+    engine::LayerColor* tint = engine::LayerColor::create(right ? kRightTint : kWrongTint, size.width * (1 - 2 * kInset),
+                                                          size.height * (1 - 2 * kInset));
+    tint->setPosition(size.width * kInset, size.height * kInset);
+    holder->addChild(tint, 0);
+
+    // 3. The sign at the right end, clear of the centred text.
+    engine::LabelTTF* sign = engine::LabelTTF::create(right ? "\u2714" : "\u2718", "Arial Bold", refUnits(48));
+    sign->setColor(engine::Color3B(255, 255, 255));
+    sign->setPosition(size.width * 0.86f, size.height * 0.66f);
+    holder->addChild(sign, 1);
+
+    button->addChild(holder, 0, kMarkTag);
+    // 4. Gone by itself after a moment; the next question may take it sooner.
+    holder->runAction(engine::Sequence::create(engine::DelayTime::create(kShowSeconds), engine::RemoveSelf::create()));
+}
