@@ -48,6 +48,24 @@ void CLAnswerFeedback::Show(const Buttons& buttons, int tapped, int right)
         CLSoundManager::sharedSoundManager()->PlayEffectSound(tapped == right ? kRightSound : kWrongSound);
 }
 
+void CLAnswerFeedback::ShowJudgement(engine::Node* board, bool right)
+{
+    if (!board)
+        return;
+    while (board->getChildByTag(kJudgementTag))
+        board->removeChildByTag(kJudgementTag, true);
+    const engine::Size size = board->getContentSize();
+    engine::LabelTTF* sign = engine::LabelTTF::create(right ? "\u2714" : "\u2718", "Arial Bold", refUnits(110));
+    sign->setColor(right ? engine::Color3B(kRightTint.r, kRightTint.g, kRightTint.b)
+                         : engine::Color3B(kWrongTint.r, kWrongTint.g, kWrongTint.b));
+    sign->setName(right ? kRightName : kWrongName);
+    sign->setPosition(size.width * 0.88f, size.height * 0.2f);
+    sign->setScale(1.4f);
+    board->addChild(sign, 8, kJudgementTag);
+    sign->runAction(engine::Sequence::create(engine::ScaleTo::create(0.12f, 1.0f), engine::DelayTime::create(0.18f),
+                                             engine::FadeOut::create(kShowSeconds - 0.3f), engine::RemoveSelf::create()));
+}
+
 void CLAnswerFeedback::Clear(const Buttons& buttons)
 {
     for (engine::MenuItemSprite* button : buttons) {

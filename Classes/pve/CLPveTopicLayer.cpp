@@ -372,6 +372,7 @@ void CLPveTopicLayer::onAnswerMenuClicked(engine::Ref* sender)
         SetAnswersEnable(false);
     // The request has left; the buttons show the judgement for a moment, which delays nothing.
     CLAnswerFeedback::Show(vAnswerItems, item->getTag(), RightAnswerPlace());
+    CLAnswerFeedback::ShowJudgement(pBoard, item->getTag() == RightAnswerPlace());
     // The red clock of the last seconds gives way to the normal one.
     if (pBoard->getChildByTag(kRedClockTag)) {
         pBoard->removeChildByTag(kRedClockTag, true);

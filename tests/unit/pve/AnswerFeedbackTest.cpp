@@ -124,7 +124,13 @@ TEST_F(AnswerFeedbackTest, TheRequestLeavesAtOnceAndTheNextQuestionClearsTheMark
     EXPECT_EQ(show(marksOn(board)), "----");
     EXPECT_TRUE(stage->isTicking());
     EXPECT_EQ(board->getpTopicIndexTTF()->getString(), "Q.2/10");
-    advance(1.0f);
+    // The judgement in the board's corner fades on over the new question and then goes.
+    engine::Node* judgement = board->getBoard()->getChildByTag(CLAnswerFeedback::kJudgementTag);
+    ASSERT_NE(judgement, nullptr);
+    EXPECT_EQ(judgement->getName(), CLAnswerFeedback::kWrongName);
+    advance(0.5f);
+    EXPECT_EQ(board->getBoard()->getChildByTag(CLAnswerFeedback::kJudgementTag), nullptr);
+    advance(0.5f);
     EXPECT_EQ(show(marksOn(board)), "----");
     EXPECT_EQ(sentOf(11).size(), 1u) << "the marks send nothing";
 
@@ -132,5 +138,7 @@ TEST_F(AnswerFeedbackTest, TheRequestLeavesAtOnceAndTheNextQuestionClearsTheMark
     board->onAnswerMenuClicked(board->getAnswerItem(board->RightAnswerPlace()));
     ASSERT_EQ(sentOf(11).size(), 2u);
     EXPECT_EQ(sentOf(11)[1]["submit"].asInt(), 1);
+    ASSERT_NE(board->getBoard()->getChildByTag(CLAnswerFeedback::kJudgementTag), nullptr);
+    EXPECT_EQ(board->getBoard()->getChildByTag(CLAnswerFeedback::kJudgementTag)->getName(), CLAnswerFeedback::kRightName);
     EXPECT_EQ(show(marksOn(board)), show(CLAnswerFeedback::MarksFor(board->RightAnswerPlace(), board->RightAnswerPlace())));
 }
