@@ -154,10 +154,14 @@ def run_journey(build, gallery, name, outcomes, log):
 def run(build, only, jobs):
     gallery = os.path.join(build, "gallery")
     shots = os.path.join(gallery, "shots")
-    shutil.rmtree(shots, ignore_errors=True)
-    os.makedirs(shots)
+    os.makedirs(shots, exist_ok=True)
     outcomes = {v.name: Outcome(v) for v in VISITS}
     names = [n for n in JOURNEYS if not only or n in only]
+    # The pictures of the journeys that run now go; the others' stay from an earlier run.
+    for v in VISITS:
+        picture = os.path.join(shots, v.name + ".png")
+        if v.journey in names and os.path.exists(picture):
+            os.remove(picture)
     lock = threading.Lock()
 
     def log(line):
@@ -169,7 +173,11 @@ def run(build, only, jobs):
             future.result()
     for outcome in outcomes.values():
         if outcome.visit.journey not in names:
-            outcome.reason = "journey %s not run" % outcome.visit.journey
+            kept = os.path.join(shots, outcome.visit.name + ".png")
+            if os.path.exists(kept):
+                outcome.picture = kept
+            else:
+                outcome.reason = "journey %s not run" % outcome.visit.journey
         elif outcome.picture and not os.path.exists(outcome.picture):
             outcome.picture, outcome.reason = None, "the client wrote no picture"
         elif not outcome.picture and not outcome.reason:
