@@ -10,12 +10,19 @@
 #include "engine/LayerColor.h"
 #include "engine/MenuItemSprite.h"
 
+#include <cmath>
+
 namespace {
 
-constexpr engine::Color4B kRightTint(40, 205, 90, 150);
-constexpr engine::Color4B kWrongTint(230, 50, 50, 160);
+// Opaque, so that the strips of the rounded shape may overlap without seams; the button's text and
+// letter lie above the tint and stay readable.
+constexpr engine::Color4B kRightTint(64, 196, 96, 255);
+constexpr engine::Color4B kWrongTint(226, 72, 66, 255);
 // The tint keeps clear of the picture's rounded corners and outline.
-constexpr float kInset = 0.06f;
+constexpr float kInset = 0.05f;
+// The tint's corner radius as a part of its height, and the strips that draw each corner.
+constexpr float kCorner = 0.25f;
+constexpr int kCornerStrips = 6;
 
 bool validPlace(int place)
 {
@@ -92,11 +99,29 @@ void CLAnswerFeedback::AddMark(engine::MenuItemSprite* button, CLAnswerMark mark
     holder->setContentSize(size);
     holder->setName(right ? kRightName : kWrongName);
 
-    // 2. The tint.
-    engine::LayerColor* tint = engine::LayerColor::create(right ? kRightTint : kWrongTint, size.width * (1 - 2 * kInset),
-                                                          size.height * (1 - 2 * kInset));
-    tint->setPosition(size.width * kInset, size.height * kInset);
-    holder->addChild(tint, 0);
+    // 2. The tint, a rounded rectangle like the picture: a middle band, and above and below it thin
+    //    strips that step inwards along a quarter circle at each corner.
+    const engine::Color4B colour = right ? kRightTint : kWrongTint;
+    const float left = size.width * kInset;
+    const float bottom = size.height * kInset;
+    const float width = size.width - 2 * left;
+    const float height = size.height - 2 * bottom;
+    const float radius = height * kCorner;
+    auto band = [&](float x, float y, float w, float h) {
+        engine::LayerColor* tint = engine::LayerColor::create(colour, w, h);
+        tint->setPosition(x, y);
+        holder->addChild(tint, 0);
+    };
+    // Each strip reaches one unit into its neighbour, which leaves no gap between them on any frame.
+    const float overlap = 1;
+    band(left, bottom + radius - overlap, width, height - 2 * radius + 2 * overlap);
+    const float strip = radius / kCornerStrips;
+    for (int i = 0; i < kCornerStrips; ++i) {
+        const float fromCentre = radius - (i + 0.5f) * strip; // the strip's middle, measured from the arc's centre
+        const float inset = radius - std::sqrt(radius * radius - fromCentre * fromCentre);
+        band(left + inset, bottom + i * strip, width - 2 * inset, strip + overlap);                          // below
+        band(left + inset, bottom + height - (i + 1) * strip - overlap, width - 2 * inset, strip + overlap); // above
+    }
 
     // 3. The sign at the right end, clear of the centred text.
     engine::LabelTTF* sign = engine::LabelTTF::create(right ? "\u2714" : "\u2718", "Arial Bold", refUnits(48));
