@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all build test play bench sanitize tsan fuzz clean
+.PHONY: all build test play bench sanitize tsan fuzz gallery clean
 
 all: build
 
@@ -17,6 +17,10 @@ test:
 
 play: build
 	scripts/play
+
+# Headless visits of every screen against a local server: build/gallery/index.html and contact.png.
+gallery: build
+	python3 tools/gallery/gallery.py $(BUILD) --jobs 3
 
 bench:
 	scripts/bootstrap

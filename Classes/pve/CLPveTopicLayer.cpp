@@ -1,4 +1,5 @@
 #include "pve/CLPveTopicLayer.h"
+#include "pve/CLAnswerFeedback.h"
 #include "pve/CLPveSprite.h"
 
 #include "pve/CLPveGuide.h"
@@ -214,6 +215,8 @@ void CLPveTopicLayer::setShuffleSeed(uint32_t seed)
 void CLPveTopicLayer::UpdateTopicData(const Json::Value& reply)
 {
     const bool smStyle = pOwner && pOwner->getbSMStyle();
+    // The last answer's right/wrong marks never carry over to a new question.
+    CLAnswerFeedback::Clear(vAnswerItems);
 
     // 1. The previous picture goes; the text box gets its plain size back.
     if (pBoard->getChildByTag(kPictureTag))
@@ -367,6 +370,9 @@ void CLPveTopicLayer::onAnswerMenuClicked(engine::Ref* sender)
         pOwner->EndSchTime(answer.getnIndex() + 1);
     if (!bPveStyle)
         SetAnswersEnable(false);
+    // The request has left; the buttons show the judgement for a moment, which delays nothing.
+    CLAnswerFeedback::Show(vAnswerItems, item->getTag(), RightAnswerPlace());
+    CLAnswerFeedback::ShowJudgement(pBoard, item->getTag() == RightAnswerPlace());
     // The red clock of the last seconds gives way to the normal one.
     if (pBoard->getChildByTag(kRedClockTag)) {
         pBoard->removeChildByTag(kRedClockTag, true);

@@ -139,3 +139,17 @@ TEST_F(StageScreenshotTest, QuestionOnATallScreen)
     advance(1.0f);
     EXPECT_TRUE(shoot("pve_picture_tall.png"));
 }
+
+TEST_F(StageScreenshotTest, AnswerFeedbackMarks)
+{
+    CLPveSceneLayer* stage = makeStage(1);
+    advance(3.7f);
+    stage->UpdateTopicLayer(question(2, "XW", 3, 10, 1));
+    advance(1.0f);
+    CLPveTopicLayer* board = stage->getpTopicLayer();
+    ASSERT_NE(board, nullptr);
+    // A wrong tap: red on the tapped button, green on the right one.
+    board->onAnswerMenuClicked(board->getAnswerItem((board->RightAnswerPlace() + 1) % 4));
+    advance(0.1f);
+    EXPECT_TRUE(shoot("pve_answer_wrong.png"));
+}

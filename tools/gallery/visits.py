@@ -1,0 +1,295 @@
+"""The gallery's table of visits: every screen the game shows, the journey that reaches it, and the
+screen kinds of the registry (CLScene_TypeIndex, CLPanel_Kind in Classes/app) that it shows.
+
+A journey is one scripted run (or two, for a returning player) of the headless client against its
+own reference server on 127.0.0.1; it calls `j.shot(client, NAME)` for each row it reaches, in the
+table's order or not. A row marked `optional` is a screen another branch is building: the journey
+looks for it for a short while and calls `j.absent(NAME, WHY)` when this build does not have it,
+so the gallery shows an empty tile instead of failing. To add a screen: add its row here, and the
+steps that reach it to the journey named in the row (or a new journey, listed in JOURNEYS).
+
+The self-test (gallery.py --self-test) fails when a scene or panel kind of the registry is covered
+by no row, when a row's journey never shoots it, or when a journey shoots a name the table lacks.
+"""
+import os
+import sys
+from collections import namedtuple
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
+import e2e_driver as e2e  # noqa: E402
+import pvp_steps as pvp  # noqa: E402
+from e2e_driver import Tree, guidance_taps, stage_child, tap  # noqa: E402
+
+Visit = namedtuple("Visit", "name title journey covers optional")
+
+
+def visit(name, title, journey, covers=(), optional=False):
+    return Visit(name, title, journey, tuple(covers), optional)
+
+
+VISITS = [
+    # A new player: logo, login, the story, the newcomer gift, the guided first stage.
+    visit("logo", "Logo", "newcomer"),
+    visit("update", "Login: version check", "newcomer", ["CLScene_TopLayer", "CLPanel_ResourceCheck"]),
+    visit("login", "Login: start", "newcomer"),
+    visit("intro-1", "Story page 1", "newcomer"),
+    visit("intro-2", "Story page 2", "newcomer"),
+    visit("intro-3", "Story page 3", "newcomer"),
+    visit("intro-4", "Story page 4", "newcomer"),
+    visit("intro-5", "Story page 5", "newcomer"),
+    visit("intro-6", "Story page 6", "newcomer"),
+    visit("intro-7", "Story page 7", "newcomer"),
+    visit("gift-bag", "Newcomer gift bag", "newcomer", ["CLPanel_GiftBag"]),
+    visit("city-guided", "City, guided to store 0", "newcomer", ["CLScene_MainScene", "CLPanel_NewsTicker"]),
+    visit("shelves-guided", "Shelves, guided to shelf 1", "newcomer", ["CLScene_ShelfScene"]),
+    visit("stage-countdown", "Stage: countdown", "newcomer", ["CLScene_PveScene"]),
+    visit("stage-question", "Stage: question", "newcomer"),
+    visit("answer-right", "Stage: a right answer", "newcomer"),
+    visit("stage-pass", "Stage end: passed", "newcomer"),
+    visit("stamp-examination", "Stamp examination", "newcomer", optional=True),
+    visit("shelves-starred", "Shelves after the pass", "newcomer"),
+
+    # A returning player: a wrong answer, the give-up, a stage of time-outs.
+    visit("answer-wrong", "Stage: a wrong answer", "returning"),
+    visit("clock-running-out", "Stage: the clock running out", "returning"),
+    visit("give-up", "Give-up confirmation", "returning"),
+    visit("stage-fail", "Stage end: failed", "returning"),
+
+    # The shop manager of store 0: twelve stars, a lost fight, the offers, the gift.
+    visit("shelves-sm-open", "Shelves: shop manager open", "shop_manager"),
+    visit("sm-stage", "Shop manager's stage", "shop_manager"),
+    visit("sm-lost", "Stage end: shop manager lost", "shop_manager"),
+    visit("sm-fight-on", "Shop manager offer: fight on", "shop_manager"),
+    visit("sm-gift", "Shop manager offer: the gift", "shop_manager"),
+    visit("sm-won", "Stage end: shop manager beaten", "shop_manager"),
+    visit("shelves-sm-rest", "Shelves: shop manager rests", "shop_manager"),
+    visit("sm-cool-down", "Shop manager offer: end the rest", "shop_manager", ["CLPanel_CoolDownOffer"]),
+
+    # The city's own screens and the PvP lobby without a rival.
+    visit("city", "City", "lobby"),
+    visit("city-menu", "City: corner menu", "lobby"),
+    visit("settings", "Settings", "lobby"),
+    visit("personal-info", "Personal info", "lobby", ["CLPanel_PersonalInfo"], optional=True),
+    visit("shop", "Shop", "lobby", optional=True),
+    visit("pvp-lobby", "PvP lobby: halls", "lobby", ["CLScene_PvpScene"]),
+    visit("loadout-roles", "Loadout: roles", "lobby"),
+    visit("loadout-cards", "Loadout: question cards", "lobby"),
+    visit("loadout-props", "Loadout: props", "lobby"),
+    visit("ranking", "Ranking list", "lobby"),
+
+    # The PvP lobby with the server's bot: a hall, the wait, the rival, the duel.
+    visit("pvp-hall", "PvP hall: rooms", "duel"),
+    visit("pvp-waiting", "PvP: waiting for a rival", "duel"),
+    visit("pvp-rival", "PvP: the rival", "duel"),
+    visit("duel", "Duel", "duel", optional=True),
+    visit("duel-result", "Duel result", "duel", optional=True),
+]
+
+# How long (game seconds) a journey looks for a screen that this build may not have.
+OPTIONAL_WAIT = 6
+
+
+# ---------------------------------------------------------------- journeys
+
+def newcomer(j):
+    c = j.client("run", logo="logo")
+    j.shot(c, "update", e2e.scene("login"))
+    tree = j.shot(c, "login", "wait 1")
+    tree = c.step("tap 320 480", e2e.scene("city"), "wait 1")
+    page = 0
+    for _ in range(20):
+        if tree.has(kind="WeltanschauungLayer"):
+            page += 1
+            if page <= 7:
+                j.shot(c, "intro-%d" % page)
+            tree = c.step("tap 320 480", "wait 1")
+        elif tree.has(kind="GiftBagLayer"):
+            j.shot(c, "gift-bag")
+            tree = c.step("tap 320 200", "wait 1")
+        else:
+            break
+    city = e2e.wait_for(c, lambda t: guidance_taps(t) and not e2e.covered_by_sky(t, guidance_taps(t)[0][0]))
+    j.shot(c, "city-guided")
+    shelves = c.step(guidance_taps(city)[0][0], e2e.scene("shelves"), "wait 1")
+    j.shot(c, "shelves-guided")
+    j.shot(c, "stage-countdown", guidance_taps(shelves)[0][0], e2e.scene("pve"), "wait 1.5")
+    stage = c.step()
+    questioned = answered = False
+    for _ in range(3000):
+        if stage_child(stage, 131):
+            break
+        guides = guidance_taps(stage)
+        if not guides or not stage.idle():
+            stage = c.step("wait 0.2")
+            continue
+        if "GoodIcon" not in guides[0][1]:
+            e2e.read_question()
+            if not questioned:
+                j.shot(c, "stage-question")
+                questioned = True
+            elif not answered:
+                j.shot(c, "answer-right", guides[0][0])
+                answered = True
+                stage = c.step("wait 0.3")
+                continue
+        stage = c.step(guides[0][0], "wait 0.3")
+    passed = j.shot(c, "stage-pass", "wait 1.5")
+    # The won stamp on the pass screen opens its examination (reply 88) where this build has it.
+    stamps = [n for n, p in passed.find(texture="Image/GoodIcon/") if any(x["tag"] == 131 for x in p)]
+    if stamps:
+        c.step(tap(stamps[0]))
+        if j.look_for(c, lambda t: t.has(kind="CLStampExamineLayer"), OPTIONAL_WAIT):
+            j.shot(c, "stamp-examination", "wait 0.5")
+        else:
+            j.absent("stamp-examination", "no stamp examination in this build")
+    else:
+        j.absent("stamp-examination", "no stamp on the pass screen")
+    passed = e2e.wait_for(c, lambda t: guidance_taps(t) or not t.has(kind="CLPveResultLayer"))
+    if guidance_taps(passed):
+        j.shot(c, "shelves-starred", guidance_taps(passed)[0][0], e2e.scene("shelves"), "wait 1")
+    c.finish()
+
+
+def returning(j):
+    c, city = j.returning_player()
+    shelves = c.step(e2e.tap_store(c, city, 0), e2e.scene("shelves"), "wait 1")
+    c.step(e2e.tap_shelf(shelves, 1), e2e.scene("pve"))
+    question = e2e.wait_for(c, lambda t: t.has(text="Q.1/10"))
+    _, text = e2e.question_on_screen(question, j.banks)
+    wrong = [item for item, shown in e2e.answer_buttons(question) if shown not in j.banks.rightAnswers(text)]
+    e2e.read_question()
+    j.shot(c, "answer-wrong", tap(wrong[0]))
+    e2e.wait_for(c, lambda t: t.has(text="Q.2/10"))
+    j.shot(c, "clock-running-out", "wait 10.5")
+    # The give-up on a fresh question, so that its clock cannot run out under the confirmation.
+    running = e2e.wait_for(c, lambda t: t.has(text="Q.3/10"))
+    giveup = running.find(texture="CP_GiveupIcon")
+    asked = j.shot(c, "give-up", tap(giveup[0][0]), "wait 0.5")
+    leave = e2e.item_with_text(asked, e2e.ui_text(j.build, "GiveUpAnwser"))
+    shelves = c.step(tap(leave), e2e.scene("shelves"), "wait 1")
+    # A stage of time-outs ends failed.
+    c.step(e2e.tap_shelf(shelves, 1), e2e.scene("pve"))
+    j.shot(c, "stage-fail", e2e.node("131"), "wait 1.5")
+    c.finish()
+
+
+def shop_manager(j):
+    import pve_shop_manager as sm
+    c, city = j.returning_player()
+    shelves = c.step(e2e.tap_store(c, city, 0), e2e.scene("shelves"), "wait 1")
+    shelves = sm.play_four_shelves(c, j.banks, shelves, 1)
+    j.shot(c, "shelves-sm-open", "wait 1")
+    boss = j.shot(c, "sm-stage", e2e.tap_shelf(shelves, sm.shop_manager_no(shelves)), e2e.scene("pve"), "wait 1")
+    c.step(tap(e2e.item_with_text(boss, e2e.ui_text(j.build, "KickIt"))))
+    question = e2e.wait_for(c, lambda t: t.has(text="Q.1/1"))
+    _, text = e2e.question_on_screen(question, j.banks)
+    wrong = [item for item, shown in e2e.answer_buttons(question) if shown not in j.banks.rightAnswers(text)]
+    e2e.read_question()
+    c.step(tap(wrong[0]))
+    e2e.wait_for(c, lambda t: t.has(kind="CLPveResultLayer"))
+    lost = j.shot(c, "sm-lost", "wait 2")
+    c.step(tap(e2e.item_with_text(lost, e2e.ui_text(j.build, "ContinuePk"))))
+    e2e.wait_for(c, lambda t: t.has(kind="CLPveSMangerLayer"))
+    offer = j.shot(c, "sm-fight-on", "wait 0.5")
+    c.step(tap(offer.find(texture="CommonIcon_Ok")[0][0]))
+    boss = e2e.wait_for(c, lambda t: not t.has(kind="CLPveResultLayer", shown=False)
+                        and e2e.item_with_text(t, e2e.ui_text(j.build, "GiveGift")) is not None)
+    c.step(tap(e2e.item_with_text(boss, e2e.ui_text(j.build, "GiveGift"))))
+    e2e.wait_for(c, lambda t: t.has(kind="CLPveSMangerLayer"))
+    offer = j.shot(c, "sm-gift", "wait 0.5")
+    c.step(tap(offer.find(texture="CommonIcon_Ok")[0][0]))
+    e2e.wait_for(c, lambda t: t.has(kind="CLPveResultLayer"))
+    won = j.shot(c, "sm-won", "wait 2")
+    close = [n for n, _ in won.find(texture="Image/PublicUI/Close.png")]
+    city = c.step(tap(close[-1]), e2e.scene("city"), "wait 1")
+    shelves = c.step(e2e.tap_store(c, city, 0), e2e.scene("shelves"), "wait 1")
+    j.shot(c, "shelves-sm-rest")
+    c.step(e2e.tap_shelf(shelves, sm.shop_manager_no(shelves)))
+    e2e.wait_for(c, lambda t: t.has(kind="CLPveSMangerLayer"))
+    j.shot(c, "sm-cool-down", "wait 0.5")
+    c.finish()
+
+
+def lobby(j):
+    c = j.client("run")
+    city = pvp.to_city(c)
+    j.shot(c, "city", "wait 1")
+    # The corner menu, then its settings popup (cancelled again).
+    menu = city.find(kind="Button", tag=100)
+    menu = j.shot(c, "city-menu", e2e.tap_button(menu[0][0]), "wait 1")
+    settings = [n for n, _ in menu.find(kind="Button", tag=4)]
+    c.step(e2e.tap_button(settings[0]))
+    popup = e2e.wait_for(c, lambda t: t.has(kind="GameVolumeSet"))
+    popup = j.shot(c, "settings", "wait 0.6")
+    cancel = popup.find(texture="CommonIcon_Cancel")
+    city = c.step(tap(cancel[0][0]), "wait 1")
+    city = e2e.wait_for(c, lambda t: not t.has(kind="GameVolumeSet", shown=False))
+    # The head panel opens the personal info where this build has it.
+    heads = city.find(kind="UserInfoSprite")
+    if heads:
+        items = [n for n, _ in Tree(heads[0][0]).nodes() if n["kind"] == "MenuItemImage"]
+        if items:
+            c.step(tap(items[0]))
+    if j.look_for(c, lambda t: t.has(kind="PersonalInfoLayer"), OPTIONAL_WAIT):
+        j.shot(c, "personal-info", "wait 0.5")
+        c.step("key back", "wait 1")
+    else:
+        j.absent("personal-info", "no personal info screen in this build")
+    # The shop from the corner menu, where this build has it.
+    city = e2e.wait_for(c, lambda t: t.has(kind="Button", tag=100))
+    menu = c.step(e2e.tap_button(city.find(kind="Button", tag=100)[0][0]), "wait 1")
+    shop = [n for n, _ in menu.find(kind="Button", tag=0) if n["kind"] == "Button"]
+    if shop:
+        c.step(e2e.tap_button(shop[0]))
+    if j.look_for(c, lambda t: t.has(kind="ShopLayer"), OPTIONAL_WAIT):
+        j.shot(c, "shop", "wait 0.5")
+        c.step("key back", "wait 1")
+    else:
+        j.absent("shop", "no shop screen in this build")
+    city = e2e.wait_for(c, lambda t: t.has(texture="skyBuild") and not t.has(kind="ShopLayer", shown=False))
+    halls = pvp.enter_pvp(c, city)
+    j.shot(c, "pvp-lobby")
+    roles = pvp.open_settings(c, halls)
+    j.shot(c, "loadout-roles", "wait 0.5")
+    cards = pvp.open_page(c, roles, 11, "FightQuestionCardUI")
+    j.shot(c, "loadout-cards", "wait 0.5")
+    props = pvp.open_page(c, cards, 12, "FightPropsUI")
+    j.shot(c, "loadout-props", "wait 0.5")
+    c.step(e2e.tap_button(pvp.settings_button(props, 13)))
+    halls = e2e.wait_for(c, lambda t: pvp.settings_panel(t) is None and pvp.lobby(t) is not None)
+    halls = e2e.wait_for(c, pvp.buttons_still(pvp.HALLS_AND_FUNCTIONS))
+    pvp.open_ranking(c, halls)
+    j.shot(c, "ranking", "wait 0.5")
+    c.finish()
+
+
+def duel(j):
+    c = j.client("run")
+    halls = pvp.enter_pvp(c, pvp.to_city(c))
+    hall = pvp.open_hall(c, halls, pvp.HALL_TAGS[0])
+    j.shot(c, "pvp-hall")
+    pvp.join_room(c, hall)
+    j.shot(c, "pvp-waiting")
+    pvp.wait_rival(c)
+    j.shot(c, "pvp-rival")
+    if j.look_for(c, lambda t: t.has(kind="CLPvpingLayer"), OPTIONAL_WAIT * 2):
+        j.shot(c, "duel", "wait 1")
+        if j.look_for(c, lambda t: t.has(kind="CLPvpSuccLayer"), 600):
+            j.shot(c, "duel-result", "wait 1")
+        else:
+            j.absent("duel-result", "the duel did not end with its result screen")
+    else:
+        j.absent("duel", "no duel screen in this build")
+        j.absent("duel-result", "no duel screen in this build")
+    c.finish()
+
+
+# Each journey with the settings of its server (e2e_driver.Server's keywords).
+JOURNEYS = {
+    "newcomer": (newcomer, {"seed": 1}),  # under seed 1 the first stage carries a stamp
+    "returning": (returning, {}),
+    "shop_manager": (shop_manager, {}),
+    "lobby": (lobby, {"extra": ["--bot-wait", "0"]}),
+    "duel": (duel, {"extra": ["--bot-wait", "1"]}),
+}
