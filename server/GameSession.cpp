@@ -1,8 +1,10 @@
 #include "GameSession.h"
 
 #include "Log.h"
+#include "MessageNumber.h"
 #include "NicknameDrawer.h"
 #include "StageStartLimit.h"
+#include "Utf8Check.h"
 #include "WireJson.h"
 
 #include "protocol/MessageCatalogue.h"
@@ -90,6 +92,8 @@ std::string GameSession::newNickname()
 
 int GameSession::replyNumber(int msgid)
 {
+    if (!inMessageRange(msgid))
+        return CMD_NONE; // a number the catalogue cannot hold has no reply number of its own
     switch (msgid) {
     case CMD_SENDPHONE: return CMD_SENDPHONE_REPLY;
     case CMD_PK1_CANCEL: // the few requests with even numbers are answered by the next number too
@@ -118,7 +122,14 @@ void GameSession::reseed()
 
 void GameSession::handle(const Json::Value& request, std::vector<Json::Value>& out, Deferred* deferred)
 {
-    const int msgid = wire::readInt(request, "msgid");
+    const int msgid = requestMessageNumber(request);
+    // Text is stored and sent on to other players inside JSON, so a request whose text is not
+    // UTF-8 is refused whole. The log names the member, never its bytes.
+    if (const std::optional<std::string> field = findNonUtf8Text(request)) {
+        SLOG("session %lld: request %d refused: member \"%s\" is not UTF-8 text", static_cast<long long>(userNo()), msgid, field->c_str());
+        out.push_back(error(msgid, result::kBadRequest));
+        return;
+    }
     if (msgid == CMD_LOGIN) {
         onLogin(request, out, deferred);
         return;
@@ -153,6 +164,10 @@ void GameSession::handle(const Json::Value& request, std::vector<Json::Value>& o
     case CMD_PK1_BACKPACK: onPvpBackpack(out); return;
     case CMD_PK1_EQUIP: onEquip(request, out); return;
     case CMD_PK1_RANKINGLIST: onRankingList(out); return;
+    case kMessageNumberOutOfRange:
+        SLOG("session %lld: \"msgid\" is not a whole number from 0 to %d; refused", static_cast<long long>(userNo()), kHighestMessageNumber);
+        out.push_back(error(msgid, result::kUnknownMessage));
+        return;
     default:
         SLOG("session %lld: unknown message %d", static_cast<long long>(userNo()), msgid);
         out.push_back(error(msgid, result::kUnknownMessage));
