@@ -238,21 +238,20 @@ void GameSession::onLogin(const Json::Value& req, std::vector<Json::Value>& out,
     }
     const std::optional<Credentials> credentials =
         userId.size() > 64 || password.size() > 256 ? std::nullopt : m_ctx.store.credentials(userId);
-    if (!credentials) {
-        SLOG("login: refused for account \"%.64s\"", userId.c_str());
-        out.push_back(error(CMD_LOGIN, result::kLoginRefused));
-        return;
-    }
+    // An unknown account takes the same way as a wrong password, through a worker and a hash of
+    // the same cost (the store's decoy), so the time of the refusal does not tell which it was.
+    const Credentials checked = credentials ? *credentials : m_ctx.store.decoy();
+    const bool known = credentials.has_value();
     auto match = std::make_shared<bool>(false);
     const PasswordHasher& hasher = m_ctx.store.hasher();
-    run([match, credentials, password, &hasher] { *match = hasher.verify(password, credentials->salt, credentials->stored); },
-        [this, match, credentials, userId](std::vector<Json::Value>& replies) {
-            if (!*match) {
-                SLOG("login: wrong password for account \"%.64s\"", userId.c_str());
+    run([match, checked, password, &hasher] { *match = hasher.verify(password, checked.salt, checked.stored); },
+        [this, match, known, checked, userId](std::vector<Json::Value>& replies) {
+            if (!known || !*match) {
+                SLOG(known ? "login: wrong password for account \"%.64s\"" : "login: refused for account \"%.64s\"", userId.c_str());
                 replies.push_back(error(CMD_LOGIN, result::kLoginRefused));
                 return;
             }
-            finishLogin(m_ctx.store.load(credentials->userNo), false, std::string(), replies);
+            finishLogin(m_ctx.store.load(checked.userNo), false, std::string(), replies);
         });
 }
 
