@@ -12,6 +12,7 @@
 
 #include <sqlite3.h>
 
+#include <csignal>
 #include <fstream>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -40,6 +41,21 @@ void makeReadOnlyFormat(const std::string& path)
     file.put(static_cast<char>(3));
 }
 
+// A database with every table of the server (the duel's too), as a server that ran leaves it.
+void makeServerDatabase(const std::string& resources, const std::string& path)
+{
+    server::ServerOptions o;
+    o.gatewayPort = o.gamePort = o.httpPort = 0;
+    o.dataDir = resources;
+    o.dbPath = path;
+    o.hashIterations = 1000;
+    o.fullSync = false;
+    server::Server s(o);
+    ASSERT_TRUE(s.start());
+}
+
+// Runs the program to its end and gives its exit code; a program still running after 10 s (a
+// server that started after all) is killed, and -2 returned.
 int exitCodeOf(const std::vector<std::string>& args)
 {
     std::vector<char*> argv;
@@ -50,8 +66,14 @@ int exitCodeOf(const std::vector<std::string>& args)
     if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
         return -1;
     int status = 0;
+    for (int waited = 0; waited < 1000; ++waited) {
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return -2;
 }
 
 int userVersion(sqlite3* db)
@@ -121,7 +143,7 @@ TEST(DatabaseWriteCheck, TheServerExitsAtStartOnADatabaseItCannotWrite)
     writeFixtureData(folder.path() + "Resources");
     const std::string db = folder.path() + "players.db";
     const std::string log = folder.path() + "server.log";
-    makeDatabase(db);
+    makeServerDatabase(folder.path() + "Resources", db);
     makeReadOnlyFormat(db);
     const int code = exitCodeOf({ std::string(SHELVIO_BINARY_DIR) + "/shelvio-server", "--gateway-port", "0", "--game-port", "0", "--http-port",
         "0", "--data", folder.path() + "Resources", "--db", db, "--log", log, "--hash-iterations", "1000" });
