@@ -19,7 +19,7 @@ struct TextCase {
 };
 
 const TextCase kInvalid[] = {
-    { "the issue's bytes ff fe c3 28", "\xff\xfe\xc3\x28" },
+    { "ff fe c3 28, a channel id seen in the wild", "\xff\xfe\xc3\x28" },
     { "ff", "\xff" },
     { "fe", "\xfe" },
     { "a stray continuation byte", "a\x80z" },
