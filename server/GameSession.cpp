@@ -1,9 +1,11 @@
 #include "GameSession.h"
 
 #include "Log.h"
+#include "MessageNumber.h"
 #include "NicknameDrawer.h"
 #include "ShopCatalogue.h"
 #include "StageStartLimit.h"
+#include "Utf8Check.h"
 #include "WireJson.h"
 
 #include "protocol/MessageCatalogue.h"
@@ -62,6 +64,8 @@ std::string GameSession::newNickname()
 
 int GameSession::replyNumber(int msgid)
 {
+    if (!inMessageRange(msgid))
+        return CMD_NONE; // a number the catalogue cannot hold has no reply number of its own
     switch (msgid) {
     case CMD_SENDPHONE: return CMD_SENDPHONE_REPLY;
     case CMD_PK1_CANCEL: // the few requests with even numbers are answered by the next number too
@@ -90,7 +94,14 @@ void GameSession::reseed()
 
 void GameSession::handle(const Json::Value& request, std::vector<Json::Value>& out, Deferred* deferred)
 {
-    const int msgid = wire::readInt(request, "msgid");
+    const int msgid = requestMessageNumber(request);
+    // Text is stored and sent on to other players inside JSON, so a request whose text is not
+    // UTF-8 is refused whole. The log names the member, never its bytes.
+    if (const std::optional<std::string> field = findNonUtf8Text(request)) {
+        SLOG("session %lld: request %d refused: member \"%s\" is not UTF-8 text", static_cast<long long>(userNo()), msgid, field->c_str());
+        out.push_back(error(msgid, result::kBadRequest));
+        return;
+    }
     if (msgid == CMD_LOGIN) {
         onLogin(request, out, deferred);
         return;
@@ -127,6 +138,10 @@ void GameSession::handle(const Json::Value& request, std::vector<Json::Value>& o
     case CMD_PK1_BACKPACK: onPvpBackpack(out); return;
     case CMD_PK1_EQUIP: onEquip(request, out); return;
     case CMD_PK1_RANKINGLIST: onRankingList(out); return;
+    case kMessageNumberOutOfRange:
+        SLOG("session %lld: \"msgid\" is not a whole number from 0 to %d; refused", static_cast<long long>(userNo()), kHighestMessageNumber);
+        out.push_back(error(msgid, result::kUnknownMessage));
+        return;
     default:
         SLOG("session %lld: unknown message %d", static_cast<long long>(userNo()), msgid);
         out.push_back(error(msgid, result::kUnknownMessage));
@@ -197,21 +212,20 @@ void GameSession::onLogin(const Json::Value& req, std::vector<Json::Value>& out,
     }
     const std::optional<Credentials> credentials =
         userId.size() > 64 || password.size() > 256 ? std::nullopt : m_ctx.store.credentials(userId);
-    if (!credentials) {
-        SLOG("login: refused for account \"%.64s\"", userId.c_str());
-        out.push_back(error(CMD_LOGIN, result::kLoginRefused));
-        return;
-    }
+    // An unknown account takes the same way as a wrong password, through a worker and a hash of
+    // the same cost (the store's decoy), so the time of the refusal does not tell which it was.
+    const Credentials checked = credentials ? *credentials : m_ctx.store.decoy();
+    const bool known = credentials.has_value();
     auto match = std::make_shared<bool>(false);
     const PasswordHasher& hasher = m_ctx.store.hasher();
-    run([match, credentials, password, &hasher] { *match = hasher.verify(password, credentials->salt, credentials->stored); },
-        [this, match, credentials, userId](std::vector<Json::Value>& replies) {
-            if (!*match) {
-                SLOG("login: wrong password for account \"%.64s\"", userId.c_str());
+    run([match, checked, password, &hasher] { *match = hasher.verify(password, checked.salt, checked.stored); },
+        [this, match, known, checked, userId](std::vector<Json::Value>& replies) {
+            if (!known || !*match) {
+                SLOG(known ? "login: wrong password for account \"%.64s\"" : "login: refused for account \"%.64s\"", userId.c_str());
                 replies.push_back(error(CMD_LOGIN, result::kLoginRefused));
                 return;
             }
-            finishLogin(m_ctx.store.load(credentials->userNo), false, std::string(), replies);
+            finishLogin(m_ctx.store.load(checked.userNo), false, std::string(), replies);
         });
 }
 

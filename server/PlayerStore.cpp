@@ -1,5 +1,6 @@
 #include "PlayerStore.h"
 
+#include "DatabaseWriteCheck.h"
 #include "Log.h"
 
 namespace server {
@@ -69,7 +70,29 @@ bool hasColumn(Database& db, const char* table, const char* column)
 
 bool PlayerStore::open(const std::string& path, bool fullSync)
 {
-    return m_db.open(path, fullSync) && createSchema();
+    if (!makeDecoy() || !m_db.open(path, fullSync))
+        return false;
+    // Found here, a database that cannot be written stops the start; found later, it would
+    // refuse every login with result 9.
+    std::string reason;
+    if (!databaseTakesWrites(m_db.handle(), reason)) {
+        SLOG("db: %s cannot be written: %s", path.c_str(), reason.c_str());
+        return false;
+    }
+    return createSchema();
+}
+
+bool PlayerStore::makeDecoy()
+{
+    m_decoy = Credentials {};
+    m_decoy.salt = PasswordHasher::randomBytes(16);
+    const std::string password = PasswordHasher::randomHex(12);
+    if (m_decoy.salt.empty() || password.empty()) {
+        SLOG("db: the system's random source failed; no decoy hash for unknown accounts");
+        return false;
+    }
+    m_decoy.stored = m_hasher.hash(password, m_decoy.salt);
+    return !m_decoy.stored.empty();
 }
 
 bool PlayerStore::createSchema()
@@ -162,7 +185,8 @@ std::optional<Player> PlayerStore::findOrCreateChannel(const std::string& channe
 std::optional<Player> PlayerStore::login(const std::string& userId, const std::string& password)
 {
     const std::optional<Credentials> c = credentials(userId);
-    if (!c || !m_hasher.verify(password, c->salt, c->stored))
+    const Credentials& checked = c ? *c : m_decoy;
+    if (!m_hasher.verify(password, checked.salt, checked.stored) || !c)
         return std::nullopt;
     return load(c->userNo);
 }

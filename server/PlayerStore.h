@@ -81,6 +81,11 @@ public:
     Database& db() { return m_db; }
 
     const PasswordHasher& hasher() const { return m_hasher; }
+    // What a login of an unknown account is checked against: a random salt and the hash of a
+    // random password at the hasher's cost, made by open() and never stored or logged. Checking
+    // against it costs what a wrong password costs, so a refusal's time does not tell whether the
+    // account exists. Its userNo is 0, which no account has.
+    const Credentials& decoy() const { return m_decoy; }
 
     // A random user id, password and salt for a new guest; false when the random source fails.
     [[nodiscard]] static bool makeGuestSecret(GuestSecret& secret);
@@ -94,7 +99,8 @@ public:
     // Creates or finds the account of a channel user; `nickname` names a new account.
     std::optional<Player> findOrCreateChannel(const std::string& channel, const std::string& agentUid,
         const std::function<std::string()>& nickname, int jetton, int moneys, bool& created);
-    // Loads the account when the password matches its stored hash.
+    // Loads the account when the password matches its stored hash; an unknown account is checked
+    // against decoy() first, so both refusals take as long.
     std::optional<Player> login(const std::string& userId, const std::string& password);
     std::optional<Player> load(int64_t userNo);
     // Whether an account already goes by this nickname.
@@ -111,12 +117,14 @@ public:
 
 private:
     bool createSchema();
+    bool makeDecoy();
     std::optional<Player> insertAccount(const std::string& userId, const std::string& salt, const std::string& hash,
         const std::string& channel, const std::string& agentUid, const std::string& nickname, int jetton, int moneys);
     bool loadChildren(Player& p);
 
     Database m_db;
     PasswordHasher m_hasher;
+    Credentials m_decoy;
 };
 
 } // namespace server

@@ -1,6 +1,7 @@
 #include "Server.h"
 
 #include "Log.h"
+#include "MessageNumber.h"
 #include "WireJson.h"
 
 #include "protocol/MessageCatalogue.h"
@@ -381,8 +382,8 @@ void Server::handleFrame(Connection& c, const std::string& body)
         return;
     }
     const int64_t before = c.session->userNo();
-    if (before == 0 && wire::readInt(request, "msgid") != CMD_LOGIN) {
-        refuseBeforeLogin(c, wire::readInt(request, "msgid"));
+    if (before == 0 && requestMessageNumber(request) != CMD_LOGIN) {
+        refuseBeforeLogin(c, requestMessageNumber(request));
         return;
     }
     if (m_batching)
@@ -410,7 +411,7 @@ void Server::handleFrame(Connection& c, const std::string& body)
             }
         });
         if (!queued) {
-            refuseBusy(c, wire::readInt(request, "msgid"));
+            refuseBusy(c, requestMessageNumber(request));
             return;
         }
         c.busy = true;

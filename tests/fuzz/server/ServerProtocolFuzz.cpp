@@ -1,8 +1,9 @@
 // Fuzz entry for everything a client can send the server: the input is cut into frames by the
 // frame reader, each body is parsed as JSON and handed to a logged-in game session (and to one that
 // is not logged in), the duel matching runs after every frame, and the same bytes are offered to
-// the HTTP side as a request head. Nothing may crash, hang, leave a reply over the frame limit or
-// leave the matching with a pairing that names one player twice.
+// the HTTP side as a request head. Nothing may crash, hang, leave a reply over the frame limit, a
+// reply with text that is not UTF-8 or a reply number outside the catalogue, or leave the matching
+// with a pairing that names one player twice.
 #include "FrameReader.h"
 #include "GameSession.h"
 #include "HallLedger.h"
@@ -11,8 +12,10 @@
 #include "Log.h"
 #include "Matchmaker.h"
 #include "NicknameDrawer.h"
+#include "MessageNumber.h"
 #include "PaymentOrders.h"
 #include "Ranking.h"
+#include "Utf8Check.h"
 #include "WireJson.h"
 
 #include "support/TempFolder.h"
@@ -73,7 +76,9 @@ struct Harness {
             if (server::FrameReader::encode(server::wire::write(m)).empty())
                 std::abort();
         });
-        context.reset(new server::GameContext { data, *world, store, [this] { return now += 1000; }, 1, false, "news", halls.get(),
+        // Channel sessions are trusted, so that channel logins store what they are sent, as with
+        // the desktop host's development channel.
+        context.reset(new server::GameContext { data, *world, store, [this] { return now += 1000; }, 1, true, "news", halls.get(),
             ledger.get(), ranking.get(), matchmaker.get(), nicknames.get() });
         context->orders = orders.get();
         context->payCallbackUrl = "http://127.0.0.1:9/pay/notify";
@@ -105,9 +110,14 @@ void checkPairings(const server::Matchmaker& m, int64_t a, int64_t b)
 
 void check(const std::vector<Json::Value>& out)
 {
-    for (const Json::Value& message : out)
+    for (const Json::Value& message : out) {
         if (server::FrameReader::encode(server::wire::write(message)).empty() && server::wire::readInt(message, "msgid") != 106)
             std::abort(); // a reply that cannot be framed
+        if (server::findNonUtf8Text(message))
+            std::abort(); // text that is not UTF-8 got in and came back out
+        if (!message["msgid"].isInt() || !server::inMessageRange(message["msgid"].asInt()))
+            std::abort(); // a reply numbered outside the catalogue
+    }
 }
 
 } // namespace
