@@ -85,6 +85,8 @@ bool BuyMoneyLayer::init(const Json::Value& push)
         pBackground->addChild(pCloseBtn, 5);
     }
     if (engine::Sprite* plate = engine::Sprite::create(kTitlePlate)) {
+        // The plate's left end stands at x 75.
+        plate->setAnchorPoint(engine::Vec2(0, 0.5f));
         plate->setPosition(refUnits(75), refUnits(765));
         pBackground->addChild(plate, 5);
         if (engine::Sprite* title = engine::Sprite::create(kTitle)) {

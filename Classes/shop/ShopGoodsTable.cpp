@@ -139,13 +139,22 @@ void ShopGoodsTable::addGoods(engine::Node* cell, int index)
     face->setPosition(refUnits(index % 2 == 0 ? kLeftX : kRightX), faceY());
     cell->addChild(face, 0, index);
     const bool explained = buildFace(face, goods, index);
+    // The face is as large as its largest picture (the touch and the explain button follow it).
+    engine::Size size;
+    for (engine::Node* child : face->getChildren()) {
+        size.width = std::max(size.width, child->getContentSize().width);
+        size.height = std::max(size.height, child->getContentSize().height);
+    }
+    if (size.width > 0 && size.height > 0)
+        face->setContentSize(size);
     if (!explained)
         return;
     if (Button* explain = Button::createBtn(kExplainButton)) {
         explain->nPriority = m_style.explainPriority;
         explain->setClickHandler(this, &ShopGoodsTable::openView);
         const engine::Size button = explain->getContentSize();
-        explain->setPosition(refUnits(kFaceWidth) / 2 - button.width / 2, refUnits(kFaceHeight) / 2 - button.height / 2);
+        const engine::Size faceSize = face->getContentSize();
+        explain->setPosition(faceSize.width / 2 - button.width / 2, faceSize.height / 2 - button.height / 2);
         face->addChild(explain, 11, index + kExplainTagOffset);
     }
     // A row rebuilt while its goods is turned shows the back side.

@@ -11,6 +11,7 @@
 #include "shop/ShopLayer.h"
 #include "shop/ShopPages.h"
 
+#include "Common/Button.h"
 #include "net/HostPlatform.h"
 
 #include <string>
