@@ -9,6 +9,7 @@
 #include "engine/MainThreadQueue.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <spawn.h>
@@ -142,15 +143,19 @@ void DesktopHost::registerMethods()
     addMethod(3, "loginWDJ", "()V", true, [this](int ch, const auto&) { answerLogin(ch); });
 
     // The access token (fifth argument of channel 1) is passed on, never shown or logged.
+    // Each channel's arguments: which one is the order, the amount and the notification address.
     addMethod(1, "setpayinfo", "(" + s + s + s + s + s + s + s + s + ")V", true, [this](int ch, const auto& args) {
-        startPayment(ch, textArg(args, 0) + " for " + textArg(args, 2) + " (order " + textArg(args, 5) + ")");
+        const DevPaymentOrder order{textArg(args, 5), std::atoi(textArg(args, 2).c_str()), textArg(args, 7)};
+        startPayment(ch, textArg(args, 0) + " for " + textArg(args, 2) + " (order " + textArg(args, 5) + ")", order);
     });
     addMethod(2, "buyOnline", "(" + s + s + "I)V", true, [this](int ch, const auto& args) {
-        startPayment(ch, "order " + textArg(args, 0) + " for " + std::to_string(intArg(args, 2)));
+        const DevPaymentOrder order{textArg(args, 0), intArg(args, 2), std::string()};
+        startPayment(ch, "order " + textArg(args, 0) + " for " + std::to_string(intArg(args, 2)), order);
     });
     addMethod(3, "buyOnline", "(" + s + s + s + "I)V", true, [this](int ch, const auto& args) {
+        const DevPaymentOrder order{textArg(args, 0), intArg(args, 3), std::string()};
         startPayment(ch, textArg(args, 2) + " for " + std::to_string(intArg(args, 3)) + " (order " +
-                             textArg(args, 0) + ")");
+                             textArg(args, 0) + ")", order);
     });
 }
 
@@ -273,15 +278,27 @@ void DesktopHost::answerCamera(int channel)
     callbacksOf(channel).picture(text.c_str());
 }
 
-void DesktopHost::startPayment(int channel, const std::string& summary)
+void DesktopHost::startPayment(int channel, const std::string& summary, const DevPaymentOrder& order)
 {
     const std::string status = m_settings.getPaymentStatus();
-    auto done = [channel, status](bool confirmed) {
+    const std::string provider = devPaymentProviderUrl(m_settings.getPaymentProviderUrl(), order.callbackUrl);
+    auto done = [channel, status, provider, order](bool confirmed) {
         if (!confirmed) {
             engine::logInfo("desktop host: payment cancelled");
             return;
         }
-        reportPayment(channel, status);
+        // With a provider, success is reported only once it has taken the payment; without one
+        // (no loopback address known), the channel says yes on its own and the game server, which
+        // heard of no payment, will not confirm the order.
+        if (provider.empty()) {
+            engine::logInfo("desktop host: no payment provider (setting paymentProviderUrl); success reported unpaid");
+            reportPayment(channel, status);
+            return;
+        }
+        payThroughDevProvider(provider, order, [channel, status](bool paid) {
+            if (paid)
+                reportPayment(channel, status);
+        });
     };
     engine::logInfo("desktop host: payment asked: %s", summary.c_str());
     if (m_confirmer) {

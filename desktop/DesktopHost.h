@@ -11,13 +11,16 @@
 //   the address's query, which may carry a one-time login code.
 // - callCamera: hands back the settings' picture file as base64; without one nothing comes back.
 // - setpayinfo / buyOnline: a development payment channel. The player confirms through the
-//   presenter the program installed, or the settings decide; on yes the channel's payment callback
-//   follows on a later frame, on no nothing does.
+//   presenter the program installed, or the settings decide; on yes the channel asks the development
+//   payment provider to pay the order (DevPaymentClient) and, once the provider has taken it, the
+//   channel's payment callback follows on a later frame; on no, or when the provider refuses,
+//   nothing does.
 // - getInstance: the host object exists.
 // Frame loop only. The settings are read at each call, so changes take effect at once.
 #pragma once
 
 #include "DesktopSettings.h"
+#include "DevPaymentClient.h"
 
 #include "net/HostPlatform.h"
 
@@ -63,7 +66,7 @@ private:
     void answerLogin(int channel);
     void openAddress(const std::string& url);
     void answerCamera(int channel);
-    void startPayment(int channel, const std::string& summary);
+    void startPayment(int channel, const std::string& summary, const DevPaymentOrder& order);
 
     const DesktopSettings& m_settings; // not owned
     std::string m_writablePath;

@@ -6,6 +6,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/MainThreadQueue.h"
 #include "engine/Scene.h"
 
 #include <chrono>
@@ -195,6 +196,15 @@ int DesktopRun::run(const CommandLine& line, const GameHooks& game)
     // The game runs its first scene itself; that request only takes effect on the first frame, so
     // the empty scene is for runs without a game.
     platform->setLifecycleSink(engine::LifecycleSink{game.enterBackground, game.enterForeground});
+    // In a window the development payment channel asks the player in a dialog over it; headless runs
+    // take the setting paymentAutoConfirm.
+    if (!line.headless) {
+        const engine::SdlPlatform* dialogs = platform.get();
+        host.host().setPaymentConfirmer([dialogs](const std::string& summary, std::function<void(bool)> done) {
+            const bool yes = dialogs->askYesNo("Development payment", "Pay " + summary + "?", "Pay", "Cancel");
+            engine::MainThreadQueue::getInstance().post([done = std::move(done), yes] { done(yes); });
+        });
+    }
     if (game.start)
         game.start();
     else
@@ -288,6 +298,7 @@ int DesktopRun::run(const CommandLine& line, const GameHooks& game)
     if (game.end)
         game.end();
     director.reset();
+    host.host().setPaymentConfirmer(nullptr); // it points at the platform
     platform.reset();
     host.stop();
     return code;

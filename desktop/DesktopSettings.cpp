@@ -57,6 +57,7 @@ bool DesktopSettings::apply(const std::string& key, const Json::Value& value)
         {"analyticsLog", &DesktopSettings::m_analyticsLog},
         {"opener", &DesktopSettings::m_opener},
         {"paymentStatus", &DesktopSettings::m_paymentStatus},
+        {"paymentProviderUrl", &DesktopSettings::m_paymentProviderUrl},
         {"prizeNoticeUrl", &DesktopSettings::m_prizeNoticeUrl},
     };
     for (const TextField& field : texts) {
@@ -146,6 +147,7 @@ Json::Value DesktopSettings::toJson() const
     root["opener"] = m_opener;
     root["paymentAutoConfirm"] = m_paymentAutoConfirm;
     root["paymentStatus"] = m_paymentStatus;
+    root["paymentProviderUrl"] = m_paymentProviderUrl;
     root["prizeNoticeUrl"] = m_prizeNoticeUrl;
     return root;
 }

@@ -59,6 +59,10 @@ public:
     void setPaymentAutoConfirm(bool value) { m_paymentAutoConfirm = value; }
     const std::string& getPaymentStatus() const { return m_paymentStatus; }
     void setPaymentStatus(const std::string& value) { m_paymentStatus = value; }
+    // The development payment provider (POST, loopback only); empty means the pay path beside the
+    // order's notification address on the game server's HTTP port.
+    const std::string& getPaymentProviderUrl() const { return m_paymentProviderUrl; }
+    void setPaymentProviderUrl(const std::string& value) { m_paymentProviderUrl = value; }
     // The page of the prize notice web view (opened without an address by the game).
     const std::string& getPrizeNoticeUrl() const { return m_prizeNoticeUrl; }
     void setPrizeNoticeUrl(const std::string& value) { m_prizeNoticeUrl = value; }
@@ -77,5 +81,6 @@ private:
     std::string m_opener = "xdg-open";
     bool m_paymentAutoConfirm = true;
     std::string m_paymentStatus = "success";
+    std::string m_paymentProviderUrl;
     std::string m_prizeNoticeUrl;
 };

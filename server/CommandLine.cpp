@@ -41,6 +41,7 @@ const char* usageText()
            "                      [--hash-iterations N] [--sync full|normal] [--max-connections N] [--workers N]\n"
            "                      [--trust-channel-sessions] [--bot-wait S] [--match-timeout S]\n"
            "                      [--min-answer-ms MS] [--stages-per-minute N]\n"
+           "                      [--payment-secret-file FILE] [--no-dev-payments]\n"
            "Listens on 127.0.0.1 only. Default ports: gateway 17001, game 17002, http 17080; 0 picks a free port.\n"
            "Default database: shelvio.db beside the executable.\n";
 }
@@ -58,6 +59,10 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
         }
         if (flag == "--trust-channel-sessions") {
             o.trustChannelSessions = true;
+            continue;
+        }
+        if (flag == "--no-dev-payments") {
+            o.devPayments = false;
             continue;
         }
         if (i + 1 >= argc) {
@@ -89,6 +94,8 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
             o.packagesDir = value;
         else if (flag == "--pages")
             o.pagesDir = value;
+        else if (flag == "--payment-secret-file")
+            o.paymentSecretFile = value;
         else if (flag == "--log")
             out.logFile = value;
         else if (flag == "--seed") {

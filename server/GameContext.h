@@ -19,6 +19,7 @@ class HallLedger;
 class Halls;
 class Matchmaker;
 class NicknameDrawer;
+class PaymentOrders;
 class Ranking;
 class StageStartLimit;
 
@@ -39,6 +40,10 @@ struct GameContext {
     // Play no person could play: see ServerOptions::minAnswerMs and stageStartsPerMinute.
     int minAnswerMs = 0;
     StageStartLimit* stageStarts = nullptr; // null = no limit
+    // Real-money orders: their store (null = no orders are taken) and the address the payment
+    // provider notifies, on the server's HTTP port.
+    PaymentOrders* orders = nullptr;
+    std::string payCallbackUrl {};
 };
 
 } // namespace server

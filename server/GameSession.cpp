@@ -2,6 +2,7 @@
 
 #include "Log.h"
 #include "NicknameDrawer.h"
+#include "ShopCatalogue.h"
 #include "StageStartLimit.h"
 #include "WireJson.h"
 
@@ -17,35 +18,6 @@ namespace server {
 using namespace protocol;
 
 namespace {
-
-// Money items 60 to 62 are bought with "moneys" and paid out as "jetton"; their amount is the
-// leading number of their name ("1000钞票"). The card currencies 63 to 67 cost real money.
-int moneyItemAmount(const Article& a)
-{
-    if (a.no < 60 || a.no > 62)
-        return 0;
-    return std::max(0, std::atoi(a.className.c_str()));
-}
-
-struct Price {
-    int type = 0; // 1 "jetton", 2 "moneys", 3 real money
-    int unit = 0;
-};
-
-// What the shop asks for an article; type 0 means the article is not sold.
-Price priceOf(const Article& a)
-{
-    if (moneyItemAmount(a) > 0)
-        return { 2, std::max(1, moneyItemAmount(a) / 100) };
-    if (GameData::isCurrency(a.no))
-        return { 3, 6 * (a.no - 59) };
-    switch (a.type) {
-    case 1: return { 1, 100 * std::max(1, a.classValue) };
-    case 2: return { 1, 60 };
-    case 3: return { 2, 30 };
-    default: return {};
-    }
-}
 
 // The effect code of a quiz prop: D1 adds time, D2 hides a wrong answer, D3 doubles the money of a
 // passed stage (the server's effect), D4 has no effect. The data's class name wins when it is a code.
@@ -141,6 +113,8 @@ void GameSession::handle(const Json::Value& request, std::vector<Json::Value>& o
     case CMD_BACKPACK: onBackpack(request, out); return;
     case CMD_SHOPSHOW: onShopShow(request, out); return;
     case CMD_SHOPBUY: onShopBuy(request, out); return;
+    case CMD_PAYORDER: onPayOrder(request, out); return;
+    case CMD_PAYORDER_OK: onPayOrderConfirm(request, out); return;
     case CMD_PRIZESHOW:
     case CMD_PLYACHIEVE:
     case CMD_SGN_MONTH:
@@ -255,6 +229,9 @@ void GameSession::finishLogin(std::optional<Player> player, bool created, const 
         out.push_back(error(CMD_LOGIN, result::kStorage));
         return;
     }
+    // Orders paid while the player was away are credited now; the replies below carry the balance.
+    std::vector<Json::Value> creditPushes;
+    (void)creditPaidOrders(creditPushes);
     const Player& p = *m_player;
     SLOG("login: player %lld (%s)%s", static_cast<long long>(p.userNo), p.userId.c_str(), created ? " created" : "");
 
@@ -1018,7 +995,7 @@ void GameSession::onShopShow(const Json::Value&, std::vector<Json::Value>& out)
         reply[page] = Json::Value(Json::arrayValue);
     reply["playerrole"] = Json::Value(Json::arrayValue);
     for (const auto& [no, a] : m_ctx.data.articles()) {
-        const Price price = priceOf(a);
+        const Price price = shop::priceOf(a);
         if (price.type == 0)
             continue;
         auto held = m_player->items.find(no);
@@ -1028,8 +1005,7 @@ void GameSession::onShopShow(const Json::Value&, std::vector<Json::Value>& out)
         row.append(price.type);
         row.append(price.unit);
         row.append(count);
-        const char* page = GameData::isCurrency(no) ? "shop2" : a.type == 1 ? "shop1" : a.type == 3 ? "shop3" : "shop4";
-        reply[page].append(row);
+        reply[shop::pageOf(a)].append(row);
         if (a.type == 3 && count > 0)
             reply["playerrole"].append(no);
     }
@@ -1041,12 +1017,12 @@ void GameSession::onShopBuy(const Json::Value& req, std::vector<Json::Value>& ou
     const int no = wire::readInt(req, "no");
     const int num = wire::readInt(req, "num");
     const Article* a = m_ctx.data.article(no);
-    const Price price = a ? priceOf(*a) : Price();
+    const Price price = a ? shop::priceOf(*a) : Price();
     if (!a || price.type == 0 || !wire::has(req, "num")) {
         out.push_back(error(CMD_SHOPBUY, result::kBadRequest));
         return;
     }
-    if (price.type == 3) {
+    if (price.type == shop::kRealMoney) {
         SLOG("session %lld: article %d is sold for real money only", static_cast<long long>(userNo()), no);
         out.push_back(error(CMD_SHOPBUY, result::kNotAllowed));
         return;
@@ -1068,7 +1044,7 @@ void GameSession::onShopBuy(const Json::Value& req, std::vector<Json::Value>& ou
     }
     Player next = *m_player;
     (price.type == 1 ? next.jetton : next.moneys) -= static_cast<int>(cost);
-    const int64_t paidOut = static_cast<int64_t>(moneyItemAmount(*a)) * num;
+    const int64_t paidOut = static_cast<int64_t>(shop::moneyItemAmount(*a)) * num;
     if (paidOut > 0)
         next.jetton = static_cast<int>(std::min<int64_t>(INT_MAX, next.jetton + paidOut));
     else

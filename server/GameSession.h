@@ -1,6 +1,6 @@
 // GameSession — one connected player's side of the game: login, the store and shelf lists, the
-// quiz stage with its questions, judging, props and stamps, the shop manager's offers, the shop,
-// the backpack, and the duel lobby (halls, rooms, joining and cancelling, the loadout, the duel
+// quiz stage with its questions, judging, props and stamps, the shop manager's offers, the shop
+// and its real-money orders (GameSessionOrders.cpp), the backpack, and the duel lobby (halls, rooms, joining and cancelling, the loadout, the duel
 // backpack and the ranking list; GameSessionPvp.cpp). Owns the player's in-memory state (loaded at login, written through to the
 // store before any reply that confirms a change) and the running stage.
 // Event-loop thread only; one session per connection, one connection per account (the server
@@ -50,6 +50,10 @@ public:
     // 891 for the phone request 89.
     static int replyNumber(int msgid);
 
+    // Credits every paid, not yet credited order of the player, each in one transaction with its
+    // state change; appends the wealth push 119 when anything was credited. Returns how many.
+    int creditPaidOrders(std::vector<Json::Value>& out);
+
 private:
     struct Question {
         std::string bank;
@@ -96,6 +100,9 @@ private:
     void onBackpack(const Json::Value& req, std::vector<Json::Value>& out);
     void onShopShow(const Json::Value& req, std::vector<Json::Value>& out);
     void onShopBuy(const Json::Value& req, std::vector<Json::Value>& out);
+    // Real-money orders (GameSessionOrders.cpp).
+    void onPayOrder(const Json::Value& req, std::vector<Json::Value>& out);
+    void onPayOrderConfirm(const Json::Value& req, std::vector<Json::Value>& out);
     void onEmptyList(int msgid, const Json::Value& req, std::vector<Json::Value>& out);
     std::string newNickname();
 

@@ -138,7 +138,7 @@ bool Server::start()
     http.httpPort = m_ports[2];
     http.gamePort = m_ports[1];
     m_http = std::make_unique<HttpService>(http);
-    return true;
+    return startPayments();
 }
 
 bool Server::listenOn(int index, int port)
@@ -496,7 +496,15 @@ void Server::handleHttp(Connection& c)
         }
         return;
     }
-    HttpReply reply = m_http->respond(c.httpHead.substr(0, end));
+    if (c.httpHead.compare(0, 5, "POST ") == 0) {
+        handlePost(c); // the payment endpoints (ServerPayments.cpp)
+        return;
+    }
+    answerHttp(c, m_http->respond(c.httpHead.substr(0, end)));
+}
+
+void Server::answerHttp(Connection& c, HttpReply reply)
+{
     std::string().swap(c.httpHead);
     // One request per connection: from here on nothing more is read, so a client that keeps
     // sending requests without reading its reply only fills its own socket buffers.
@@ -664,9 +672,10 @@ void Server::endBatch()
         // Nothing of this batch is stored: no reply of it may go out, and the sessions' memory is
         // ahead of the database, so their connections close and the players log in afresh.
         SLOG("server: the database refused a commit: %s; %zu connections closed", m_store.db().lastError().c_str(), dirty.size());
+        // An HTTP answer of this batch (a payment notification's "paid") must not go out either.
         for (uint64_t id : dirty) {
             auto it = m_connections.find(id);
-            if (it != m_connections.end() && it->second->kind == Kind::Game)
+            if (it != m_connections.end() && it->second->kind != Kind::Gateway)
                 close(id, "storage failure");
         }
     }

@@ -2,7 +2,8 @@
 // HTTP), one epoll event loop that reads frames, runs the game sessions and writes replies, the
 // idle time-out, the rounds of duel matching, and the registry that keeps one connection per
 // account. Owns the static data, the world, the player store, the duel lobby's parts, the HTTP
-// service and every connection.
+// service, the payment side (orders, notifications, the development provider: ServerPayments.cpp)
+// and every connection.
 //
 // start() and the port getters are for the owning thread; run() is the loop and may run on any one
 // thread; stop() may be called from any thread and from a signal handler (it only writes to an
@@ -17,6 +18,8 @@
 #include "Halls.h"
 #include "HttpService.h"
 #include "Matchmaker.h"
+#include "PaymentHttp.h"
+#include "PaymentOrders.h"
 #include "NicknameDrawer.h"
 #include "PlayerStore.h"
 #include "PreLoginGuard.h"
@@ -60,6 +63,10 @@ struct ServerOptions {
     int minAnswerMs = 300;         // an answer sooner than this after its question is refused; 0 = no minimum
     int stageStartsPerMinute = 20; // stage starts (joins and "again") a player may make in any 60 s; 0 = no limit
     std::string news = "欢迎来到货架大冒险！答对六题即可过关。";
+    // Real-money orders: the secret shared with the payment provider is read from this file, or
+    // made there (mode 0600) when it does not exist; empty = "payment.secret" beside the database.
+    std::string paymentSecretFile;
+    bool devPayments = true;        // serve the development payment provider (POST /devpay/pay)
     std::function<int64_t()> clock; // game time in ms since 1970; empty = the system clock
     Rules rules;
 };
@@ -114,6 +121,11 @@ private:
     void deliver(Connection& c, int64_t userBefore, const std::vector<Json::Value>& out);
     void finishDeferred();
     void handleHttp(Connection& c);
+    void answerHttp(Connection& c, HttpReply reply);
+    // Payments (ServerPayments.cpp).
+    bool startPayments();
+    void handlePost(Connection& c);
+    void creditOnline(int64_t userNo);
     bool sendHttpFile(Connection& c, bool progressed);
     bool httpOverdue(const Connection& c, int64_t now) const;
     void refuseBusy(Connection& c, int msgid);
@@ -142,6 +154,12 @@ private:
     std::unique_ptr<StageStartLimit> m_stageStarts;
     std::unique_ptr<GameContext> m_context;
     std::unique_ptr<HttpService> m_http;
+    std::unique_ptr<PaymentOrders> m_orders;
+    std::unique_ptr<NotificationAuthenticator> m_payAuthenticator;
+    std::unique_ptr<PaymentNotifications> m_notifications;
+    std::unique_ptr<DevPaymentProvider> m_devProvider;
+    std::unique_ptr<PaymentHttp> m_payHttp;
+    int m_devPaysInFlight = 0; // development payments whose notification is on a worker
     std::unique_ptr<WorkerPool> m_pool;
 
     int m_epoll = -1;

@@ -234,4 +234,28 @@ void SdlPlatform::updateTextInput()
         SDL_StopTextInput();
 }
 
+bool SdlPlatform::askYesNo(const std::string& title, const std::string& text, const std::string& yes,
+                           const std::string& no) const
+{
+    if (!m_window)
+        return false;
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, no.c_str()},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, yes.c_str()},
+    };
+    SDL_MessageBoxData box{};
+    box.flags = SDL_MESSAGEBOX_INFORMATION;
+    box.window = m_window;
+    box.title = title.c_str();
+    box.message = text.c_str();
+    box.numbuttons = 2;
+    box.buttons = buttons;
+    int chosen = 0;
+    if (SDL_ShowMessageBox(&box, &chosen) != 0) {
+        logWarning("sdl: the dialog \"%s\" cannot be shown: %s", title.c_str(), SDL_GetError());
+        return false;
+    }
+    return chosen == 1;
+}
+
 } // namespace engine

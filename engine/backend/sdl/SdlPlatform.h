@@ -59,6 +59,9 @@ public:
     SdlRenderer& getRenderer() const { return *m_renderer; }
     [[nodiscard]] bool saveScreenshot(const std::string& path) const { return m_renderer->saveScreenshot(path); }
     bool isHeadless() const { return m_window == nullptr; }
+    // A modal question over the window with two buttons (Enter picks `yes`, Escape `no`); true for
+    // `yes`. Headless, or when the dialog cannot be shown (logged), the answer is no.
+    bool askYesNo(const std::string& title, const std::string& text, const std::string& yes, const std::string& no) const;
     // The window's size on the desktop (the frame size, or smaller when the display is smaller).
     int getWindowWidth() const { return m_windowWidth; }
     int getWindowHeight() const { return m_windowHeight; }

@@ -213,6 +213,11 @@ enum ResultCode : int {
     // Refusals of play faster than a person can play (nothing changed; the question stays open):
     kTooSoon = 25,        // an answer sooner after its question than a person can read and tap
     kTooManyStages = 26,  // a stage start over the per-minute limit of stage starts
+    // Payment orders (requests 121 and 123).
+    kOrderUnknown = 40,    // no payment order of this player has that id
+    kOrderNotPaid = 41,    // the payment provider has not confirmed the order's payment (yet)
+    kNotForRealMoney = 42, // an order for goods the shop does not sell for real money
+    kTooManyOrders = 43,   // too many unpaid orders of the player within the last hour
     kMoneyShort = 8801,  // the player's money is not enough
     kOverLimit = 8802,   // the quantity is over the limit
     kNoStamp = 8803,     // the player holds no such stamp

@@ -11,6 +11,7 @@
 #include "Log.h"
 #include "Matchmaker.h"
 #include "NicknameDrawer.h"
+#include "PaymentOrders.h"
 #include "Ranking.h"
 #include "WireJson.h"
 
@@ -31,6 +32,7 @@ struct Harness {
     std::unique_ptr<server::Ranking> ranking;
     std::unique_ptr<server::NicknameDrawer> nicknames;
     std::unique_ptr<server::Matchmaker> matchmaker;
+    std::unique_ptr<server::PaymentOrders> orders;
     std::unique_ptr<server::GameContext> context;
     std::unique_ptr<server::GameSession> player;
     std::unique_ptr<server::GameSession> rival;
@@ -48,7 +50,8 @@ struct Harness {
             folder.write(std::string("Data/TopicData/") + bank + "TopicData.json",
                          "{\"data\":[{\"SYS_No\":1},{\"SYS_No\":2},{\"SYS_No\":3},{\"SYS_No\":4}]}");
         folder.write("Data/CardData/ArticleData.json",
-                     "{\"data\":[{\"ArtNo\":1,\"ArtType\":1,\"ArtBuyLimit\":5},{\"ArtNo\":46,\"ArtType\":2,\"ArtPropType\":1}]}");
+                     "{\"data\":[{\"ArtNo\":1,\"ArtType\":1,\"ArtBuyLimit\":5},{\"ArtNo\":46,\"ArtType\":2,\"ArtPropType\":1},"
+                     "{\"ArtNo\":63,\"ArtType\":4,\"ArtClassName\":\"6张购物卡\"}]}");
         folder.write("Data/CardData/YinHuaData.json", "{\"data\":[{\"SYS_No\":7},{\"SYS_No\":8},{\"SYS_No\":9},{\"SYS_No\":10},{\"SYS_No\":11}]}");
         folder.write("Data/JsonData/NickNameList1st.json", "{\"Name\":[\"A\",\"B\"]}");
         folder.write("Data/JsonData/NickNameList2ed.json", "{\"Name\":[\"x\"]}");
@@ -59,7 +62,8 @@ struct Harness {
         halls = std::make_unique<server::Halls>(data, world->rules());
         ledger = std::make_unique<server::HallLedger>(store.db());
         ranking = std::make_unique<server::Ranking>(store.db());
-        if (!ledger->createSchema() || !ranking->createSchema())
+        orders = std::make_unique<server::PaymentOrders>(store.db());
+        if (!ledger->createSchema() || !ranking->createSchema() || !orders->createSchema())
             std::abort();
         nicknames = std::make_unique<server::NicknameDrawer>(data, 1);
         server::Matchmaker::Settings matching;
@@ -71,6 +75,8 @@ struct Harness {
         });
         context.reset(new server::GameContext { data, *world, store, [this] { return now += 1000; }, 1, false, "news", halls.get(),
             ledger.get(), ranking.get(), matchmaker.get(), nicknames.get() });
+        context->orders = orders.get();
+        context->payCallbackUrl = "http://127.0.0.1:9/pay/notify";
         player = std::make_unique<server::GameSession>(*context, 1);
         rival = std::make_unique<server::GameSession>(*context, 2);
         for (server::GameSession* session : { player.get(), rival.get() }) {

@@ -13,7 +13,7 @@ TEST_F(Economy, ShopListsFourPagesWithPriceTypesAndHoldings)
     const Json::Value expected = [] {
         Json::Value v;
         std::string error;
-        (void)server::wire::parse(R"({"shop1":[[1,1,100,0],[2,1,200,0]],"shop2":[[60,3,6,0],[61,2,50,0]],"shop3":[[51,2,30,0]],
+        (void)server::wire::parse(R"({"shop1":[[1,1,100,0],[2,1,200,0]],"shop2":[[60,3,6,0],[61,2,50,0],[63,3,6,0]],"shop3":[[51,2,30,0]],
                                 "shop4":[[46,1,60,0],[47,1,60,0],[48,1,60,0],[49,1,60,0]]})",
             v, &error);
         return v;

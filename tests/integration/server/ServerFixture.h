@@ -51,7 +51,8 @@ inline void writeFixtureData(const std::string& resources, int perBank = 12)
         { 49, 2, 0, 0, 2, "D4" },   // a duel prop, not for quiz stages
         { 51, 3, 0, 0, 0, "role" }, // a role
         { 60, 4, 0, 0, 0, "coins" },  // a currency item, sold for real money
-        { 61, 4, 0, 0, 0, "5000钞票" } // five thousand "jetton" for fifty "moneys"
+        { 61, 4, 0, 0, 0, "5000钞票" }, // five thousand "jetton" for fifty "moneys"
+        { 63, 4, 0, 0, 0, "6张购物卡" } // six shop cards for six units of real money
     };
     Json::Value articles(Json::objectValue);
     for (const Row& r : rows) {

@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "GameData.h"
 #include "Halls.h"
+#include "ShopCatalogue.h"
 #include "World.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,26 @@ TEST(ShippedData, EveryShelfCanFillAStage)
             props.insert(no);
     EXPECT_GE(props.size(), 2u) << "a stage offers two props";
     EXPECT_FALSE(data.stamps().empty());
+}
+
+TEST(ShippedData, MoneyItemsCostShopCardsAndCardPacksCostRealMoney)
+{
+    server::GameData data;
+    (void)data.load(std::string(SHELVIO_SOURCE_DIR) + "/Resources");
+    // number, price type, unit price, what it gives ("jetton" for 60 to 62, shop cards for 63 to 67)
+    const struct { int no, type, unit, gives; } expected[] = {
+        { 60, 2, 10, 1000 }, { 61, 2, 50, 5000 }, { 62, 2, 120, 12000 },
+        { 63, 3, 6, 6 }, { 64, 3, 30, 30 }, { 65, 3, 68, 68 }, { 66, 3, 128, 128 }, { 67, 3, 328, 328 },
+    };
+    for (const auto& e : expected) {
+        const server::Article* a = data.article(e.no);
+        ASSERT_NE(a, nullptr) << e.no;
+        const server::Price price = server::shop::priceOf(*a);
+        EXPECT_EQ(price.type, e.type) << e.no;
+        EXPECT_EQ(price.unit, e.unit) << e.no;
+        EXPECT_EQ(e.type == 2 ? server::shop::moneyItemAmount(*a) : server::shop::realMoneyCards(*a), e.gives) << e.no;
+        EXPECT_STREQ(server::shop::pageOf(*a), "shop2") << e.no;
+    }
 }
 
 TEST(ShippedData, EveryDuelHallHasGoodsAndTheDearestAreInTheLast)
