@@ -185,10 +185,22 @@ TEST_F(Payment, ARefusedOrderLeavesTheLayerOpenForAnotherTry)
     MiBiBuyLayer* layer = openRealMoneyLayer(*this);
     ASSERT_NE(layer, nullptr);
     layer->confirmBtnCall();
-    deliver(R"({"msgid":122,"result":41})");
-    EXPECT_TRUE(host.calls.empty());
-    EXPECT_EQ(MiBiBuyLayer::current(), layer);
-    EXPECT_EQ(dialogCount(), 1);
+    // Each refusal of the order's server says why in a tip, and no dialog asks to reconnect.
+    const struct {
+        int msgid;
+        int result;
+        const char* tipKey;
+    } refusals[] = {{122, 42, "NotForRealMoney"}, {122, 43, "TooManyOrders"}, {124, 40, "OrderUnknown"},
+                    {124, 41, "OrderNotPaid"}};
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.tipKey);
+        deliver(R"({"msgid":)" + std::to_string(r.msgid) + R"(,"result":)" + std::to_string(r.result) + "}");
+        EXPECT_EQ(tipText(), str(r.tipKey));
+        EXPECT_TRUE(host.calls.empty());
+        EXPECT_EQ(MiBiBuyLayer::current(), layer);
+        EXPECT_EQ(dialogCount(), 0);
+        advance(1.1f);
+    }
 }
 
 TEST_F(Payment, PushOneHundredTenListsTheRealMoneyGoodsTwoPerRow)
