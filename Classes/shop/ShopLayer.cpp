@@ -206,7 +206,6 @@ void ShopLayer::menuCallBackButton(engine::Node* node)
     // The question-card tab always builds its page anew; another tab stops at its own page.
     if (page != shopgoods::kQuestionCardPage && page == nCurPage && getpCurPage())
         return;
-    CLSceneManager::sharedSceneManager()->setnSelectShop(page);
     showPage(page);
 }
 
