@@ -260,6 +260,13 @@ void ShopLayer::OnNetMessage(int msgid, const Json::Value& body)
     switch (msgid) {
     case CMD_SHOPBUY_REPLY: showBoughtGoods(body); break;
     case CMD_PAYORDER_REPLY:
+        // An order belongs to a buy layer on the running scene, never to one inside the panel.
+        if (getChildByTag(MiBiBuyLayer::kLayerTag)) {
+            engine::logWarning("payment: a buy layer inside the shop panel; the order is not paid");
+            break;
+        }
+        MiBiBuyLayer::OnShopReply(msgid, body);
+        break;
     case CMD_PAYORDER_OK_REPLY: MiBiBuyLayer::OnShopReply(msgid, body); break;
     default: engine::logInfo("shop: message %d is not the shop's", msgid); break;
     }
