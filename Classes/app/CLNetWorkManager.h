@@ -39,6 +39,7 @@
 #include <string>
 
 class CLSceneLayer;
+class CLNetMessageTarget;
 
 namespace engine {
 class Node;
@@ -178,7 +179,7 @@ private:
     void OnRealBroadcast(const Json::Value& body);     // 502
     void OnNewMessageSend(const Json::Value& body);    // 504
     void OnSysChat(const Json::Value& body);           // 30008
-    // Replies for screens of the city (62, 86, 91, 93, 96, 106, 162, 164, 166, 168,
+    // Replies for screens of the city (62, 86, 91, 93, 96, 162, 164, 166, 168,
     // 506, 891): the scene check and its log line, the city's OnNetMessage; hides the wait overlay, also for
     // the replies whose panels come later, so the city's menu never leaves it up.
     void OnMainSceneReply(const Json::Value& body);
@@ -189,6 +190,14 @@ private:
     void OnPveUsePropReply(const Json::Value& body);   // 24: the PvE scene check
     void OnDirectPassReply(const Json::Value& body);   // 28
     void OnGiftMemoryReply(const Json::Value& body);   // 30
+    // The shop and payments (CLNetWorkManagerShop.cpp).
+    void OnShopShowReply(const Json::Value& body);     // 106: the shop panel opens
+    void OnShopBuyReply(const Json::Value& body);      // 108: the shop, the balances, the holding
+    void OnRmbBuyCard(const Json::Value& body);        // 110: the real-money catalogue opens
+    void OnPayOrderReply(const Json::Value& body);     // 122: to the open shop's real-money buy layer
+    void OnPayOrderOkReply(const Json::Value& body);   // 124: to the open shop, or logged
+    // The open shop panel of the running scene as a message target, or null.
+    static CLNetMessageTarget* OpenShopPanel();
     bool CheckMainScene();
 
     engine::RefPtr<CClientSocket> pClientSocket;

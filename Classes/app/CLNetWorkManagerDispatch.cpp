@@ -168,6 +168,13 @@ void CLNetWorkManager::HandleErrorCode(int msgid, int result, const Json::Value&
     case result::kShopManagerClosed:
         ShowTip(CLChangeString::sharedChangeString()->GetChangeString("ShopManLocked"));
         break;
+    // A refused payment order or confirmation says why; the buy layer stays for another try.
+    case result::kOrderUnknown: ShowTip(CLChangeString::sharedChangeString()->GetChangeString("OrderUnknown")); break;
+    case result::kOrderNotPaid: ShowTip(CLChangeString::sharedChangeString()->GetChangeString("OrderNotPaid")); break;
+    case result::kNotForRealMoney:
+        ShowTip(CLChangeString::sharedChangeString()->GetChangeString("NotForRealMoney"));
+        break;
+    case result::kTooManyOrders: ShowTip(CLChangeString::sharedChangeString()->GetChangeString("TooManyOrders")); break;
     default: handled = false; break;
     }
     if (handled) {

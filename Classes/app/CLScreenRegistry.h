@@ -28,6 +28,8 @@ enum CLPanel_Kind {
     CLPanel_PersonalInfo = 3,      // the personal-info layer opened from the head panel
     CLPanel_GiftBag = 4,           // the newcomer gift bag of the city; takes its replies (60, 62)
     CLPanel_NewsTicker = 5,        // the news ticker of the city (SystemInformationLayer)
+    CLPanel_Shop = 6,              // the item shop (ShopLayer) of the stored catalogue 106; arg: page
+    CLPanel_BuyMoney = 7,          // the real-money catalogue (BuyMoneyLayer) of the stored push 110
 };
 
 class CLScreenRegistry {

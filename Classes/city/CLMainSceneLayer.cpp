@@ -1,6 +1,7 @@
 #include "city/CLMainSceneLayer.h"
 
 #include "app/CLAnalyticsEvents.h"
+#include "app/CLShopRequest.h"
 #include "app/CLSceneManager.h"
 #include "app/CLSoundManager.h"
 #include "app/GameVolumeSet.h"
@@ -738,9 +739,7 @@ void CLMainSceneLayer::herebackCall(engine::Node* sender)
         return;
     switch (tag) {
     case kShop:
-        manager->setnSelectShop(1);
-        manager->SetWaitNetLayer(true);
-        sendEmpty(105);
+        CLShopRequest::Open(1);
         CLAnalyticsEvents::CityShop();
         break;
     case kBackpack:
@@ -789,11 +788,5 @@ void CLMainSceneLayer::herebackCall(engine::Node* sender)
 
 void CLMainSceneLayer::onAddPress(engine::Node* /*sender*/)
 {
-    CLSceneManager* manager = CLSceneManager::sharedSceneManager();
-    CLSceneLayer* running = manager->getpRunningScene();
-    if (running && running->getChildByTag(kShopTag))
-        return;
-    manager->setnSelectShop(2);
-    manager->SetWaitNetLayer(true);
-    sendEmpty(105);
+    CLShopRequest::OpenForMoreCurrency();
 }

@@ -1,6 +1,7 @@
 #include "city/CLShelfsSceneLayer.h"
 
 #include "app/CLAnalyticsEvents.h"
+#include "app/CLShopRequest.h"
 #include "app/CLNetWorkManager.h"
 #include "app/CLSceneManager.h"
 #include "app/CLSoundManager.h"
@@ -33,8 +34,6 @@ namespace {
 constexpr int kReplyMsgId = 8;
 constexpr int kJoinRequest = 9;
 constexpr int kGiftMemoryRequest = 29;
-constexpr int kShopRequest = 105;
-constexpr int kOpenShopTag = 1002;
 constexpr int kWealthAddPriority = engine::Menu::kDefaultTouchPriority; // as a menu's items
 constexpr int kStoreBackgroundNumber = 3;
 constexpr const char* kCoolFont = "Arial";
@@ -360,14 +359,7 @@ void CLShelfsSceneLayer::showWealth(int moneys, int jetton)
 
 void CLShelfsSceneLayer::onWealthAddPress(engine::Node* /*sender*/)
 {
-    CLSceneManager* manager = scenes();
-    CLSceneLayer* running = manager->getpRunningScene();
-    if (running && running->getChildByTag(kOpenShopTag))
-        return;
-    manager->setnSelectShop(2);
-    manager->SetWaitNetLayer(true);
-    if (!CLNetWorkManager::shardNetWorkManager()->SendNetMessage(kShopRequest, Json::Value(Json::objectValue)))
-        engine::logWarning("shelves: the shop request could not be sent");
+    CLShopRequest::OpenForMoreCurrency();
 }
 
 // ---------------------------------------------------------------- shelves and the shop manager

@@ -148,6 +148,9 @@ public:
     // The store channel of this build (1: the "360" channel); picks the channel fields of login.
     int getnPlatformId() const { return nPlatformId; }
     void setnPlatformId(int value) { nPlatformId = value; }
+    // The payment order being paid (the last order reply's "oid"); kept until the next order.
+    const std::string& getsOrderId() const { return sOrderId; }
+    void setsOrderId(const std::string& value) { sOrderId = value; }
 
     // ---- local state files (writable folder) ----
     // Rookie step and flags into the scene manager's data, from the rookie file or, without it,
@@ -250,4 +253,5 @@ private:
     std::string sPlayerPasswoed;
     bool bAccountHasAvatar = false;
     int nPlatformId = 1;
+    std::string sOrderId;
 };

@@ -1,5 +1,6 @@
 #include "game/CLGameScreens.h"
 
+#include "app/CLSceneManager.h"
 #include "app/CLScreenRegistry.h"
 #include "app/CLTopLayerScene.h"
 #include "city/CLMainSceneLayer.h"
@@ -7,9 +8,13 @@
 #include "pve/CLPveSMangerLayer.h"
 #include "pve/CLPveSceneLayer.h"
 #include "pvp/CLPvpSceneLayer.h"
+#include "shop/BuyMoneyLayer.h"
+#include "shop/ShopLayer.h"
 #include "services/GiftBagLayer.h"
 #include "services/SystemInformationLayer.h"
 #include "update/CLNetResource.h"
+
+#include "protocol/MessageCatalogue.h"
 
 namespace {
 
@@ -39,6 +44,15 @@ void registerPanels(CLScreenRegistry* screens)
     });
     screens->registerPanel(CLPanel_GiftBag, [](int) -> engine::Node* { return GiftBagLayer::create(); });
     screens->registerPanel(CLPanel_NewsTicker, [](int) -> engine::Node* { return SystemInformationLayer::create(); });
+    // The shop and the real-money catalogue, from the reply the session has just stored.
+    screens->registerPanel(CLPanel_Shop, [](int page) -> engine::Node* {
+        const Json::Value* catalogue = CLSceneManager::sharedSceneManager()->GetJsonDataFromMsgID(protocol::CMD_SHOPSHOW_REPLY);
+        return catalogue ? ShopLayer::create(page, *catalogue) : nullptr;
+    });
+    screens->registerPanel(CLPanel_BuyMoney, [](int) -> engine::Node* {
+        const Json::Value* push = CLSceneManager::sharedSceneManager()->GetJsonDataFromMsgID(protocol::CMD_RMBBUYCARD_REPLY);
+        return push ? BuyMoneyLayer::create(*push) : nullptr;
+    });
 }
 
 } // namespace

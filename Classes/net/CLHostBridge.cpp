@@ -276,6 +276,8 @@ void CLHostBridge::deliverPaySuccess(int channel, const char* status)
         engine::logInfo("host: payment finished: %s", status.c_str());
         if (m_pListener)
             m_pListener->onPaySuccess(channel, status);
+        if (m_pPayListener && m_pPayListener != m_pListener)
+            m_pPayListener->onPaySuccess(channel, status);
     });
 }
 
@@ -283,6 +285,7 @@ void CLHostBridge::reset()
 {
     m_pPlatform = nullptr;
     m_pListener = nullptr;
+    m_pPayListener = nullptr;
     nNetworkType = 0;
     sClientText.clear();
     sDeviceId.clear();

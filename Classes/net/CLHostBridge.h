@@ -37,6 +37,9 @@ public:
     void setHostPlatform(HostPlatform* platform) { m_pPlatform = platform; }
     HostPlatform* getHostPlatform() const { return m_pPlatform; }
     void setListener(CLHostListener* listener) { m_pListener = listener; }
+    // The payment flow's own listener, told of payment callbacks besides the listener above (the
+    // login scene's slot must not take the shop's callbacks away).
+    void setPayListener(CLHostListener* listener) { m_pPayListener = listener; }
 
     // The host class of a channel, or "" for 0 and unknown numbers.
     static std::string getChannelClass(int channel);
@@ -102,6 +105,7 @@ private:
 
     HostPlatform* m_pPlatform = nullptr;  // not owned
     CLHostListener* m_pListener = nullptr; // not owned
+    CLHostListener* m_pPayListener = nullptr; // not owned
 
     int nNetworkType = 0;
     std::string sClientText;

@@ -8,6 +8,7 @@
 #include "pve/CLPveSMangerLayer.h"
 
 #include "app/CLAnimationManager.h"
+#include "app/CLShopRequest.h"
 #include "app/CLSceneManager.h"
 #include "app/CLSoundManager.h"
 #include "app/WealthBar.h"
@@ -1276,9 +1277,7 @@ void CLPveSceneLayer::LostUiCallBack(engine::Node* button)
         return;
     }
     if (button->getTag() == 2001) {
-        scenes()->setnSelectShop(4);
-        scenes()->SetWaitNetLayer(true);
-        CLNetWorkManager::shardNetWorkManager()->SendRequest(CMD_SHOPSHOW, Json::Value(Json::objectValue));
+        CLShopRequest::Open(4);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "protocol/MessageCatalogue.h"
 
 #include "app/CLAnalyticsEvents.h"
+#include "app/CLShopRequest.h"
 #include "app/CLNetWorkManager.h"
 #include "app/CLSceneManager.h"
 #include "app/UserInfoSprite.h"
@@ -185,13 +186,7 @@ void CLPvpReady::addBaseUI(float /*dt*/)
 
 void CLPvpReady::onAddMenuPress(engine::Node* /*node*/)
 {
-    CLSceneManager* manager = scenes();
-    CLSceneLayer* running = manager->getpRunningScene();
-    if (running && running->getChildByTag(kShopTag))
-        return;
-    manager->setnSelectShop(kShopCurrencyPage);
-    manager->SetWaitNetLayer(true);
-    sendRequest(CMD_SHOPSHOW);
+    CLShopRequest::OpenForMoreCurrency();
 }
 
 // ---------------------------------------------------------------- the buttons

@@ -133,6 +133,10 @@ STRINGS = [
     ("MIExplain", "当前版本没有接入支付渠道，暂时无法购买。", "real-money buy layer without a channel"),
     ("BuyCardSuccess", "购买成功，购物卡已经到账！", "real-money purchase confirmed"),
     ("NoDisparkMsg", "这里只能看看哦，请到商店的货币页面购买。", "real-money catalogue: goods touched"),
+    ("OrderUnknown", "没有找到这笔订单，请重新购买。", "payment: server code 40"),
+    ("OrderNotPaid", "这笔订单还没有付款成功，请稍后再试。", "payment: server code 41"),
+    ("NotForRealMoney", "这件商品不能用人民币购买。", "payment: server code 42"),
+    ("TooManyOrders", "未付款的订单太多了，请稍后再试。", "payment: server code 43"),
 
     # ---- prize exchange
     ("NoExchange", "兑换暂未开放，敬请期待！", "exchange closed"),
@@ -222,7 +226,8 @@ TIPS = [
     "LockMsg", "StampNotEnough", "ShelfLocked", "ShopManLocked", "GiftPoor", "RivalQuestionRound", "RetryToAnswer",
     "ComAddCheckFiveStr", "ComAddCheckTwoStr", "GetAchiSucc", "LittleMoney", "LittleShopCard",
     "MoneyShop", "PropsUpperLimit", "QuestionCardUpperLimit", "RoleUpperLimit", "BuyMin", "BuyMax",
-    "BuyCardSuccess", "NoDisparkMsg", "NoExchange", "GoodsExchangeNo", "SameDayUseNO",
+    "BuyCardSuccess", "NoDisparkMsg", "OrderUnknown", "OrderNotPaid", "NotForRealMoney", "TooManyOrders",
+    "NoExchange", "GoodsExchangeNo", "SameDayUseNO",
     "GoodsExchangeNumNo", "VIPGoodsExchangeNo", "MsgJustExchange", "MsgShouldOne",
     "PleaseInputPhone", "PleaseInputRight", "PleaseDeCode", "PleaseReadTreaty",
     "PlatformVerification", "TodaySignIn", "NoReSignInDate", "LateronOpen", "InputName",

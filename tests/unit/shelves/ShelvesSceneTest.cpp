@@ -19,6 +19,7 @@
 #include "net/MobClickCpp.h"
 #include "pve/CLPveGuide.h"
 #include "pve/CLPveSceneLayer.h"
+#include "support/SessionOutbox.h"
 
 #include "engine/LabelTTF.h"
 #include "engine/MenuItemSprite.h"
@@ -422,6 +423,9 @@ TEST_F(ShelvesSceneTest, BalancesShowAndFollowTheWealthPush)
 
 TEST_F(ShelvesSceneTest, EitherBalanceBarsAddButtonOpensTheShop)
 {
+    // The requests stay on a connection of the test's own, to be read back.
+    testsupport::SessionOutbox sent;
+    sent.open();
     for (engine::LabelBMFont* (CLShelfsSceneLayer::*font)() const :
          {&CLShelfsSceneLayer::getpMoneyFont, &CLShelfsSceneLayer::getpCardFont}) {
         manager()->setnSelectShop(0);
@@ -436,6 +440,8 @@ TEST_F(ShelvesSceneTest, EitherBalanceBarsAddButtonOpensTheShop)
         step();
         EXPECT_EQ(manager()->getnSelectShop(), 2) << (font == &CLShelfsSceneLayer::getpMoneyFont ? "money" : "cards");
     }
+    EXPECT_EQ(sent.of(105).size(), 2u);
+    CLNetWorkManager::shardNetWorkManager()->resetForTests();
 }
 
 TEST_F(ShelvesSceneTest, BadRepliesBuildNoScene)

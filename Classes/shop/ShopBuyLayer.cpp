@@ -1,0 +1,249 @@
+#include "shop/ShopBuyLayer.h"
+
+#include "shop/ShopGoods.h"
+
+#include "protocol/MessageCatalogue.h"
+
+#include "app/CLNetWorkManager.h"
+#include "app/CLSceneManager.h"
+#include "app/CLSoundManager.h"
+#include "Common/Button.h"
+#include "Common/CardSprite.h"
+#include "Common/CLChangeString.h"
+#include "Common/RefUnits.h"
+#include "Common/TiShiLayer.h"
+
+#include "engine/ActionEase.h"
+#include "engine/ActionsInterval.h"
+#include "engine/Director.h"
+#include "engine/LabelTTF.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+
+using namespace protocol;
+
+namespace {
+
+constexpr const char* kPanelPicture = "Image/BackPack/B_BuyBg.png";
+constexpr const char* kStripPicture = "Image/BackPack/B_BuyBtn.png";
+constexpr const char* kTitlePicture = "Image/BackPack/B_BuyTitle.png";
+constexpr const char* kTimesPicture = "Image/BackPack/B_XOfbg.png";
+constexpr const char* kPickerPicture = "Image/BackPack/B_SelectBg.png";
+constexpr const char* kPlusPicture = "Image/BackPack/A_PlusBtn.png";
+constexpr const char* kMinusPicture = "Image/BackPack/A_SubtrBtn.png";
+constexpr const char* kSurePicture = "Image/BackPack/B_SureBtn.png";
+constexpr const char* kCancelPicture = "Image/BackPack/B_CanceBtn.png";
+
+std::string unsignedText(uint64_t value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%" PRIu64, value);
+    return text;
+}
+
+void tip(const char* key)
+{
+    TiShiLayer::create(CLChangeString::sharedChangeString()->GetChangeString(key));
+}
+
+} // namespace
+
+ShopBuyLayer* ShopBuyLayer::createLayer(int itemNo, int priceType, int unitPrice, bool adjustable, int maxQuantity,
+                                        const std::string& pageKey)
+{
+    auto* layer = new ShopBuyLayer();
+    if (!layer->init(itemNo, priceType, unitPrice, adjustable, maxQuantity, pageKey)) {
+        layer->release();
+        return nullptr;
+    }
+    layer->createInitUI();
+    layer->doBuyAction(layer, true);
+    layer->autorelease();
+    return layer;
+}
+
+bool ShopBuyLayer::init(int itemNo, int priceType, int unitPrice, bool adjustable, int maxQuantity,
+                        const std::string& pageKey)
+{
+    if (!initWithColor(engine::Color4B(0, 0, 0, 191)))
+        return false;
+    nItemNo = itemNo;
+    nPriceType = priceType;
+    nUnitPrice = std::max(unitPrice, 0);
+    bAdjustable = adjustable;
+    sCardName_path = pageKey;
+    nBalance = shopgoods::balanceOf(priceType);
+    sBalanceIcon = shopgoods::buyLayerIcon(priceType);
+    // One at least can be asked for; a priced item at most 99 at a time.
+    nMaxQuantity = std::max(maxQuantity, 1);
+    if (nUnitPrice != 0)
+        nMaxQuantity = std::min(nMaxQuantity, kMaxQuantity);
+    nQuantity = 1;
+    setTouchPriority(kTouchPriority);
+    setSwallowsTouches(true);
+    setTouchEnabled(true);
+    return true;
+}
+
+uint64_t ShopBuyLayer::totalCost(int quantity, int unitPrice)
+{
+    if (quantity <= 0 || unitPrice <= 0)
+        return 0;
+    return static_cast<uint64_t>(quantity) * static_cast<uint64_t>(unitPrice);
+}
+
+void ShopBuyLayer::createInitUI()
+{
+    const engine::Size win = engine::Director::getInstance().getWinSize();
+    pPanel = engine::Sprite::create(kPanelPicture);
+    if (!pPanel) {
+        engine::logWarning("buy layer: %s is missing", kPanelPicture);
+        return;
+    }
+    pPanel->setPosition(win.width / 2, win.height / 2);
+    addChild(pPanel, 0, kPanelTag);
+    const engine::Size panel = pPanel->getContentSize();
+
+    // 1. The strip under the total, the title and the item's card.
+    if (engine::Sprite* strip = engine::Sprite::create(kStripPicture)) {
+        strip->setPosition(refUnits(125) + strip->getContentSize().width / 2, refUnits(223));
+        pPanel->addChild(strip, 0);
+    }
+    if (engine::Sprite* title = engine::Sprite::create(kTitlePicture)) {
+        title->setPosition(panel.width / 2, panel.height - title->getContentSize().height / 2);
+        pPanel->addChild(title, 2);
+    }
+    const float cardY = refUnits(450);
+    if (CardSprite* card = CardSprite::create(nItemNo)) {
+        card->setPosition(bAdjustable ? refUnits(170) : panel.width / 2, cardY);
+        card->setScale(0.8f);
+        pPanel->addChild(card, 1);
+    } else {
+        engine::logWarning("buy layer: item %d makes no card", nItemNo);
+    }
+
+    // 2. The quantity picker.
+    if (bAdjustable) {
+        if (engine::Sprite* times = engine::Sprite::create(kTimesPicture)) {
+            times->setPosition(refUnits(310), cardY);
+            pPanel->addChild(times, 1);
+        }
+        if (engine::Sprite* picker = engine::Sprite::create(kPickerPicture)) {
+            picker->setPosition(refUnits(440), cardY);
+            pPanel->addChild(picker, 1);
+            const engine::Size size = picker->getContentSize();
+            pScollNumSprc = engine::LabelTTF::create("1", "Arial", refUnits(60));
+            if (pScollNumSprc) {
+                pScollNumSprc->setPosition(size.width / 2, size.height / 2);
+                picker->addChild(pScollNumSprc, 1);
+            }
+            pPlusBtn = Button::createBtn(kPlusPicture);
+            if (pPlusBtn) {
+                pPlusBtn->nPriority = kPickerPriority;
+                pPlusBtn->setClickHandler(this, &ShopBuyLayer::plusBtnCall);
+                pPlusBtn->setPosition(size.width / 2, refUnits(193));
+                picker->addChild(pPlusBtn, 2);
+            }
+            pSubBtn = Button::createBtn(kMinusPicture);
+            if (pSubBtn) {
+                pSubBtn->nPriority = kPickerPriority;
+                pSubBtn->setClickHandler(this, &ShopBuyLayer::subBtnCall);
+                pSubBtn->setPosition(size.width / 2, refUnits(47));
+                picker->addChild(pSubBtn, 2);
+            }
+        }
+    }
+
+    // 3. The balance icon and the total.
+    if (!sBalanceIcon.empty()) {
+        if (engine::Sprite* icon = engine::Sprite::create(sBalanceIcon)) {
+            icon->setPosition(refUnits(180), refUnits(223));
+            pPanel->addChild(icon, 1);
+        }
+    }
+    pSumCostLabel = engine::LabelTTF::create(unsignedText(totalCost(1, nUnitPrice)), "Arial", refUnits(50));
+    if (pSumCostLabel) {
+        pSumCostLabel->setPosition(refUnits(330), refUnits(223));
+        pPanel->addChild(pSumCostLabel, 1);
+    }
+
+    // 4. Confirm and cancel.
+    pSureBtn = Button::createBtn(kSurePicture);
+    if (pSureBtn) {
+        pSureBtn->nPriority = kButtonPriority;
+        pSureBtn->setClickHandler(this, &ShopBuyLayer::confirmBtnCall);
+        pSureBtn->setPosition(panel.width * 0.72f, refUnits(76));
+        pPanel->addChild(pSureBtn, 2);
+    }
+    pCancelBtn = Button::createBtn(kCancelPicture);
+    if (pCancelBtn) {
+        pCancelBtn->nPriority = kButtonPriority;
+        pCancelBtn->setClickHandler(this, &ShopBuyLayer::canceBtnCall);
+        pCancelBtn->setPosition(panel.width * 0.28f, refUnits(76));
+        pPanel->addChild(pCancelBtn, 2);
+    }
+}
+
+void ShopBuyLayer::doBuyAction(engine::Node* /*node*/, bool in)
+{
+    if (!pPanel || !in)
+        return;
+    const engine::Vec2 at = pPanel->getPosition();
+    pPanel->setPosition(at.x, -at.y);
+    pPanel->runAction(engine::EaseExponentialOut::create(engine::MoveTo::create(kSlideSeconds, at)));
+    CLSoundManager::sharedSoundManager()->PlayEffectSound(kSlideSound);
+}
+
+void ShopBuyLayer::showQuantity()
+{
+    if (pScollNumSprc)
+        pScollNumSprc->setString(unsignedText(static_cast<uint64_t>(nQuantity)));
+    if (pSumCostLabel)
+        pSumCostLabel->setString(unsignedText(totalCost(nQuantity, nUnitPrice)));
+}
+
+void ShopBuyLayer::plusBtnCall(engine::Node* /*node*/)
+{
+    if (nQuantity >= nMaxQuantity) {
+        tip("BuyMax");
+        return;
+    }
+    ++nQuantity;
+    showQuantity();
+}
+
+void ShopBuyLayer::subBtnCall(engine::Node* /*node*/)
+{
+    if (nQuantity <= 1) {
+        tip("BuyMin");
+        return;
+    }
+    --nQuantity;
+    showQuantity();
+}
+
+void ShopBuyLayer::confirmBtnCall(engine::Node* /*node*/)
+{
+    Json::Value body(Json::objectValue);
+    body["no"] = nItemNo;
+    body["num"] = nQuantity;
+    engine::logInfo("sendLog->%d,%d", nItemNo, nQuantity);
+    CLSceneManager::sharedSceneManager()->SetWaitNetLayer(true);
+    CLNetWorkManager::shardNetWorkManager()->SendRequest(CMD_SHOPBUY, body);
+    removeFromParentAndCleanup(true);
+}
+
+void ShopBuyLayer::canceBtnCall(engine::Node* /*node*/)
+{
+    CLSoundManager::sharedSoundManager()->PlayEffectSound(kSlideSound);
+    removeFromParentAndCleanup(true);
+}
+
+bool ShopBuyLayer::onTouchBegan(engine::Touch* /*touch*/)
+{
+    return isVisible();
+}
