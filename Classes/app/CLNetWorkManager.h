@@ -164,6 +164,7 @@ private:
     void OnPk1HallReply(const Json::Value& body);      // 302: preload, then the PvP scene
     void OnPk1BackpackReply(const Json::Value& body);  // 49
     void OnPk1Pass(const Json::Value& body);           // 55
+    void OnPk1DuelMessage(const Json::Value& body);    // 35, 38, 42, 56, 114: the duel layer
     void OnUpplyInfoReply(const Json::Value& body);    // 58
     void OnPeckOfGifts(const Json::Value& body);       // 60
     void OnPrizeShowReply(const Json::Value& body);    // 82

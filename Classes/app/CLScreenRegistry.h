@@ -28,6 +28,10 @@ enum CLPanel_Kind {
     CLPanel_PersonalInfo = 3,      // the personal-info layer opened from the head panel
     CLPanel_GiftBag = 4,           // the newcomer gift bag of the city; takes its replies (60, 62)
     CLPanel_NewsTicker = 5,        // the news ticker of the city (SystemInformationLayer)
+    // The duel's parts made by the stage's folder (app/CLQuestionBoard.h, app/CLBattleItem.h):
+    CLPanel_DuelQuestionBoard = 30, // the question board in its PvP style, empty until its first question
+    CLPanel_DuelPropItem = 31,      // an equipped prop's item; arg: item number; null when none is owned
+    CLPanel_DuelCardItem = 32,      // an equipped question card's item (with stars); arg: item number
 };
 
 class CLScreenRegistry {

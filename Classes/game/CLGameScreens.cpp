@@ -4,8 +4,10 @@
 #include "app/CLTopLayerScene.h"
 #include "city/CLMainSceneLayer.h"
 #include "city/CLShelfsSceneLayer.h"
+#include "pve/CLFightPropItem.h"
 #include "pve/CLPveSMangerLayer.h"
 #include "pve/CLPveSceneLayer.h"
+#include "pve/CLPveTopicLayer.h"
 #include "pvp/CLPvpSceneLayer.h"
 #include "services/GiftBagLayer.h"
 #include "services/SystemInformationLayer.h"
@@ -39,6 +41,15 @@ void registerPanels(CLScreenRegistry* screens)
     });
     screens->registerPanel(CLPanel_GiftBag, [](int) -> engine::Node* { return GiftBagLayer::create(); });
     screens->registerPanel(CLPanel_NewsTicker, [](int) -> engine::Node* { return SystemInformationLayer::create(); });
+    screens->registerPanel(CLPanel_DuelQuestionBoard, [](int) -> engine::Node* {
+        return CLPveTopicLayer::create(Json::Value(Json::objectValue), false);
+    });
+    screens->registerPanel(CLPanel_DuelPropItem, [](int propNo) -> engine::Node* {
+        return CLFightPropItem::create(propNo, nullptr, nullptr, false);
+    });
+    screens->registerPanel(CLPanel_DuelCardItem, [](int cardNo) -> engine::Node* {
+        return CLFightPropItem::create(cardNo, nullptr, nullptr, true);
+    });
 }
 
 } // namespace
