@@ -219,7 +219,7 @@ void CLPvpingLayer::OnNetMessage(int msgid, const Json::Value& body)
     case CMD_PK1_USEPROP: UsePropSucces(body); break;
     case CMD_PK1_USEPROLE_REPLY: UpdateSkillStyle(); break;
     case CMD_PK1_PASS:
-        if (body.isMember("gold"))
+        if (hasMember(body, "gold"))
             EndPvping(body);
         else
             ShowRoulette(body);
@@ -243,7 +243,7 @@ void CLPvpingLayer::UpdateTopicLayer(const Json::Value& message)
 
     if (engine::Node* badge = pTopicNode ? pTopicNode->getChildByTag(kResponderTag) : nullptr)
         RemoveEffect(badge);
-    const bool ownTurn = message.isMember("replier");
+    const bool ownTurn = hasMember(message, "replier");
     if (nTurns == kTurns && !ownTurn) {
         // 4. The rival's turn: shown read-only, nothing to answer.
         showRivalTurn(message);

@@ -95,8 +95,8 @@ bool RouletteLayer::init(const Json::Value& push, CLPvpingLayer* duelLayer)
     fillSlots(stamps, names, true);
 
     // 4. and 5. The stamp to land on; without one the result follows at once.
-    const bool hasWon = vPush.isMember("yh");
-    nTargetStamp = hasWon ? firstOf(vPush, "yh") : vPush.isMember("lost") ? firstOf(vPush, "lost") : 0;
+    const bool hasWon = hasMember(vPush, "yh");
+    nTargetStamp = hasWon ? firstOf(vPush, "yh") : hasMember(vPush, "lost") ? firstOf(vPush, "lost") : 0;
     if (nTargetStamp <= 0) {
         engine::logInfo("roulette: no stamp to reveal; the result follows");
         bFinished = true;
@@ -263,7 +263,7 @@ void RouletteLayer::afterFinish()
     Json::Value next = vPush;
     bool again = false;
     for (const char* key : {"yh", "lost"}) {
-        if (!next.isMember(key))
+        if (!hasMember(next, key))
             continue;
         Json::Value& list = next[key];
         if (!list.isArray() || list.size() < 2 || asIntModestyle(list[1]) <= 0)

@@ -137,6 +137,13 @@ protected:
         push["result"] = 0;
         return push;
     }
+    static Json::Value fieldsOf(std::initializer_list<std::pair<const char*, Json::Value>> fields)
+    {
+        Json::Value out(Json::objectValue);
+        for (const auto& f : fields)
+            out[f.first] = f.second;
+        return out;
+    }
     static Json::Value ints(std::initializer_list<int> values)
     {
         Json::Value list(Json::arrayValue);

@@ -3,6 +3,8 @@
 // end. Server messages go through the dispatcher; requests are read back from the session's outbox.
 #include "DuelFixture.h"
 
+#include "pvp/DuelText.h"
+
 #include "engine/LabelBMFont.h"
 
 using namespace pvptest;
@@ -599,5 +601,56 @@ TEST_P(Duel, StrangeBodiesLeaveTheDuelRunning)
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, Duel, ::testing::ValuesIn(frames()), frameName);
+
+// ---------------------------------------------------------------- outside the duel
+
+class DuelRoutes : public DuelTest {};
+
+TEST_P(DuelRoutes, DuelMessagesOutsideThePvpSceneOnlyEndTheWait)
+{
+    ASSERT_TRUE(manager()->ChangeToNewScene(CLScene_MainScene));
+    step(0);
+    CLSceneLayer* city = manager()->getpRunningScene();
+    Json::Value end(Json::objectValue);
+    end["yh"] = ints({3});
+    for (const Json::Value& body : {question("must"), rivalAnswer(2), cardPhase(false), propUsed(46, true, "D1"),
+                                    cardUsed(1, true), duelEnd(end)}) {
+        SCOPED_TRACE(body["msgid"].asInt());
+        manager()->SetWaitNetLayer(true);
+        deliver(body);
+        EXPECT_FALSE(waitShown());
+        EXPECT_EQ(manager()->getpRunningScene(), city);
+        EXPECT_EQ(manager()->GetJsonDataFromMsgID(body["msgid"].asInt()), nullptr);
+    }
+    // A role skill is kept for the next duel view whatever scene runs.
+    Json::Value role(Json::objectValue);
+    role["msgid"] = 112;
+    role["role"] = 53;
+    role["index"] = 2;
+    deliver(role);
+    EXPECT_EQ(manager()->getnPvpRoleId(), 53);
+    EXPECT_EQ(manager()->getnPvpRoleIndex(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, DuelRoutes, ::testing::ValuesIn(frames()), frameName);
+
+TEST(DuelText, FormatsTakeTheirArgumentsInOrderAndNothingElse)
+{
+    const struct {
+        const char* format;
+        std::vector<std::string> args;
+        const char* expected;
+    } cases[] = {
+        {"还有%d秒", {"5"}, "还有5秒"},
+        {"你战胜了%s，赢得了%s印花！", {"小明", "普通"}, "你战胜了小明，赢得了普通印花！"},
+        {"%s and %i", {"a"}, "a and "},
+        {"100%% sure %x %n %", {}, "100% sure %x %n %"},
+        {"no arguments", {"unused"}, "no arguments"},
+        {"%s%s%s%s%s%s%s%s", {"1", "2"}, "12"},
+        {"", {}, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FillTextFormat(c.format, c.args), c.expected) << c.format;
+}
 
 } // namespace
