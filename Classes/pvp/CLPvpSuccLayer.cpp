@@ -272,7 +272,8 @@ void CLPvpSuccLayer::buildLoss(const Json::Value& message)
             label->setPosition(b.width / 2, b.height * 0.75f);
             banner->addChild(label, 1);
         }
-        const float x = refUnits(320);
+        // It lands in the middle of the screen (x 320 of the reference screen), at y 560.
+        const float x = size.width / 2;
         banner->runAction(engine::Sequence::create(
             engine::DelayTime::create(0.5f), engine::MoveTo::create(0.2f, Vec2(x, refUnits(560))),
             engine::ScaleTo::create(0.1f, 1.1f, 0.9f), engine::MoveTo::create(0.1f, Vec2(x, refUnits(564))),

@@ -241,7 +241,9 @@ void CLPvpingLayer::UpdateTopicLayer(const Json::Value& message)
     else if (type == "snatch")
         nTurns = kSnatch;
 
-    if (engine::Node* badge = pTopicNode ? pTopicNode->getChildByTag(kResponderTag) : nullptr)
+    // The previous snatch's badge goes with its question.
+    engine::Sprite* board = pTopicLayer ? pTopicLayer->getBoard() : nullptr;
+    if (engine::Node* badge = board ? board->getChildByTag(kResponderTag) : nullptr)
         RemoveEffect(badge);
     const bool ownTurn = hasMember(message, "replier");
     if (nTurns == kTurns && !ownTurn) {
@@ -297,11 +299,14 @@ bool CLPvpingLayer::ensureOwnBoard(const Json::Value& message)
 void CLPvpingLayer::addUseLines(engine::Node* board, engine::LabelTTF** own, engine::LabelTTF** rival)
 {
     const engine::Size size = board->getContentSize();
+    // Both lines start at their place and run to the right.
     *own = engine::LabelTTF::create("", kUseFont, refUnits(24));
+    (*own)->setAnchorPoint(Vec2(0, 0.5f));
     (*own)->setColor(engine::Color3B(0, 150, 255));
     (*own)->setPosition(CLSceneManager::GetProportionPon2(size, 3.77f, 5.49f));
     board->addChild(*own, 2);
     *rival = engine::LabelTTF::create("", kUseFont, refUnits(24));
+    (*rival)->setAnchorPoint(Vec2(0, 0.5f));
     (*rival)->setColor(engine::Color3B(255, 150, 0));
     (*rival)->setPosition(CLSceneManager::GetProportionPon2(size, 50, 5.49f));
     board->addChild(*rival, 2);

@@ -121,7 +121,7 @@ TEST_P(DuelResult, TheLossBannerDropsIn)
     ASSERT_NE(banner, nullptr);
     EXPECT_EQ(banner->getPosition(), percent(50, 110));
     advance(1.3f);
-    EXPECT_NEAR(banner->getPositionX(), refUnits(320), 0.5f);
+    EXPECT_NEAR(banner->getPositionX(), director().getWinSize().width / 2, 0.5f);
     EXPECT_NEAR(banner->getPositionY(), refUnits(560), 0.5f);
     EXPECT_FLOAT_EQ(banner->getScale(), 1.0f);
 }

@@ -127,6 +127,16 @@ TEST_P(Duel, EachKindOfQuestionHasItsView)
         {"snatch", question("snatch", 4), 2, true, false, true, false},
         {"unknown type keeps the kind", question("quiz", 5), 0, true, false, false, false},
     };
+    // A snatch's badge goes with its question.
+    {
+        CLPvpingLayer* layer = enterDuel();
+        ASSERT_NE(layer, nullptr);
+        deliver(question("snatch", 1));
+        ASSERT_NE(ownBoard()->getBoard()->getChildByTag(CLPvpingLayer::kResponderTag), nullptr);
+        deliver(question("must", 2));
+        step();
+        EXPECT_EQ(ownBoard()->getBoard()->getChildByTag(CLPvpingLayer::kResponderTag), nullptr);
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CLPvpingLayer* layer = enterDuel();
