@@ -168,7 +168,7 @@ void CLNetWorkManager::HandleErrorCode(int msgid, int result, const Json::Value&
     case result::kShopManagerClosed:
         ShowTip(CLChangeString::sharedChangeString()->GetChangeString("ShopManLocked"));
         break;
-    default: handled = false; break;
+    default: handled = IsDuelReply(msgid); break;
     }
     if (handled) {
         manager->SetWaitNetLayer(false);

@@ -9,10 +9,17 @@
 
 #include "engine/Log.h"
 
+using namespace protocol;
+
 void CLNetWorkManager::OnPk1DuelMessage(const Json::Value& body)
 {
     const int msgid = asIntModestyle(memberOf(body, "msgid"));
     if (!HandToScene(CLScene_PvpScene, msgid, body))
         engine::logInfo("dispatch: duel message %d outside the PvP scene; dropped", msgid);
     CLSceneManager::sharedSceneManager()->SetWaitNetLayer(false);
+}
+
+bool CLNetWorkManager::IsDuelReply(int msgid)
+{
+    return msgid == CMD_PK1_SUBMIT || msgid == CMD_PK1_USEPROP || msgid == CMD_PK1_USECARD;
 }

@@ -378,7 +378,9 @@ void CLNetWorkManager::OnUseRoleReply(const Json::Value& body)
     CLSceneManager* manager = scenes();
     manager->setnPvpRoleIndex(asIntModestyle(memberOf(body, "index")));
     manager->setnPvpRoleId(asIntModestyle(memberOf(body, "role")));
-    manager->setnPvpRoleMe(asIntModestyle(memberOf(body, "me")));
+    // "me" is true for the role's owner; a number is read as well.
+    const Json::Value& me = memberOf(body, "me");
+    manager->setnPvpRoleMe(me.isBool() ? (me.asBool() ? 1 : 0) : (asIntModestyle(me) != 0 ? 1 : 0));
     engine::logInfo("角色技能触发%i", manager->getnPvpRoleId());
     // The lucky cat's skill shows on the own question at once; the others wait for the rival's turn.
     if (manager->getnPvpRoleId() == kRetryRole) {

@@ -471,7 +471,7 @@ Json::Value roleSkill(int role, int index, bool me)
     push["result"] = 0;
     push["role"] = role;
     push["index"] = index;
-    push["me"] = me ? 1 : 0;
+    push["me"] = me;
     return push;
 }
 
@@ -581,6 +581,28 @@ TEST_P(Duel, TheCountDownIsSilentUnderTheResult)
     advance(2.0f);
     // No red pulse: the result covers the duel.
     EXPECT_EQ(duel()->getpSchedueTTF()->getColor().g, 255);
+}
+
+TEST_P(Duel, RefusedAnswersAndItemsEndTheWaitWithoutADialog)
+{
+    CLPvpingLayer* layer = enterDuel();
+    ASSERT_NE(layer, nullptr);
+    deliver(question("turns", 1, 10, 0, 0, true));
+    for (const auto& refusal : {std::make_pair(36, 39), std::make_pair(36, 25), std::make_pair(38, 36),
+                                std::make_pair(42, 37), std::make_pair(38, 1)}) {
+        SCOPED_TRACE(refusal.first * 100 + refusal.second);
+        manager()->SetWaitNetLayer(true);
+        Json::Value reply(Json::objectValue);
+        reply["msgid"] = refusal.first;
+        reply["result"] = refusal.second;
+        deliver(reply);
+        EXPECT_FALSE(waitShown());
+        EXPECT_EQ(duel(), layer);
+        EXPECT_FALSE(manager()->hasSceneChangeFun());
+    }
+    step();
+    EXPECT_EQ(m_game->getChildByTag(CLNetWorkManager::kDialogTag), nullptr);
+    EXPECT_EQ(item(46, false)->getnCount(), 3);
 }
 
 TEST_P(Duel, StrangeBodiesLeaveTheDuelRunning)
