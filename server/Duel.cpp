@@ -176,6 +176,7 @@ void Duel::pushQuestion(int64_t nowMs)
         return;
     }
     m_used.push_back(*drawn);
+    m_lastTimedOut = {};
     m_open = OpenQuestion();
     m_open.question = *drawn;
     m_open.kind = step.kind;
@@ -240,13 +241,13 @@ int Duel::submit(int side, const Json::Value& request, int64_t arrivalMs)
     advance(arrivalMs); // a deadline that passed before this answer came is taken first
     if (m_phase == Phase::Ended)
         return result::kNoDuel;
+    const size_t s = static_cast<size_t>(side);
     if (m_phase != Phase::Question)
-        return result::kNoQuestionOpen;
+        return m_lastTimedOut[s] ? result::kTooLate : result::kNoQuestionOpen;
     if (!mayAnswer(side))
         return result::kNotYourTurn;
-    const size_t s = static_cast<size_t>(side);
     if (m_open.answers[s].done)
-        return result::kAlreadyAnswered;
+        return m_open.answers[s].timedOut ? result::kTooLate : result::kAlreadyAnswered;
     int answer = 0; // none: the player let the question go
     if (request.isMember("submit")) {
         if (!wire::readWholeNumber(request, "submit", answer) || answer < 1 || answer > 4)
@@ -256,7 +257,9 @@ int Duel::submit(int side, const Json::Value& request, int64_t arrivalMs)
         return result::kTooSoon;
     const int64_t fairMs = std::max<int64_t>(0, arrivalMs - m_open.pushedMs[s] - m_sides[s].delayMs);
     if (fairMs > 1000LL * m_open.times[s] + m_settings.answerGraceMs) {
-        record(side, false, fairMs, 0);
+        // Only when the delay estimate fell since the push: the answer counts as none.
+        m_open.answers[s] = { true, false, fairMs, true };
+        m_open.botAnswerAtMs[s].reset();
         advance(arrivalMs);
         return result::kTooLate;
     }
@@ -299,8 +302,8 @@ bool Duel::questionSettled(int64_t nowMs)
             const int64_t at = *m_open.botAnswerAtMs[i];
             const bool right = m_open.botRight[i];
             record(s, right, at - m_open.pushedMs[i], right ? 1 : 2 + static_cast<int>(m_rng() % 3));
-        } else if (nowMs >= sideDeadline(s) || (m_sides[i].goneMs && !m_open.answers[i].done)) {
-            m_open.answers[i] = { true, false, 0 }; // no answer in time (or no connection): none
+        } else if (nowMs > sideDeadline(s) || (m_sides[i].goneMs && !m_open.answers[i].done)) {
+            m_open.answers[i] = { true, false, 0, true }; // no answer in time (or no connection): none
         }
     }
     if (m_open.voided)
@@ -316,8 +319,8 @@ bool Duel::questionSettled(int64_t nowMs)
             continue;
         const size_t i = static_cast<size_t>(s);
         const int early = roleSkill(m_sides[i].setup.loadout.role) == RoleSkill::Early ? kEarlyMs : 0;
-        if (nowMs < m_open.pushedMs[i] + *m_open.bestRightMs + m_sides[i].delayMs + early)
-            return false;
+        if (nowMs <= m_open.pushedMs[i] + *m_open.bestRightMs + m_sides[i].delayMs + early)
+            return false; // an answer arriving now could still tie or beat it
         if (m_open.botAnswerAtMs[i] && *m_open.botAnswerAtMs[i] - m_open.pushedMs[i] < *m_open.bestRightMs + early)
             return false;
     }
@@ -344,6 +347,8 @@ void Duel::score(int side, bool right, int goals)
 
 void Duel::closeQuestion(int64_t nowMs)
 {
+    for (size_t s = 0; s < 2; ++s)
+        m_lastTimedOut[s] = m_open.answers[s].timedOut;
     if (!m_open.voided) {
         if (m_open.kind == QuestionKind::Snatch) {
             // Equal best times (to the millisecond) give both the snatch; a right but slower answer
@@ -531,11 +536,11 @@ std::optional<int64_t> Duel::nextDeadlineMs() const
         const size_t i = static_cast<size_t>(s);
         if (m_open.answers[i].done || !mayAnswer(s))
             continue;
-        consider(sideDeadline(s));
+        consider(sideDeadline(s) + 1); // an answer at the deadline itself is in time
         if (m_open.botAnswerAtMs[i])
             consider(*m_open.botAnswerAtMs[i]);
         if (m_open.bestRightMs)
-            consider(m_open.pushedMs[i] + *m_open.bestRightMs + m_sides[i].delayMs + kEarlyMs);
+            consider(m_open.pushedMs[i] + *m_open.bestRightMs + m_sides[i].delayMs + kEarlyMs + 1);
     }
     return next;
 }

@@ -89,6 +89,7 @@ private:
         bool done = false;
         bool right = false;
         int64_t fairMs = 0;
+        bool timedOut = false; // closed for want of an answer in time
     };
     struct OpenQuestion {
         DeckQuestion question;
@@ -150,6 +151,7 @@ private:
     std::optional<CardRule> m_nextCard;
     OpenQuestion m_open;
     std::vector<DeckQuestion> m_used;
+    std::array<bool, 2> m_lastTimedOut {}; // the side's last question closed without its answer in time
     Outcome m_outcome;
     std::vector<Message> m_out;
 };

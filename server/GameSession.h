@@ -117,6 +117,7 @@ private:
     void onDuelCard(const Json::Value& req, std::vector<Json::Value>& out);
     void onDuelProp(const Json::Value& req, std::vector<Json::Value>& out);
     int spendDuelItem(int articleNo);
+    void onPrizeInfo(const Json::Value& req, std::vector<Json::Value>& out);
 
     // Pushes and bodies.
     Json::Value storesPush() const;
