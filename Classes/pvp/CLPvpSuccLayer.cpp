@@ -158,6 +158,8 @@ void CLPvpSuccLayer::addAdvancedStamps(const Json::Value& stamps)
     std::vector<engine::Node*> icons;
     for (Json::ArrayIndex i = 0; i < stamps.size(); ++i) {
         const int no = asIntModestyle(stamps[i]);
+        if (no <= 0)
+            continue;
         char name[64];
         std::snprintf(name, sizeof name, "Image/GoodIcon/advancedStamp%d.png", no);
         engine::Sprite* icon = engine::Sprite::create(name);
@@ -176,6 +178,8 @@ void CLPvpSuccLayer::addStampButtons(const Json::Value& stamps)
     std::vector<engine::Node*> icons;
     for (Json::ArrayIndex i = 0; i < stamps.size(); ++i) {
         const int no = asIntModestyle(stamps[i]);
+        if (no <= 0)
+            continue; // the list's end mark ("yh" [n, 0]), or no stamp at all ("lost" [0])
         const std::string picture = stampPicture(no);
         Button* button = picture.empty() ? nullptr : Button::createBtn(picture);
         if (!button)
