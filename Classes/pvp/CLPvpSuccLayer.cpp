@@ -324,6 +324,10 @@ void CLPvpSuccLayer::addReturnButton()
 
 void CLPvpSuccLayer::onCloseMenuPress(engine::Node* /*sender*/)
 {
+    // One way back: a second tap while the halls are on their way asks for nothing more.
+    if (bReturning)
+        return;
+    bReturning = true;
     CLSceneManager::sharedSceneManager()->BeginNetToChangeScene(this, &CLPvpSuccLayer::AdvImageLoadEnd);
     if (!CLNetWorkManager::shardNetWorkManager()->SendRequest(CMD_PK1_HALL, Json::Value(Json::objectValue)))
         engine::logWarning("duel result: the hall request could not be sent");

@@ -69,6 +69,7 @@ private:
     int nYh1total = 0;
     int nYh2total = 0;
     int nFireworksLeft = 0;
+    bool bReturning = false;
     engine::Sprite* pPanel = nullptr; // not owned: a child
     std::string sWinText;
 };

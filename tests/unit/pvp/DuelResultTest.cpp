@@ -148,6 +148,8 @@ TEST_P(DuelResult, TheReturnButtonAsksForTheHallsAndTheirReplyBuildsANewLobby)
     answered();
     sent.clear();
     tapButton(result->getChildByTag(CLPvpSuccLayer::kReturnTag));
+    advance(1.0f);
+    result->onCloseMenuPress(nullptr);
     ASSERT_EQ(sent.of(301).size(), 1u);
     EXPECT_TRUE(manager()->hasSceneChangeFun());
     deliver(hallList({2, 2, 2, 2, 0}));
