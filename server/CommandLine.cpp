@@ -42,6 +42,8 @@ const char* usageText()
            "                      [--trust-channel-sessions] [--bot-wait S] [--match-timeout S]\n"
            "                      [--min-answer-ms MS] [--stages-per-minute N]\n"
            "                      [--payment-secret-file FILE] [--no-dev-payments]\n"
+           "                      [--duel-start-ms MS] [--duel-pause-ms MS] [--duel-question-seconds S]\n"
+           "                      [--duel-card-seconds S] [--duel-disconnect-grace S]\n"
            "Listens on 127.0.0.1 only. Default ports: gateway 17001, game 17002, http 17080; 0 picks a free port.\n"
            "Default database: shelvio.db beside the executable.\n";
 }
@@ -125,6 +127,21 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
         } else if (flag == "--stages-per-minute") {
             ok = toNumber(value, 0, 100000, number);
             o.stageStartsPerMinute = static_cast<int>(number);
+        } else if (flag == "--duel-start-ms") {
+            ok = toNumber(value, 0, 60000, number);
+            o.duel.firstQuestionDelayMs = static_cast<int>(number);
+        } else if (flag == "--duel-pause-ms") {
+            ok = toNumber(value, 0, 60000, number);
+            o.duel.pauseMs = static_cast<int>(number);
+        } else if (flag == "--duel-question-seconds") {
+            ok = toNumber(value, 1, 600, number);
+            o.duel.questionSeconds = static_cast<int>(number);
+        } else if (flag == "--duel-card-seconds") {
+            ok = toNumber(value, 0, 600, number);
+            o.duel.cardPhaseSeconds = static_cast<int>(number);
+        } else if (flag == "--duel-disconnect-grace") {
+            ok = toNumber(value, 0, 3600, number);
+            o.duel.disconnectGraceSeconds = static_cast<int>(number);
         } else if (flag == "--sync") {
             ok = std::string_view(value) == "full" || std::string_view(value) == "normal";
             o.fullSync = std::string_view(value) == "full";

@@ -15,6 +15,7 @@
 
 namespace server {
 
+class Duels;
 class HallLedger;
 class Halls;
 class Matchmaker;
@@ -37,6 +38,7 @@ struct GameContext {
     Ranking* ranking = nullptr;
     Matchmaker* matchmaker = nullptr;
     NicknameDrawer* nicknames = nullptr;
+    Duels* duels = nullptr; // the live duels; null only in tools that run no duel
     // Play no person could play: see ServerOptions::minAnswerMs and stageStartsPerMinute.
     int minAnswerMs = 0;
     StageStartLimit* stageStarts = nullptr; // null = no limit

@@ -117,8 +117,10 @@ int GameData::load(const std::string& resourcesDir)
         std::set<int> seen;
         for (const Json::Value& row : rows) {
             const int no = wire::readInt(row, "SYS_No");
-            if (no > 0 && seen.insert(no).second)
+            if (no > 0 && seen.insert(no).second) {
                 numbers.push_back(no);
+                m_levels[code][no] = wire::readInt(row, "QST_Level");
+            }
         }
         files += rows.isArray() ? 1 : 0;
     }
@@ -139,6 +141,15 @@ const std::vector<int>& GameData::bank(const std::string& code) const
     static const std::vector<int> empty;
     auto it = m_banks.find(code);
     return it == m_banks.end() ? empty : it->second;
+}
+
+int GameData::questionLevel(const std::string& code, int no) const
+{
+    auto bank = m_levels.find(code);
+    if (bank == m_levels.end())
+        return 0;
+    auto it = bank->second.find(no);
+    return it == bank->second.end() ? 0 : it->second;
 }
 
 const Article* GameData::article(int no) const

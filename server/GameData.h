@@ -49,6 +49,8 @@ public:
 
     // Question numbers of a bank (two-letter code), in file order; empty for an unknown code.
     const std::vector<int>& bank(const std::string& code) const;
+    // A question's "QST_Level" (1 to 5 in the shipped banks); 0 when the record has none or is unknown.
+    int questionLevel(const std::string& code, int no) const;
     const Article* article(int no) const;
     const StampInfo* stamp(int no) const;
     const ShelfText* shelf(int no) const;
@@ -64,6 +66,7 @@ public:
 
 private:
     std::map<std::string, std::vector<int>> m_banks;
+    std::map<std::string, std::map<int, int>> m_levels; // bank → question → level
     std::map<int, Article> m_articles;
     std::map<int, StampInfo> m_stamps;
     std::map<int, ShelfText> m_shelves;

@@ -142,6 +142,10 @@ void GameSession::handle(const Json::Value& request, std::vector<Json::Value>& o
         SLOG("session %lld: \"msgid\" is not a whole number from 0 to %d; refused", static_cast<long long>(userNo()), kHighestMessageNumber);
         out.push_back(error(msgid, result::kUnknownMessage));
         return;
+    case CMD_PK1_SUBMIT: onDuelSubmit(request, out); return;
+    case CMD_PK1_USECARD_REQ: onDuelCard(request, out); return;
+    case CMD_PK1_USEPROP_REQ: onDuelProp(request, out); return;
+    case CMD_PRIZEINFO: onPrizeInfo(request, out); return;
     default:
         SLOG("session %lld: unknown message %d", static_cast<long long>(userNo()), msgid);
         out.push_back(error(msgid, result::kUnknownMessage));

@@ -44,6 +44,8 @@ public:
     bool loggedIn() const { return m_player.has_value(); }
     int64_t userNo() const { return m_player ? m_player->userNo : 0; }
     const Player* player() const { return m_player ? &*m_player : nullptr; }
+    // The player's state for the duel's payment, which stores a result and then updates it here.
+    Player* duelState() { return m_player ? &*m_player : nullptr; }
     uint64_t seat() const { return m_seat; }
 
     // The reply number of a request: the next number for odd requests and for 44, 48, 50, 90, 92;
@@ -116,6 +118,13 @@ private:
     void onEquip(const Json::Value& req, std::vector<Json::Value>& out);
     void onRankingList(std::vector<Json::Value>& out);
     int stampsHeld() const;
+
+    // The live duel (GameSessionDuel.cpp).
+    void onDuelSubmit(const Json::Value& req, std::vector<Json::Value>& out);
+    void onDuelCard(const Json::Value& req, std::vector<Json::Value>& out);
+    void onDuelProp(const Json::Value& req, std::vector<Json::Value>& out);
+    int spendDuelItem(int articleNo);
+    void onPrizeInfo(const Json::Value& req, std::vector<Json::Value>& out);
 
     // Pushes and bodies.
     Json::Value storesPush() const;

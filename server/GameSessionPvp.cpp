@@ -3,6 +3,7 @@
 // loadout (39) and the ranking list (50). The matching itself is the Matchmaker's.
 #include "GameSession.h"
 
+#include "Duels.h"
 #include "HallLedger.h"
 #include "Halls.h"
 #include "Loadouts.h"
@@ -24,8 +25,10 @@ using namespace protocol;
 void GameSession::onHalls(std::vector<Json::Value>& out)
 {
     assert(m_ctx.halls && m_ctx.ledger && m_ctx.matchmaker);
-    // Entering the duel scene ends whatever the player still waited for or was paired in.
+    // Entering the duel scene ends whatever the player still waited for or was paired in; a duel
+    // still running is given up.
     m_ctx.matchmaker->leave(userNo(), m_seat);
+    m_ctx.duels->forfeit(userNo());
     Json::Value reply(Json::objectValue);
     reply["msgid"] = CMD_PK1_HALL_REPLY;
     reply["result"] = result::kOk;
@@ -45,6 +48,7 @@ void GameSession::onEnterLobby()
     // The lobby is built anew (after a duel, or on entering): nothing is waited for any more.
     // The client handles no reply to this request.
     m_ctx.matchmaker->leave(userNo(), m_seat);
+    m_ctx.duels->forfeit(userNo());
 }
 
 void GameSession::onRooms(const Json::Value& req, std::vector<Json::Value>& out)
@@ -99,6 +103,10 @@ void GameSession::onPvpJoin(const Json::Value& req, std::vector<Json::Value>& ou
         return;
     }
     Matchmaker& matchmaker = *m_ctx.matchmaker;
+    if (m_ctx.duels->inDuel(userNo())) {
+        out.push_back(error(CMD_PK1_JOIN, result::kAlreadyPaired));
+        return;
+    }
     switch (matchmaker.stateOf(userNo())) {
     case Matchmaker::State::Waiting: out.push_back(error(CMD_PK1_JOIN, result::kAlreadyWaiting)); return;
     case Matchmaker::State::Paired: out.push_back(error(CMD_PK1_JOIN, result::kAlreadyPaired)); return;
@@ -127,6 +135,10 @@ void GameSession::onPvpJoin(const Json::Value& req, std::vector<Json::Value>& ou
 void GameSession::onPvpCancel(std::vector<Json::Value>& out)
 {
     Matchmaker& matchmaker = *m_ctx.matchmaker;
+    if (m_ctx.duels->inDuel(userNo())) {
+        out.push_back(error(CMD_PK1_CANCEL, result::kAlreadyPaired));
+        return;
+    }
     switch (matchmaker.stateOf(userNo())) {
     case Matchmaker::State::Free: out.push_back(error(CMD_PK1_CANCEL, result::kNotWaiting)); return;
     case Matchmaker::State::Paired: out.push_back(error(CMD_PK1_CANCEL, result::kAlreadyPaired)); return;

@@ -130,9 +130,21 @@ void Matchmaker::pair(int roomNo, Waiter first, Waiter second, int64_t nowMs)
     // The pairing stands before anything is sent: a delivery that closes a connection ends it.
     const uint64_t seats[2] = { p.first.seat, p.second.seat };
     Json::Value pushes[2] = { pairPush(p.second), pairPush(p.first) };
+    const uint64_t id = p.id;
     m_pairings.emplace(p.id, std::move(p));
     m_deliver(seats[0], pushes[0]);
     m_deliver(seats[1], pushes[1]);
+    announce(id, nowMs);
+}
+
+void Matchmaker::announce(uint64_t pairingId, int64_t nowMs)
+{
+    // A delivery that closed a connection has ended the pairing already: nothing to announce.
+    auto it = m_pairings.find(pairingId);
+    if (it != m_pairings.end() && m_onPaired) {
+        const Pairing copy = it->second;
+        m_onPaired(copy, nowMs);
+    }
 }
 
 void Matchmaker::pairWithBot(int roomNo, Waiter first, int64_t nowMs)
@@ -153,8 +165,10 @@ void Matchmaker::pairWithBot(int roomNo, Waiter first, int64_t nowMs)
         m_settings.botWaitSeconds, roomNo, p.second.name.c_str());
     const uint64_t seat = p.first.seat;
     const Json::Value push = pairPush(p.second);
+    const uint64_t id = p.id;
     m_pairings.emplace(p.id, std::move(p));
     m_deliver(seat, push);
+    announce(id, nowMs);
 }
 
 void Matchmaker::matchWaiting(int64_t nowMs)

@@ -65,6 +65,8 @@ public:
     enum class State { Free, Waiting, Paired };
 
     Matchmaker(Settings settings, NicknameDrawer& names, Deliver deliver);
+    // Called once a pairing stands and its pushes 46 went out (the duel takes it over from there).
+    void setOnPaired(std::function<void(const Pairing&, int64_t nowMs)> onPaired) { m_onPaired = std::move(onPaired); }
 
     State stateOf(int64_t userNo) const;
     // Queues a free player in the room; false (nothing changed) when the player is not free.
@@ -97,11 +99,13 @@ private:
     bool botDue() const;
     void pair(int roomNo, Waiter first, Waiter second, int64_t nowMs);
     void pairWithBot(int roomNo, Waiter first, int64_t nowMs);
+    void announce(uint64_t pairingId, int64_t nowMs);
     void removeWaiter(int64_t userNo);
 
     Settings m_settings;
     NicknameDrawer& m_names; // the server's drawer; outlives this
     Deliver m_deliver;
+    std::function<void(const Pairing&, int64_t nowMs)> m_onPaired;
     std::map<int, std::deque<Waiter>> m_rooms;       // room → waiters, in the order they came
     std::unordered_map<int64_t, int> m_waitingRoom;  // user → room
     std::set<int> m_joinedRooms;                     // rooms with joins since matchWaiting()

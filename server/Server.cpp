@@ -109,6 +109,11 @@ bool Server::start()
         m_options.trustChannelSessions, m_options.news, m_halls.get(), m_ledger.get(), m_ranking.get(), m_matchmaker.get(),
         m_nicknames.get() });
     m_context->minAnswerMs = m_options.minAnswerMs;
+    startDuels();
+    if (!m_duels->createSchema()) {
+        SLOG("server: cannot make the duel result table in %s", m_options.dbPath.c_str());
+        return false;
+    }
     if (m_options.stageStartsPerMinute > 0) {
         m_stageStarts = std::make_unique<StageStartLimit>(m_options.stageStartsPerMinute);
         m_context->stageStarts = m_stageStarts.get();
@@ -142,6 +147,37 @@ bool Server::start()
     http.gamePort = m_ports[1];
     m_http = std::make_unique<HttpService>(http);
     return startPayments();
+}
+
+void Server::startDuels()
+{
+    Duels::Hooks hooks;
+    hooks.deliver = [this](uint64_t id, const Json::Value& message) { deliverPush(id, message); };
+    hooks.livePlayer = [this](int64_t userNo) -> Player* {
+        Connection* c = connectionOf(userNo);
+        return c && c->session ? c->session->duelState() : nullptr;
+    };
+    hooks.oneWayDelayMs = [this](int64_t userNo) {
+        Connection* c = connectionOf(userNo);
+        return c ? c->link.oneWayMs(m_options.duel.maxOneWayDelayMs) : 0;
+    };
+    DuelSettings settings = m_options.duel;
+    settings.minAnswerMs = m_options.minAnswerMs;
+    m_duels = std::make_unique<Duels>(*m_context, settings, std::move(hooks));
+    m_context->duels = m_duels.get();
+    m_matchmaker->setOnPaired([this](const Pairing& pairing, int64_t nowMs) {
+        m_duels->start(pairing, nowMs);
+        m_matchmaker->endPairing(pairing.id); // the duel holds the pair from here on
+    });
+}
+
+Server::Connection* Server::connectionOf(int64_t userNo)
+{
+    auto user = m_byUser.find(userNo);
+    if (user == m_byUser.end())
+        return nullptr;
+    auto it = m_connections.find(user->second);
+    return it == m_connections.end() ? nullptr : it->second.get();
 }
 
 bool Server::listenOn(int index, int port)
@@ -218,6 +254,7 @@ void Server::run()
         const int64_t gameNow = m_context->nowMs();
         m_matchmaker->matchWaiting(gameNow);
         m_matchmaker->expire(gameNow);
+        m_duels->tick();
         endBatch();
         const int64_t now = steadyMs();
         if (now - lastSweep >= 250) {
@@ -367,8 +404,10 @@ void Server::handleFrame(Connection& c, const std::string& body)
         return;
     }
     if (!request.isMember("msgid")) {
-        if (request.empty())
-            return; // the keep-alive
+        if (request.empty()) {
+            sampleLink(c); // the keep-alive
+            return;
+        }
         if (c.session->userNo() == 0 && !admitBeforeLogin(c))
             return;
         static const char kNoMsgid[] = "server: connection %llu sent an object without \"msgid\"";
@@ -388,6 +427,12 @@ void Server::handleFrame(Connection& c, const std::string& body)
     }
     if (m_batching)
         m_dirty.push_back(c.id); // even a change without a reply belongs to this batch
+    switch (wire::readInt(request, "msgid")) {
+    case CMD_PK1_SUBMIT:
+    case CMD_PK1_USECARD_REQ:
+    case CMD_PK1_USEPROP_REQ: sampleLink(c); break;
+    default: break;
+    }
     std::vector<Json::Value> out;
     GameSession::Deferred deferred;
     c.session->handle(request, out, &deferred);
@@ -576,10 +621,21 @@ void Server::deliverPush(uint64_t id, const Json::Value& message)
     flush(*it->second);
 }
 
+void Server::sampleLink(Connection& c)
+{
+    if (c.kind != Kind::Game)
+        return;
+    if (const std::optional<int> rtt = LinkDelay::tcpRoundTripMs(c.fd))
+        c.link.addRoundTrip(*rtt);
+}
+
 int Server::waitTimeoutMs() const
 {
-    // Wake in time for the next bot pairing or ended wait, and at least every 250 ms for the sweep.
-    const std::optional<int64_t> next = m_matchmaker->nextDeadlineMs();
+    // Wake in time for the next bot pairing, ended wait or duel step, and at least every 250 ms
+    // for the sweep.
+    std::optional<int64_t> next = m_matchmaker->nextDeadlineMs();
+    if (const std::optional<int64_t> duel = m_duels->nextDeadlineMs(); duel && (!next || *duel < *next))
+        next = duel;
     if (!next)
         return 250;
     return static_cast<int>(std::clamp<int64_t>(*next - m_context->nowMs(), 0, 250));
@@ -656,6 +712,7 @@ void Server::close(uint64_t id, const char* why)
         if (user != m_byUser.end() && user->second == id)
             m_byUser.erase(user);
         m_matchmaker->leave(c.session->userNo(), id);
+        m_duels->disconnected(c.session->userNo(), id);
     }
     if (c.busy)
         m_pool->cancel(id); // nobody waits for its login any more: no thread spends a hash on it

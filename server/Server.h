@@ -10,6 +10,8 @@
 // eventfd). Everything else happens on the loop thread.
 #pragma once
 
+#include "DuelRules.h"
+#include "Duels.h"
 #include "FrameReader.h"
 #include "GameContext.h"
 #include "GameData.h"
@@ -17,6 +19,7 @@
 #include "HallLedger.h"
 #include "Halls.h"
 #include "HttpService.h"
+#include "LinkDelay.h"
 #include "Matchmaker.h"
 #include "PaymentHttp.h"
 #include "PaymentOrders.h"
@@ -68,6 +71,7 @@ struct ServerOptions {
     std::string paymentSecretFile;
     bool devPayments = true;        // serve the development payment provider (POST /devpay/pay)
     std::function<int64_t()> clock; // game time in ms since 1970; empty = the system clock
+    DuelSettings duel;              // the live duel's timings (its minAnswerMs is minAnswerMs above)
     Rules rules;
 };
 
@@ -111,6 +115,7 @@ private:
         bool busy = false;                // a request of this connection is on a worker
         std::deque<std::string> queued;   // frames received meanwhile, handled in order after it
         std::unique_ptr<GameSession> session;
+        LinkDelay link;                   // the one-way delay estimate for the duel's timing
     };
 
     bool listenOn(int index, int port);
@@ -134,6 +139,9 @@ private:
     void send(Connection& c, const std::string& bytes);
     void sendMessage(Connection& c, const Json::Value& message);
     void deliverPush(uint64_t id, const Json::Value& message);
+    void startDuels();
+    void sampleLink(Connection& c);
+    Connection* connectionOf(int64_t userNo);
     int waitTimeoutMs() const;
     void flush(Connection& c);
     void close(uint64_t id, const char* why);
@@ -151,6 +159,7 @@ private:
     std::unique_ptr<Ranking> m_ranking;
     std::unique_ptr<NicknameDrawer> m_nicknames;
     std::unique_ptr<Matchmaker> m_matchmaker;
+    std::unique_ptr<Duels> m_duels;
     std::unique_ptr<StageStartLimit> m_stageStarts;
     std::unique_ptr<GameContext> m_context;
     std::unique_ptr<HttpService> m_http;

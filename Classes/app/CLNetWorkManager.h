@@ -165,6 +165,10 @@ private:
     void OnPk1HallReply(const Json::Value& body);      // 302: preload, then the PvP scene
     void OnPk1BackpackReply(const Json::Value& body);  // 49
     void OnPk1Pass(const Json::Value& body);           // 55
+    void OnPk1DuelMessage(const Json::Value& body);    // 35, 38, 42, 56, 114: the duel layer
+    // The duel's answers to its own requests (36, 38, 42): a refusal of one of them (a late answer,
+    // a cooling item) ends the wait and the duel goes on, with no dialog.
+    static bool IsDuelReply(int msgid);
     void OnUpplyInfoReply(const Json::Value& body);    // 58
     void OnPeckOfGifts(const Json::Value& body);       // 60
     void OnPrizeShowReply(const Json::Value& body);    // 82

@@ -175,7 +175,7 @@ void CLNetWorkManager::HandleErrorCode(int msgid, int result, const Json::Value&
         ShowTip(CLChangeString::sharedChangeString()->GetChangeString("NotForRealMoney"));
         break;
     case result::kTooManyOrders: ShowTip(CLChangeString::sharedChangeString()->GetChangeString("TooManyOrders")); break;
-    default: handled = false; break;
+    default: handled = IsDuelReply(msgid); break;
     }
     if (handled) {
         manager->SetWaitNetLayer(false);

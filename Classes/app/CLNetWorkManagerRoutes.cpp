@@ -25,6 +25,8 @@ using M = CLNetWorkManager;
 
 constexpr const char* kNotMainScene = "Error: The cur scene is not the main scene!!!";
 constexpr const char* kNotPveScene = "Error: The cur scene is not the Pve scene!!!";
+// The role whose skill lets the player answer the same question again.
+constexpr int kRetryRole = 52;
 
 // Calls f with each element of an array, or with the value itself when it is a single scalar.
 template <typename F>
@@ -94,14 +96,14 @@ const std::map<int, CLNetWorkManager::Route>& CLNetWorkManager::GetRoutes()
         row(CMD_PK1_ROOMS_REPLY, &M::OnPk1RoomsReply),
         row(CMD_PK1_JOIN, nullptr),
         row(CMD_PK1_JOIN_REPLY, &M::OnPk1JoinReply),
-        row(CMD_PK1_QUESTION, nullptr),
+        row(CMD_PK1_QUESTION, &M::OnPk1DuelMessage),
         row(CMD_PK1_SUBMIT, nullptr),
         row(CMD_PK1_USEPROP_REQ, nullptr),
-        row(CMD_PK1_USEPROP, nullptr),
+        row(CMD_PK1_USEPROP, &M::OnPk1DuelMessage),
         row(CMD_PK1_EQUIP, nullptr),
         row(CMD_PK1_EQUIP_REPLY, &M::OnPk1EquipReply),
         row(CMD_PK1_USECARD_REQ, nullptr),
-        row(CMD_PK1_USECARD, nullptr),
+        row(CMD_PK1_USECARD, &M::OnPk1DuelMessage),
         row(CMD_PK1_CANCEL, nullptr),
         row(CMD_PK1_CANCEL_REPLY, &M::OnPk1CancelReply),
         row(CMD_PK1_PAIR, &M::OnPk1Pair),
@@ -111,7 +113,7 @@ const std::map<int, CLNetWorkManager::Route>& CLNetWorkManager::GetRoutes()
         row(CMD_PK1_RANKINGLIST, nullptr),
         row(CMD_PK1_RANKINGLIST_REPLY, &M::OnPk1RankingListReply),
         row(CMD_PK1_PASS, &M::OnPk1Pass),
-        row(PK1_PROP_START, nullptr),
+        row(PK1_PROP_START, &M::OnPk1DuelMessage),
         row(CMD_UPPLYINFO, nullptr),
         row(CMD_UPPLYINFO_REPLY, &M::OnUpplyInfoReply),
         row(CMD_PECKOFGIFTS_REPLY, &M::OnPeckOfGifts),
@@ -145,7 +147,7 @@ const std::map<int, CLNetWorkManager::Route>& CLNetWorkManager::GetRoutes()
         row(CMD_SHOPBUY_REPLY, &M::OnShopBuyReply),
         row(CMD_RMBBUYCARD_REPLY, &M::OnRmbBuyCard),
         row(CMD_PK1_USEPROLE_REPLY, &M::OnUseRoleReply),
-        row(CMD_PK1_SUBMITED, nullptr),
+        row(CMD_PK1_SUBMITED, &M::OnPk1DuelMessage),
         row(CMD_WEALTH_REPLY, &M::OnWealthReply),
         row(CMD_PAYORDER, nullptr),
         row(CMD_PAYORDER_REPLY, &M::OnPayOrderReply),
@@ -366,7 +368,8 @@ void CLNetWorkManager::OnPk1BackpackReply(const Json::Value& body)
 void CLNetWorkManager::OnPk1Pass(const Json::Value& body)
 {
     scenes()->setnDirect(body.isMember("direct") ? 1 : 0);
-    // FIXME: the duel layer's result and the roulette join with the PvP screens.
+    // The duel layer shows the result, directly or after the roulette.
+    HandToScene(CLScene_PvpScene, CMD_PK1_PASS, body);
     scenes()->SetWaitNetLayer(false);
 }
 
@@ -375,7 +378,15 @@ void CLNetWorkManager::OnUseRoleReply(const Json::Value& body)
     CLSceneManager* manager = scenes();
     manager->setnPvpRoleIndex(asIntModestyle(memberOf(body, "index")));
     manager->setnPvpRoleId(asIntModestyle(memberOf(body, "role")));
-    manager->setnPvpRoleMe(asIntModestyle(memberOf(body, "me")));
+    // "me" is true for the role's owner; a number is read as well.
+    const Json::Value& me = memberOf(body, "me");
+    manager->setnPvpRoleMe(me.isBool() ? (me.asBool() ? 1 : 0) : (asIntModestyle(me) != 0 ? 1 : 0));
+    engine::logInfo("角色技能触发%i", manager->getnPvpRoleId());
+    // The lucky cat's skill shows on the own question at once; the others wait for the rival's turn.
+    if (manager->getnPvpRoleId() == kRetryRole) {
+        HandToScene(CLScene_PvpScene, CMD_PK1_USEPROLE_REPLY, body);
+        manager->SetWaitNetLayer(false);
+    }
 }
 
 // ---------------------------------------------------------------- profile, gifts, prizes

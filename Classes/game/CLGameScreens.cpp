@@ -5,8 +5,10 @@
 #include "app/CLTopLayerScene.h"
 #include "city/CLMainSceneLayer.h"
 #include "city/CLShelfsSceneLayer.h"
+#include "pve/CLFightPropItem.h"
 #include "pve/CLPveSMangerLayer.h"
 #include "pve/CLPveSceneLayer.h"
+#include "pve/CLPveTopicLayer.h"
 #include "pvp/CLPvpSceneLayer.h"
 #include "shop/BuyMoneyLayer.h"
 #include "shop/ShopLayer.h"
@@ -52,6 +54,15 @@ void registerPanels(CLScreenRegistry* screens)
     screens->registerPanel(CLPanel_BuyMoney, [](int) -> engine::Node* {
         const Json::Value* push = CLSceneManager::sharedSceneManager()->GetJsonDataFromMsgID(protocol::CMD_RMBBUYCARD_REPLY);
         return push ? BuyMoneyLayer::create(*push) : nullptr;
+    });
+    screens->registerPanel(CLPanel_DuelQuestionBoard, [](int) -> engine::Node* {
+        return CLPveTopicLayer::create(Json::Value(Json::objectValue), false);
+    });
+    screens->registerPanel(CLPanel_DuelPropItem, [](int propNo) -> engine::Node* {
+        return CLFightPropItem::create(propNo, nullptr, nullptr, false);
+    });
+    screens->registerPanel(CLPanel_DuelCardItem, [](int cardNo) -> engine::Node* {
+        return CLFightPropItem::create(cardNo, nullptr, nullptr, true);
     });
 }
 

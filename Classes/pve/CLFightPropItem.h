@@ -9,6 +9,8 @@
 // target is the stage that owns the bar. Frame-loop only.
 #pragma once
 
+#include "app/CLBattleItem.h"
+
 #include "engine/LabelTTF.h"
 #include "engine/MenuItem.h"
 
@@ -16,7 +18,7 @@
 
 class playerCardJueseInfo;
 
-class CLFightPropItem : public engine::MenuItem {
+class CLFightPropItem : public engine::MenuItem, public CLBattleItem {
 public:
     static constexpr const char* kBackground = "Image/PublicUI/PropItemBG.png";
     static constexpr const char* kCardStar = "Image/BackPack/C_card_star.png";
@@ -32,13 +34,13 @@ public:
     // Passed on to every child.
     void setOpacity(uint8_t opacity) override;
 
-    int getnPropNo() const { return nPropNo; }
-    int getnCount() const { return nCount; }
-    void setnCount(int count);
-    int getnCoolRound() const { return nCoolRound; }
-    void setnCoolRound(int value) { nCoolRound = value < 0 ? 0 : value; }
-    engine::LabelTTF* getpNumLabel() const { return pNumLabel; }
-    bool getbTopicCard() const { return bTopicCard; }
+    int getnPropNo() const override { return nPropNo; }
+    int getnCount() const override { return nCount; }
+    void setnCount(int count) override;
+    int getnCoolRound() const override { return nCoolRound; }
+    void setnCoolRound(int value) override { nCoolRound = value < 0 ? 0 : value; }
+    engine::LabelTTF* getpNumLabel() const override { return pNumLabel; }
+    bool getbTopicCard() const override { return bTopicCard; }
 
 protected:
     CLFightPropItem() = default;

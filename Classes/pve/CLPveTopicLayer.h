@@ -14,6 +14,8 @@
 
 #include "pve/CLAnswerStruct.h"
 
+#include "app/CLQuestionBoard.h"
+
 #include "engine/LabelTTF.h"
 #include "engine/Layer.h"
 #include "engine/Menu.h"
@@ -27,19 +29,7 @@
 #include <random>
 #include <string>
 
-// What the question board asks of the screen that owns it.
-class CLPveTopicOwner {
-public:
-    virtual ~CLPveTopicOwner() = default;
-    // The answer tapped (1-4 by record position), or -1 for none.
-    virtual void EndSchTime(int answer) = 0;
-    // A reply carries a stamp: the stage starts its falling stamp.
-    virtual void CreateyinhuaIcon(int stampNo) = 0;
-    // A shop-manager stage: "Q.%d/1" and no life bar, stamp or tutorial.
-    virtual bool getbSMStyle() const = 0;
-};
-
-class CLPveTopicLayer : public engine::Layer {
+class CLPveTopicLayer : public engine::Layer, public CLQuestionBoard {
 public:
     static constexpr int kBoardTag = 1717;
     static constexpr int kMenuTag = 1111;
@@ -64,17 +54,17 @@ public:
     bool init(const Json::Value& reply, bool pveStyle, CLPveTopicOwner* owner);
 
     // Shows the question of a reply (reply 12 or the duel's question push).
-    void UpdateTopicData(const Json::Value& reply);
+    void UpdateTopicData(const Json::Value& reply) override;
     void onAnswerMenuClicked(engine::Ref* item);
-    void SetAnswersEnable(bool enable);
-    void ReSetAnswerState();
-    void GiveAnanswerIndex(bool show, int answerNo);
+    void SetAnswersEnable(bool enable) override;
+    void ReSetAnswerState() override;
+    void GiveAnanswerIndex(bool show, int answerNo) override;
     void SetImageRubricFontandImage(engine::Node* board, const std::string& picturePath);
     void setAnswerRookie();
     void removeAnswerRookie();
     void onActionFrame(float dt);
     void AnswerItemUnselected(engine::Node* item);
-    void animationWithPro(int role, int cancel, float frameDelay, int spare);
+    void animationWithPro(int role, int cancel, float frameDelay, int spare) override;
     void animationCancle(float dt);
 
     // The life bar, made by the stage on this layer (not owned: a child).
@@ -84,7 +74,8 @@ public:
     // Fixes the shuffle's generator (tests); otherwise it is seeded afresh for each question.
     void setShuffleSeed(uint32_t seed);
 
-    engine::Sprite* getBoard() const { return pBoard; }
+    engine::Sprite* getBoard() const override { return pBoard; }
+    void setpOwner(CLPveTopicOwner* owner) override { pOwner = owner; }
     engine::Menu* getpAnswerMenu() const { return pAnswerMenu; }
     engine::MenuItemSprite* getAnswerItem(int place) const;
     engine::LabelTTF* getAnswerLabel(int place) const;

@@ -1,6 +1,7 @@
 #include "pvp/CLPvpSceneLayer.h"
 
 #include "pvp/CLPvpReady.h"
+#include "pvp/CLPvpingLayer.h"
 
 #include "protocol/MessageCatalogue.h"
 
@@ -59,10 +60,14 @@ void CLPvpSceneLayer::OnNetMessage(int msgid, const Json::Value& body)
 {
     CLPvpReady* ready = getReady();
     if (!ready) {
-        engine::logInfo("pvp: message %d while the lobby is not shown; dropped", msgid);
+        OnDuelMessage(msgid, body);
         return;
     }
     switch (msgid) {
+    case CMD_PK1_QUESTION:
+        // The first question may come before the duel layer: it takes it when it is built.
+        CLSceneManager::sharedSceneManager()->AddJsonDataToList(body);
+        break;
     case CMD_PK1_HALL_REPLY: ready->SetRoom(body); break;
     case CMD_PK1_ROOMS_REPLY: ready->MainMenuSwitch(true, body); break;
     case CMD_PK1_JOIN_REPLY:
@@ -78,6 +83,23 @@ void CLPvpSceneLayer::OnNetMessage(int msgid, const Json::Value& body)
     case CMD_WEALTH_REPLY: ready->ShowWealth(); break;
     default: CLSceneLayer::OnNetMessage(msgid, body); break;
     }
+}
+
+void CLPvpSceneLayer::OnDuelMessage(int msgid, const Json::Value& body)
+{
+    if (msgid == CMD_PK1_HALL_REPLY) {
+        // The result screen's way back: the hall list preloads the new scene's pictures and waits
+        // in the store for the new lobby.
+        CLSceneManager* manager = CLSceneManager::sharedSceneManager();
+        manager->AddJsonDataToList(body);
+        manager->BeginLoadAdvImages(CMD_PK1_HALL_REPLY, 0);
+        return;
+    }
+    if (auto* duel = dynamic_cast<CLPvpingLayer*>(pShowNode)) {
+        duel->OnNetMessage(msgid, body);
+        return;
+    }
+    engine::logInfo("pvp: message %d while neither the lobby nor the duel is shown; dropped", msgid);
 }
 
 // ---------------------------------------------------------------- lobby to duel
@@ -117,7 +139,7 @@ void CLPvpSceneLayer::ChangeSceneCall()
             pShowNode = duel;
         } else if (CLPvpReady* ready = getReady()) {
             // Without a duel the lobby stays usable: the waiting and the wait overlay end.
-            engine::logWarning("pvp: the duel is not in this build; the lobby stays");
+            engine::logWarning("pvp: the duel could not be built; the lobby stays");
             ready->ShowWaitRivalLayer(false);
             manager->SetWaitNetLayer(false);
         }
@@ -136,8 +158,7 @@ void CLPvpSceneLayer::ChangeSceneCallEnd()
     pFadeLayer = nullptr;
 }
 
-engine::Node* CLPvpSceneLayer::makeDuelLayer(const Json::Value& /*pair*/)
+engine::Node* CLPvpSceneLayer::makeDuelLayer(const Json::Value& pair)
 {
-    // FIXME: the live duel (CLPvpingLayer, made from the pair push) takes the lobby's place here.
-    return nullptr;
+    return CLPvpingLayer::create(pair);
 }

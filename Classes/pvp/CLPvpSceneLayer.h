@@ -15,9 +15,11 @@
 // Contracts worth knowing:
 // - The pair push (46) waits in the scene manager's reply store until the duel layer was made from
 //   it, and is removed then.
-// - FIXME: the duel layer (CLPvpingLayer) is not in this build yet. Until it is, the switch keeps the
-//   lobby, closes its waiting layer and hides the wait overlay, so the player is never left behind
-//   an overlay with nothing to do.
+// - The duel's first question (35) may come while the lobby is still shown: it waits in the reply
+//   store until the duel layer (CLPvpingLayer) takes it. While the duel is shown its messages go to
+//   the duel layer, and the hall list (302) asked for by the result screen preloads the new scene.
+// - A duel layer that cannot be built leaves the lobby usable: its waiting layer closes and the wait
+//   overlay goes, so the player is never left behind an overlay with nothing to do.
 #pragma once
 
 #include "app/CLSceneLayer.h"
@@ -41,8 +43,8 @@ public:
     bool init() override;
 
     // The dispatcher's PvP rows: hall list (302), a hall's rooms (32), the join's and the cancel's
-    // answers (34, 45), the pair push (46), the ranking list (51) and the balances (119); all for
-    // the lobby.
+    // answers (34, 45), the pair push (46), the ranking list (51) and the balances (119) for the
+    // lobby; the duel's messages (35, 114, 56, 42, 38, 112, 55) for the duel layer.
     void OnNetMessage(int msgid, const Json::Value& body) override;
 
     // The switch from the lobby to the duel: the black layer fades in, ChangeSceneCall swaps the
@@ -50,6 +52,9 @@ public:
     void ChangeSubLayer();
     void ChangeSceneCall();
     void ChangeSceneCallEnd();
+
+    // The duel's messages while the duel layer is the shown sub-layer.
+    void OnDuelMessage(int msgid, const Json::Value& body);
 
     // The lobby while it is the shown sub-layer, else null.
     CLPvpReady* getReady() const;
@@ -67,7 +72,7 @@ protected:
     CLPvpSceneLayer() = default;
 
 private:
-    // The duel layer made from the pair push, or null while this build has none.
+    // The duel layer made from the pair push, or null when it could not be built.
     engine::Node* makeDuelLayer(const Json::Value& pair);
 
     PVPLAYER_MODE nLayerMode = PVPLAYER_READY;

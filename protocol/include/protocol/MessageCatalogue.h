@@ -213,6 +213,17 @@ enum ResultCode : int {
     // Refusals of play faster than a person can play (nothing changed; the question stays open):
     kTooSoon = 25,        // an answer sooner after its question than a person can read and tap
     kTooManyStages = 26,  // a stage start over the per-minute limit of stage starts
+    // Refusals of the live duel (nothing changed; the duel goes on):
+    kNoDuel = 30,          // a duel message from a player in no running duel (or after its end)
+    kNoQuestionOpen = 31,  // an answer while no question is open to the player (card phase, pause)
+    kAlreadyAnswered = 32, // a second answer to one question
+    kNotYourTurn = 33,     // an answer or prop during the rival's turn question
+    kNotEquipped = 34,     // a card or prop that is unknown, of another kind or not in the duel loadout
+    kNoneHeld = 35,        // an equipped card or prop of which the player holds none any more
+    kItemCooling = 36,     // a card or prop still cooling from its last use
+    kNotCardPhase = 37,    // a question card outside the player's own card phase
+    kPropSpent = 38,       // a second prop on one question, or a prop after answering it
+    kTooLate = 39,         // an answer after the question's time and grace: it counts as none
     // Payment orders (requests 121 and 123).
     kOrderUnknown = 40,    // no payment order of this player has that id
     kOrderNotPaid = 41,    // the payment provider has not confirmed the order's payment (yet)

@@ -1,9 +1,10 @@
 // Fuzz entry for everything a client can send the server: the input is cut into frames by the
 // frame reader, each body is parsed as JSON and handed to a logged-in game session (and to one that
-// is not logged in), the duel matching runs after every frame, and the same bytes are offered to
-// the HTTP side as a request head. Nothing may crash, hang, leave a reply over the frame limit, a
-// reply with text that is not UTF-8 or a reply number outside the catalogue, or leave the matching
-// with a pairing that names one player twice.
+// is not logged in), the duel matching and the live duels run after every frame, and the same
+// bytes are offered to the HTTP side as a request head. Nothing may crash, hang, leave a reply or
+// push over the frame limit, a reply with text that is not UTF-8 or a reply number outside the
+// catalogue, or leave the matching with a pairing that names one player twice.
+#include "Duels.h"
 #include "FrameReader.h"
 #include "GameSession.h"
 #include "HallLedger.h"
@@ -37,6 +38,7 @@ struct Harness {
     std::unique_ptr<server::Matchmaker> matchmaker;
     std::unique_ptr<server::PaymentOrders> orders;
     std::unique_ptr<server::GameContext> context;
+    std::unique_ptr<server::Duels> duels;
     std::unique_ptr<server::GameSession> player;
     std::unique_ptr<server::GameSession> rival;
     int pushes = 0;
@@ -84,6 +86,29 @@ struct Harness {
         context->payCallbackUrl = "http://127.0.0.1:9/pay/notify";
         player = std::make_unique<server::GameSession>(*context, 1);
         rival = std::make_unique<server::GameSession>(*context, 2);
+        server::Duels::Hooks hooks;
+        hooks.deliver = [this](uint64_t, const Json::Value& m) {
+            ++pushes;
+            if (server::FrameReader::encode(server::wire::write(m)).empty())
+                std::abort();
+        };
+        hooks.livePlayer = [this](int64_t userNo) -> server::Player* {
+            for (server::GameSession* session : { player.get(), rival.get() })
+                if (session->userNo() == userNo)
+                    return session->duelState();
+            return nullptr;
+        };
+        hooks.oneWayDelayMs = [](int64_t) { return 0; };
+        server::DuelSettings duelSettings;
+        duelSettings.firstQuestionDelayMs = 0;
+        duels = std::make_unique<server::Duels>(*context, duelSettings, std::move(hooks));
+        if (!duels->createSchema())
+            std::abort();
+        context->duels = duels.get();
+        matchmaker->setOnPaired([this](const server::Pairing& pairing, int64_t at) {
+            duels->start(pairing, at);
+            matchmaker->endPairing(pairing.id);
+        });
         for (server::GameSession* session : { player.get(), rival.get() }) {
             std::vector<Json::Value> out;
             Json::Value login(Json::objectValue);
@@ -148,6 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         harness.matchmaker->matchWaiting(harness.now);
         harness.matchmaker->expire(harness.now);
+        harness.duels->tick();
         checkPairings(*harness.matchmaker, harness.player->userNo(), harness.rival->userNo());
     }
     (void)harness.http.respond(bytes.substr(0, 8192));

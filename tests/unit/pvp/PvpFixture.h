@@ -9,6 +9,7 @@
 #include "pvp/CLPvpReady.h"
 #include "pvp/CLPvpSceneLayer.h"
 #include "pvp/CLPvpWaitRivalLayer.h"
+#include "pvp/CLPvpingLayer.h"
 #include "pvp/FightBackPackLayer.h"
 #include "pvp/FightItemPage.h"
 #include "pvp/RankingList.h"

@@ -245,11 +245,11 @@ TEST_F(WaitRival, TheRivalPanelsSlideInTheBadgeLandsAndTheSceneSwitches)
     ASSERT_NE(pvpScene()->getpFadeLayer(), nullptr);
     EXPECT_EQ(pvpScene()->getpFadeLayer()->getLocalZOrder(), 10);
     advance(0.35f);
-    // This build has no duel yet: the lobby stays, the waiting ends, the pair push is used up.
-    EXPECT_TRUE(pvpScene()->getbSubReady());
-    EXPECT_EQ(lobby()->getpWaitingLayer(), nullptr);
+    // Under the black layer the duel has taken the lobby's place; the pair push is used up.
+    EXPECT_FALSE(pvpScene()->getbSubReady());
+    EXPECT_EQ(lobby(), nullptr);
+    EXPECT_NE(dynamic_cast<CLPvpingLayer*>(pvpScene()->getpShowNode()), nullptr);
     EXPECT_EQ(manager()->GetJsonDataFromMsgID(46), nullptr);
-    EXPECT_FALSE(waitShown());
     advance(0.35f);
     EXPECT_EQ(pvpScene()->getpFadeLayer(), nullptr);
 }
