@@ -71,7 +71,8 @@ VISITS = [
     visit("city-menu", "City: corner menu", "lobby"),
     visit("settings", "Settings", "lobby"),
     visit("personal-info", "Personal info", "lobby", ["CLPanel_PersonalInfo"], optional=True),
-    visit("shop", "Shop", "lobby", optional=True),
+    visit("shop", "Shop", "lobby", ["CLPanel_Shop"], optional=True),
+    visit("buy-money", "Real-money catalogue", "lobby", ["CLPanel_BuyMoney"], optional=True),
     visit("pvp-lobby", "PvP lobby: halls", "lobby", ["CLScene_PvpScene"]),
     visit("loadout-roles", "Loadout: roles", "lobby"),
     visit("loadout-cards", "Loadout: question cards", "lobby"),
@@ -82,7 +83,8 @@ VISITS = [
     visit("pvp-hall", "PvP hall: rooms", "duel"),
     visit("pvp-waiting", "PvP: waiting for a rival", "duel"),
     visit("pvp-rival", "PvP: the rival", "duel"),
-    visit("duel", "Duel", "duel", optional=True),
+    visit("duel", "Duel", "duel",
+          ["CLPanel_DuelQuestionBoard", "CLPanel_DuelPropItem", "CLPanel_DuelCardItem"], optional=True),
     visit("duel-result", "Duel result", "duel", optional=True),
 ]
 
@@ -247,6 +249,9 @@ def lobby(j):
         c.step("key back", "wait 1")
     else:
         j.absent("shop", "no shop screen in this build")
+    # The real-money catalogue opens only on the server's push 110, which the reference server
+    # does not send.
+    j.absent("buy-money", "the reference server never pushes the real-money catalogue")
     city = e2e.wait_for(c, lambda t: t.has(texture="skyBuild") and not t.has(kind="ShopLayer", shown=False))
     halls = pvp.enter_pvp(c, city)
     j.shot(c, "pvp-lobby")
