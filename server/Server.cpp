@@ -15,6 +15,7 @@
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -49,6 +50,17 @@ void discardUnread(int fd)
 int64_t wallMs()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// The budgets only hold when the process may open that many descriptors; past the system's limit
+// new connections are refused whatever their port (see accept).
+void warnIfFewDescriptors(int connections)
+{
+    rlimit files {};
+    const rlim_t needed = static_cast<rlim_t>(connections) + 64; // listeners, the database, the log, workers
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY && files.rlim_cur < needed)
+        SLOG("server: the connection budgets add up to %d but this process may open only %llu descriptors (ulimit -n)",
+            connections, static_cast<unsigned long long>(files.rlim_cur));
 }
 
 const char* kindName(int index)
@@ -128,6 +140,11 @@ bool Server::start()
     const int workers = m_options.workerThreads > 0 ? m_options.workerThreads : std::clamp(cores / 2, 2, 8);
     m_pool = std::make_unique<WorkerPool>(workers, m_wake, static_cast<size_t>(std::max(m_options.maxQueuedWork, 0)));
 
+    const int caps[3] = { m_options.maxGatewayConnections, m_options.maxGameConnections, m_options.maxHttpConnections };
+    for (int i = 0; i < 3; ++i)
+        m_budgets[i] = ConnectionBudget({ static_cast<size_t>(std::max(caps[i], 1)), static_cast<size_t>(std::max(m_options.waitingPerAddress, 0)) });
+    warnIfFewDescriptors(caps[0] + caps[1] + caps[2]);
+
     const int ports[3] = { m_options.gatewayPort, m_options.gamePort, m_options.httpPort };
     for (int i = 0; i < 3; ++i)
         if (!listenOn(i, ports[i]))
@@ -152,7 +169,7 @@ bool Server::listenOn(int index, int port)
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = htons(static_cast<uint16_t>(port));
-    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 1024) != 0) {
+    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 4096) != 0) {
         SLOG("server: cannot listen on 127.0.0.1:%d for the %s: %s", port, kindName(index), std::strerror(errno));
         ::close(fd);
         return false;
@@ -252,18 +269,22 @@ void Server::accept(int index)
                 SLOG("server: accept on the %s: %s", kindName(index), std::strerror(errno));
             return;
         }
-        if (static_cast<int>(m_connections.size()) >= m_options.maxConnections) {
+        const uint32_t address = peer.sin_family == AF_INET ? ntohl(peer.sin_addr.s_addr) : 0;
+        const ConnectionBudget::Admission admission = m_budgets[index].admit(address);
+        if (!admission.admitted) {
             ::close(fd);
-            logRefusal("too many connections");
+            logRefusal(index == 1 ? "the game port is full of logged-in players" : "the port is full of connections being served");
             continue;
         }
+        if (admission.evict != 0)
+            close(admission.evict, "made room for a newcomer");
         const int one = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         auto c = std::make_unique<Connection>();
         c->id = m_nextId++;
         c->fd = fd;
         c->kind = static_cast<Kind>(index);
-        c->address = peer.sin_family == AF_INET ? ntohl(peer.sin_addr.s_addr) : 0;
+        c->address = address;
         c->lastActiveMs = steadyMs();
         c->openedMs = c->lastActiveMs;
         if (c->kind == Kind::Game)
@@ -275,6 +296,7 @@ void Server::accept(int index)
             ::close(fd);
             continue;
         }
+        m_budgets[index].add(c->id, c->address);
         m_connections.emplace(c->id, std::move(c));
     }
 }
@@ -399,6 +421,8 @@ void Server::handleFrame(Connection& c, const std::string& body)
             const int64_t userBefore = conn.session->userNo();
             finish(replies);
             conn.busy = false;
+            if (conn.session->userNo() == 0)
+                budgetOf(conn).unsettle(id); // refused: waiting for a login again
             deliver(conn, userBefore, replies);
             // Frames that arrived during the work, in order, until one is deferred again.
             while (m_connections.count(id) && !conn.busy && !conn.queued.empty()) {
@@ -412,6 +436,7 @@ void Server::handleFrame(Connection& c, const std::string& body)
             return;
         }
         c.busy = true;
+        budgetOf(c).settle(c.id); // a login being checked is not a silent connection
     }
     deliver(c, before, out);
 }
@@ -480,6 +505,7 @@ void Server::deliver(Connection& c, int64_t before, const std::vector<Json::Valu
             close(old->second, "account logged in elsewhere");
         }
         m_byUser[user] = c.id;
+        budgetOf(c).settle(c.id);
     }
     for (const Json::Value& message : out)
         sendMessage(c, message);
@@ -501,6 +527,7 @@ void Server::handleHttp(Connection& c)
     // One request per connection: from here on nothing more is read, so a client that keeps
     // sending requests without reading its reply only fills its own socket buffers.
     c.httpAnswered = true;
+    budgetOf(c).settle(c.id);
     epoll_event ev {};
     ev.data.u64 = c.id;
     epoll_ctl(m_epoll, EPOLL_CTL_MOD, c.fd, &ev);
@@ -648,6 +675,7 @@ void Server::close(uint64_t id, const char* why)
     }
     if (c.busy)
         m_pool->cancel(id); // nobody waits for its login any more: no thread spends a hash on it
+    budgetOf(c).remove(id);
     epoll_ctl(m_epoll, EPOLL_CTL_DEL, c.fd, nullptr);
     ::close(c.fd);
     m_connections.erase(it);
@@ -693,14 +721,31 @@ void Server::sweepIdle()
     m_preLogin.sweep(now);
     const int64_t idleLimit = now - 1000LL * m_options.idleTimeoutSeconds;
     std::vector<uint64_t> idle;
+    std::vector<uint64_t> late;
     for (auto& [id, c] : m_connections) {
         const bool silent = m_options.idleTimeoutSeconds > 0 && c->lastActiveMs < idleLimit;
         const bool slowHttp = c->kind == Kind::Http && httpOverdue(*c, now);
         if (silent || slowHttp)
             idle.push_back(id);
+        else if (loginOverdue(*c, now))
+            late.push_back(id);
     }
     for (uint64_t id : idle)
         close(id, "idle time-out");
+    for (uint64_t id : late)
+        close(id, "no login within the deadline");
+}
+
+// A game connection has the login deadline to log in; a login still being checked then is let
+// finish (the hashing queue bounds its wait), and a refused one leaves the connection waiting again.
+// A gateway connection is answered at once, so one still open at the deadline sends nothing useful.
+bool Server::loginOverdue(const Connection& c, int64_t now) const
+{
+    if (m_options.loginDeadlineSeconds <= 0 || c.openedMs >= now - 1000LL * m_options.loginDeadlineSeconds)
+        return false;
+    if (c.kind == Kind::Gateway)
+        return true;
+    return c.kind == Kind::Game && c.session->userNo() == 0 && !c.busy;
 }
 
 } // namespace server
