@@ -44,6 +44,8 @@ public:
     void unsettle(uint64_t id); // waiting again, e.g. after a refused login (idempotent)
     void remove(uint64_t id);
 
+    // The waiting connection that opened first; 0 when none waits.
+    uint64_t oldestWaiting() const { return m_waiting.empty() ? 0 : *m_waiting.begin(); }
     size_t open() const { return m_entries.size(); }
     size_t waiting() const { return m_waiting.size(); }
     const Limits& limits() const { return m_limits; }

@@ -30,6 +30,9 @@ namespace {
 constexpr uint64_t kWakeId = 1;   // ids 2..4 are the listeners
 constexpr size_t kMaxGameOutput = 1 << 20;
 constexpr size_t kMaxHttpHead = 8192;
+// Closing a loopback socket costs tens of microseconds, so a crowd of connections that opened
+// together and reach their deadline together is closed a slice per loop round, between requests.
+constexpr int kExpiriesPerRound = 64;
 
 int64_t steadyMs()
 {
@@ -195,7 +198,8 @@ void Server::stop()
 
 void Server::run()
 {
-    std::vector<epoll_event> events(256);
+    // One round's changes share one commit, so a busy round serves many requests for one disk sync.
+    std::vector<epoll_event> events(1024);
     int64_t lastSweep = steadyMs();
     while (!m_stopping.load()) {
         const int n = epoll_wait(m_epoll, events.data(), static_cast<int>(events.size()), waitTimeoutMs());
@@ -233,6 +237,7 @@ void Server::run()
         m_matchmaker->matchWaiting(gameNow);
         m_matchmaker->expire(gameNow);
         endBatch();
+        expireWaiting();
         const int64_t now = steadyMs();
         if (now - lastSweep >= 250) {
             lastSweep = now;
@@ -555,11 +560,11 @@ bool Server::sendHttpFile(Connection& c, bool progressed)
     return true;
 }
 
+// A request not yet in has its deadline (expireWaiting); an answered one may take as long as it
+// needs while the client keeps taking bytes.
 bool Server::httpOverdue(const Connection& c, int64_t now) const
 {
-    if (!c.httpAnswered)
-        return m_options.httpDeadlineSeconds > 0 && c.openedMs < now - 1000LL * m_options.httpDeadlineSeconds;
-    return m_options.httpStallSeconds > 0 && c.lastActiveMs < now - 1000LL * m_options.httpStallSeconds;
+    return c.httpAnswered && m_options.httpStallSeconds > 0 && c.lastActiveMs < now - 1000LL * m_options.httpStallSeconds;
 }
 
 std::string Server::gatewayReply() const
@@ -594,7 +599,10 @@ void Server::deliverPush(uint64_t id, const Json::Value& message)
 
 int Server::waitTimeoutMs() const
 {
-    // Wake in time for the next bot pairing or ended wait, and at least every 250 ms for the sweep.
+    // Wake in time for the next bot pairing or ended wait, and at least every 250 ms for the sweep;
+    // at once while expired connections are still to be closed.
+    if (m_expiriesLeft)
+        return 0;
     const std::optional<int64_t> next = m_matchmaker->nextDeadlineMs();
     if (!next)
         return 250;
@@ -721,31 +729,42 @@ void Server::sweepIdle()
     m_preLogin.sweep(now);
     const int64_t idleLimit = now - 1000LL * m_options.idleTimeoutSeconds;
     std::vector<uint64_t> idle;
-    std::vector<uint64_t> late;
     for (auto& [id, c] : m_connections) {
         const bool silent = m_options.idleTimeoutSeconds > 0 && c->lastActiveMs < idleLimit;
         const bool slowHttp = c->kind == Kind::Http && httpOverdue(*c, now);
         if (silent || slowHttp)
             idle.push_back(id);
-        else if (loginOverdue(*c, now))
-            late.push_back(id);
     }
     for (uint64_t id : idle)
         close(id, "idle time-out");
-    for (uint64_t id : late)
-        close(id, "no login within the deadline");
 }
 
-// A game connection has the login deadline to log in; a login still being checked then is let
-// finish (the hashing queue bounds its wait), and a refused one leaves the connection waiting again.
-// A gateway connection is answered at once, so one still open at the deadline sends nothing useful.
-bool Server::loginOverdue(const Connection& c, int64_t now) const
+// Closes the waiting connections past their port's deadline, oldest first: a game connection that
+// has not logged in (a login still being checked is not waiting: the hashing queue bounds it, and a
+// refused one waits again), a gateway connection not done with its one request, an HTTP request
+// whose head is not in. Waiting connections are kept in opening order, so only the expired are
+// looked at.
+void Server::expireWaiting()
 {
-    if (m_options.loginDeadlineSeconds <= 0 || c.openedMs >= now - 1000LL * m_options.loginDeadlineSeconds)
-        return false;
-    if (c.kind == Kind::Gateway)
-        return true;
-    return c.kind == Kind::Game && c.session->userNo() == 0 && !c.busy;
+    const int64_t now = steadyMs();
+    const int deadlines[3] = { m_options.loginDeadlineSeconds, m_options.loginDeadlineSeconds, m_options.httpDeadlineSeconds };
+    static const char* const reasons[3] = { "no request within the deadline", "no login within the deadline", "http request not in within the deadline" };
+    m_expiriesLeft = false;
+    for (int i = 0; i < 3; ++i) {
+        if (deadlines[i] <= 0)
+            continue;
+        for (int closed = 0;; ++closed) {
+            const uint64_t id = m_budgets[i].oldestWaiting();
+            const auto it = m_connections.find(id);
+            if (id == 0 || it == m_connections.end() || it->second->openedMs >= now - 1000LL * deadlines[i])
+                break;
+            if (closed == kExpiriesPerRound) {
+                m_expiriesLeft = true;
+                break;
+            }
+            close(id, reasons[i]);
+        }
+    }
 }
 
 } // namespace server

@@ -134,7 +134,7 @@ private:
     void flush(Connection& c);
     void close(uint64_t id, const char* why);
     void sweepIdle();
-    bool loginOverdue(const Connection& c, int64_t now) const;
+    void expireWaiting();
     ConnectionBudget& budgetOf(const Connection& c) { return m_budgets[static_cast<int>(c.kind)]; }
     void logRefusal(const char* why);
     void endBatch();
@@ -163,6 +163,7 @@ private:
     RepeatedLog m_repeats;    // floods of one kind of line are counted, not written
     PreLoginGuard m_preLogin;
     ConnectionBudget m_budgets[3]; // gateway, game, http
+    bool m_expiriesLeft = false;   // expireWaiting stopped at its share of a round; the loop comes back at once
     int m_ports[3] = { 0, 0, 0 };
     uint64_t m_nextId = 16;
     std::unordered_map<uint64_t, std::unique_ptr<Connection>> m_connections;

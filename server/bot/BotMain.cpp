@@ -1,16 +1,17 @@
 // shelvio-bot: plays whole stages against a running shelvio-server on loopback.
-//   shelvio-bot --gateway-port P [--clients N] [--timeout-ms T] [--ramp-seconds S] [--answer-ms MIN[-MAX]]
-//               [--buy ARTICLE] [--seed N] [--samples FILE]
+//   shelvio-bot --gateway-port P [--clients N] [--timeout-ms T] [--ramp-seconds S] [--start-spread-seconds S]
+//               [--answer-ms MIN[-MAX]] [--buy ARTICLE] [--seed N] [--samples FILE]
 //   shelvio-bot --gateway-port P --pvp [--clients N] [--rooms R] [--timeout-ms T]
 //   shelvio-bot --echo [--clients N] [--rounds R]
 // Each client asks the gateway, logs in as a new guest, plays shelf 1 with right answers, waiting
 // MIN to MAX ms (default 320) before each answer, and buys one of ARTICLE (default 1; 0 = none);
-// with --ramp-seconds the logins are spread over S seconds, the stages all start once the ramp is
-// over, and every client stays connected until all are done. --samples writes every latency as a
-// line "login MS" or "game MS", so that the runs of several bot processes can be put together. With
-// --pvp all clients, once logged in, join duel rooms at the same moment (R rooms, client i in
-// room 0 of hall 1 + i mod R) and wait for their rival (push 46); with --echo the clients instead
-// exchange R frames each with an in-process raw echo server, the baseline for the reply latency.
+// with --ramp-seconds the logins are spread over S seconds, the stages start once the ramp is over
+// (spread over --start-spread-seconds), and every client stays connected until all are done.
+// --samples writes every latency as a line "login MS" or "game MS", so that the runs of several
+// bot processes can be put together. With --pvp all clients, once logged in, join duel rooms at
+// the same moment (R rooms, client i in room 0 of hall 1 + i mod R) and wait for their rival
+// (push 46); with --echo the clients instead exchange R frames each with an in-process raw echo
+// server, the baseline for the reply latency.
 // Prints the latencies; exits non-zero when any client failed.
 #include "EchoServer.h"
 #include "LoadDriver.h"
@@ -46,6 +47,8 @@ int main(int argc, char** argv)
             samplesFile = text;
         else if (flag == "--ramp-seconds")
             plan.rampMs = 1000 * std::max(0, value);
+        else if (flag == "--start-spread-seconds")
+            plan.startSpreadMs = 1000 * std::max(0, value);
         else if (flag == "--answer-ms") {
             const char* dash = std::strchr(text, '-');
             plan.answerMinMs = std::max(0, value);
@@ -66,7 +69,7 @@ int main(int argc, char** argv)
             rooms = std::max(1, std::min(5, value));
         else {
             std::fprintf(stderr, "usage: shelvio-bot --gateway-port P [--pvp [--rooms R]] [--clients N] [--timeout-ms T]"
-                                 " [--ramp-seconds S] [--answer-ms MIN[-MAX]] [--buy ARTICLE] [--seed N] [--samples FILE]"
+                                 " [--ramp-seconds S] [--start-spread-seconds S] [--answer-ms MIN[-MAX]] [--buy ARTICLE] [--seed N] [--samples FILE]"
                                  " | --echo [--clients N] [--rounds R]\n");
             return 2;
         }

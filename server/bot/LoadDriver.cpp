@@ -148,7 +148,8 @@ LoadResult runStageBots(int gatewayPort, const PlayerPlan& plan)
         std::this_thread::sleep_until(start + std::chrono::milliseconds(static_cast<int64_t>(plan.rampMs) * i / std::max(plan.clients, 1)));
         int gamePort = 0;
         Json::Value end;
-        bool ok = bot.askGateway(gatewayPort, gamePort) && bot.connect(gamePort) && bot.login() && waitConnected(bot, playAt)
+        const auto myStart = playAt + std::chrono::milliseconds(static_cast<int64_t>(plan.startSpreadMs) * i / std::max(plan.clients, 1));
+        bool ok = bot.askGateway(gatewayPort, gamePort) && bot.connect(gamePort) && bot.login() && waitConnected(bot, myStart)
             && bot.playStage(1, 1, [](int) { return 1; }, end);
         if (ok && end["stars"].asInt() != 3) {
             error = "a stage with right answers did not give three stars";

@@ -22,12 +22,13 @@ struct LoadResult {
 };
 
 // How a crowd of stage players behaves. With a ramp, client i logs in at i/clients of it and
-// every client starts its stage together once the ramp is over, so all of them are connected at
-// once; each keeps its connection until every client of the crowd is done.
+// starts its stage once the ramp is over, at i/clients of the start spread after it, so all of them
+// are connected at once; each keeps its connection until every client of the crowd is done.
 struct PlayerPlan {
     int clients = 1;
     int timeoutMs = 30000;
     int rampMs = 0;
+    int startSpreadMs = 0;
     int answerMinMs = 320; // a little over the server's default minimum from a question to its answer
     int answerMaxMs = 320;
     int buyArticle = 1;    // bought once after the stage (a one-star question card, 100 "jetton"); 0 = no purchase

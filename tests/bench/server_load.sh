@@ -6,8 +6,9 @@
 #
 # Settings (environment):
 #   CLIENTS=N       players in all (default 500), played by ceil(N / 1000) bot processes
-#   RAMP=S          the logins are spread over S seconds, then every stage starts together, and
-#                   every player stays connected until all are done (default 0: all at once)
+#   RAMP=S          the logins are spread over S seconds, then the stages start, and every player
+#                   stays connected until all are done (default 0: all at once)
+#   SPREAD=S        the stage starts after the ramp are spread over S seconds (default 0: together)
 #   ANSWER_MS=A-B   a player waits A to B ms before each answer (default 320; the server refuses
 #                   answers sooner than 300 ms after their question)
 #   ATTACKERS=off|on|both   on: the run has hostile clients beside the players (4,100 silent game
@@ -76,6 +77,9 @@ cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$server_pid/stat"; }
 
 start_attackers() {
   local long=3600 # they run until the players are done (the stop file)
+  # At the lowest priority: on loopback the attackers share the server's machine, and what their
+  # own processes cost it is not what the server does about them.
+  local HOSTILE="nice -n 19 $HOSTILE"
   $HOSTILE silent --port "$game_port" --clients 4100 --sources 20 --seconds $long --stop-file "$work/stop" > "$work/attack.silent" &
   attacker_pids+=($!)
   $HOSTILE silent --port "$http_port" --clients 900 --sources 5 --partial --seconds $long --stop-file "$work/stop" > "$work/attack.halfopen" &
@@ -103,7 +107,7 @@ run_load() {
   local pids=()
   for p in $(seq 0 $((procs - 1))); do
     local share=$(( CLIENTS / procs + (p < CLIENTS % procs ? 1 : 0) ))
-    timeout 900 "$BOT" --gateway-port "$gateway" --clients "$share" --ramp-seconds "$RAMP" --answer-ms "$ANSWER_MS" \
+    timeout 900 "$BOT" --gateway-port "$gateway" --clients "$share" --ramp-seconds "$RAMP" --start-spread-seconds "${SPREAD:-0}" --answer-ms "$ANSWER_MS" \
       --timeout-ms 60000 --seed $((p + 1)) --samples "$work/samples.$p" > "$work/bot.$p" &
     pids+=($!)
   done
