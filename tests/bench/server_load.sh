@@ -96,6 +96,7 @@ start_attackers() {
 # One run: a fresh server, the players (and the attackers); writes $work/<label>.result.
 run_load() {
   local label=$1 attack=$2
+  echo "$label: load average $(cut -d' ' -f1-3 /proc/loadavg) at the start"
   start_server
   [[ "$attack" == on ]] && start_attackers
   ( peak=0; while kill -0 "$server_pid" 2>/dev/null; do
