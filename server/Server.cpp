@@ -33,6 +33,12 @@ constexpr size_t kMaxHttpHead = 8192;
 // Closing a loopback socket costs tens of microseconds, so a crowd of connections that opened
 // together and reach their deadline together is closed a slice per loop round, between requests.
 constexpr int kExpiriesPerRound = 64;
+// Events of connections that have not shown they are clients (and new connections to accept) that
+// one loop round handles; the rest stay ready and come back in the next round. A round's replies
+// leave after its commit, so this bounds how long a flood of such connections holds up the replies
+// of the players in the same round.
+constexpr int kUnprovenPerRound = 32;
+constexpr int kAcceptsPerCall = 32;
 
 int64_t steadyMs()
 {
@@ -209,6 +215,7 @@ void Server::run()
         }
         // Everything these events change is committed once, before any of their replies leaves.
         m_batching = n > 0 && m_store.db().beginBatch();
+        int unproven = 0;
         for (int i = 0; i < n; ++i) {
             const uint64_t id = events[static_cast<size_t>(i)].data.u64;
             const uint32_t what = events[static_cast<size_t>(i)].events;
@@ -219,13 +226,16 @@ void Server::run()
                 continue;
             }
             if (id >= 2 && id <= 4) {
-                accept(static_cast<int>(id - 2));
+                if (unproven++ < kUnprovenPerRound)
+                    accept(static_cast<int>(id - 2));
                 continue;
             }
             auto it = m_connections.find(id);
             if (it == m_connections.end())
                 continue;
             Connection& c = *it->second;
+            if (!proven(c) && unproven++ >= kUnprovenPerRound)
+                continue; // level-triggered: it is reported again
             if (what & (EPOLLIN | EPOLLHUP | EPOLLERR))
                 onReadable(c);
             it = m_connections.find(id); // reading may have closed it
@@ -254,7 +264,7 @@ void Server::run()
 
 void Server::accept(int index)
 {
-    for (int round = 0; round < 64; ++round) {
+    for (int round = 0; round < kAcceptsPerCall; ++round) {
         sockaddr_in peer {};
         socklen_t peerSize = sizeof peer;
         const int fd = accept4(m_listeners[index], reinterpret_cast<sockaddr*>(&peer), &peerSize, SOCK_NONBLOCK | SOCK_CLOEXEC);
@@ -558,6 +568,14 @@ bool Server::sendHttpFile(Connection& c, bool progressed)
     if (progressed)
         c.lastActiveMs = steadyMs();
     return true;
+}
+
+// A player logged in (or logging in), or an HTTP request being answered.
+bool Server::proven(const Connection& c) const
+{
+    if (c.kind == Kind::Game)
+        return c.busy || c.session->userNo() != 0;
+    return c.kind == Kind::Http && c.httpAnswered;
 }
 
 // A request not yet in has its deadline (expireWaiting); an answered one may take as long as it

@@ -124,6 +124,7 @@ private:
     void handleHttp(Connection& c);
     bool sendHttpFile(Connection& c, bool progressed);
     bool httpOverdue(const Connection& c, int64_t now) const;
+    bool proven(const Connection& c) const;
     void refuseBusy(Connection& c, int msgid);
     void refuseBeforeLogin(Connection& c, int msgid);
     bool admitBeforeLogin(Connection& c);
