@@ -32,13 +32,13 @@ constexpr size_t kMaxGameOutput = 1 << 20;
 constexpr size_t kMaxHttpHead = 8192;
 // Closing a loopback socket costs tens of microseconds, so a crowd of connections that opened
 // together and reach their deadline together is closed a slice per loop round, between requests.
-constexpr int kExpiriesPerRound = 64;
+constexpr int kExpiriesPerRound = 16;
 // Events of connections that have not shown they are clients (and new connections to accept) that
 // one loop round handles; the rest stay ready and come back in the next round. A round's replies
 // leave after its commit, so this bounds how long a flood of such connections holds up the replies
 // of the players in the same round.
-constexpr int kUnprovenPerRound = 32;
-constexpr int kAcceptsPerCall = 32;
+constexpr int kUnprovenPerRound = 16;
+constexpr int kAcceptsPerCall = 16;
 
 int64_t steadyMs()
 {
