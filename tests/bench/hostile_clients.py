@@ -18,6 +18,8 @@
       holds N connections that send nothing (with --partial: the first line of an HTTP request and
       never the rest), from K loopback addresses 127.0.0.2, 127.0.0.3, ... (default: --source), and
       opens a new one for each the server closes, for T seconds; prints how many the server closed.
+      With --probe GAME_OR_HTTP_PORT (and --probe-kind login|download), once all are held, times a
+      guest login or a package download from 127.0.0.1 and a gateway request (--gateway PORT).
   slowreaders --port HTTP [--clients N] [--rate BYTES_PER_S] [--seconds T]
       N downloads at once, each read at the slow rate and started again when done, for T seconds;
       prints the downloads that arrived whole and any that were cut.
@@ -267,6 +269,9 @@ def silent(args):
     stop = began + args.seconds
     retry = [slot for slot in range(args.clients) if not open_one(slot)]
     held_at_start = args.clients - len(retry)
+    probe = ""
+    if args.probe:
+        probe = "; meanwhile " + probe_service(args)
     while time.monotonic() < stop and not stopped(args):
         retry = [slot for slot in retry if not open_one(slot)]
         for key, _ in selector.select(timeout=0.2):
@@ -286,7 +291,39 @@ def silent(args):
         key.fileobj.close()
     kind = "half-open HTTP requests" if args.partial else "silent connections"
     print(f"silent: {held_at_start} {kind} to port {args.port} from {len(sources)} addresses for {time.monotonic() - began:.0f} s; "
-          f"the server closed {counts['closed']}, {counts['opened']} opened in all, {counts['failed']} connects failed")
+          f"the server closed {counts['closed']}, {counts['opened']} opened in all, {counts['failed']} connects failed{probe}")
+
+
+def probe_service(args):
+    """What a newcomer from 127.0.0.1 meets while the silent connections are held."""
+    parts = []
+    try:
+        if args.probe_kind == "login":
+            taken, result = timed_login(args.probe)
+            parts.append(f"a guest login took {taken:.0f} ms (result {result})")
+        else:
+            start = time.monotonic()
+            with socket.create_connection((HOST, args.probe), timeout=30) as s:
+                s.sendall(http_get(PACKAGE))
+                got = 0
+                while True:
+                    piece = s.recv(1 << 16)
+                    if not piece:
+                        break
+                    got += len(piece)
+            parts.append(f"a download took {(time.monotonic() - start) * 1000:.0f} ms ({got / 1e6:.1f} MB)")
+    except OSError as error:
+        parts.append(f"the {args.probe_kind} FAILED ({error})")
+    if args.gateway:
+        try:
+            start = time.monotonic()
+            with socket.create_connection((HOST, args.gateway), timeout=30) as s:
+                s.sendall(b"0007access\n")
+                reply = json.loads(read_exactly(s, int(read_exactly(s, 4))))
+            parts.append(f"the gateway answered in {(time.monotonic() - start) * 1000:.0f} ms (port {reply.get('port')})")
+        except (OSError, ValueError) as error:
+            parts.append(f"the gateway FAILED ({error})")
+    return ", ".join(parts)
 
 
 def slow_download(args, until):
@@ -386,6 +423,9 @@ def main():
     p.add_argument("--clients", type=int, default=4100)
     p.add_argument("--sources", type=int, default=0)
     p.add_argument("--partial", action="store_true")
+    p.add_argument("--probe", type=int, default=0)
+    p.add_argument("--probe-kind", choices=["login", "download"], default="login")
+    p.add_argument("--gateway", type=int, default=0)
     p.add_argument("--seconds", type=float, default=10)
     p = mode("slowreaders")
     p.add_argument("--port", type=int, required=True)
