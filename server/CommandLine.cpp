@@ -38,12 +38,14 @@ const char* usageText()
 {
     return "usage: shelvio-server [--gateway-port P] [--game-port P] [--http-port P] [--data DIR] [--db FILE]\n"
            "                      [--seed N] [--log FILE] [--packages DIR] [--pages DIR] [--idle-timeout S]\n"
-           "                      [--hash-iterations N] [--sync full|normal] [--max-connections N] [--workers N]\n"
+           "                      [--hash-iterations N] [--sync full|normal] [--workers N]\n"
            "                      [--trust-channel-sessions] [--bot-wait S] [--match-timeout S]\n"
            "                      [--min-answer-ms MS] [--stages-per-minute N]\n"
            "                      [--payment-secret-file FILE] [--no-dev-payments]\n"
            "                      [--duel-start-ms MS] [--duel-pause-ms MS] [--duel-question-seconds S]\n"
            "                      [--duel-card-seconds S] [--duel-disconnect-grace S]\n"
+           "                      [--max-game-connections N] [--max-http-connections N] [--max-gateway-connections N]\n"
+           "                      [--waiting-per-address N] [--login-deadline S]\n"
            "Listens on 127.0.0.1 only. Default ports: gateway 17001, game 17002, http 17080; 0 picks a free port.\n"
            "Default database: shelvio.db beside the executable.\n";
 }
@@ -109,9 +111,16 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
         } else if (flag == "--hash-iterations") {
             ok = toNumber(value, 1000, 10000000, number);
             o.hashIterations = static_cast<int>(number);
-        } else if (flag == "--max-connections") {
+        } else if (flag == "--max-game-connections" || flag == "--max-http-connections" || flag == "--max-gateway-connections") {
             ok = toNumber(value, 1, 1000000, number);
-            o.maxConnections = static_cast<int>(number);
+            (flag == "--max-game-connections" ? o.maxGameConnections
+                : flag == "--max-http-connections" ? o.maxHttpConnections : o.maxGatewayConnections) = static_cast<int>(number);
+        } else if (flag == "--waiting-per-address") {
+            ok = toNumber(value, 0, 1000000, number);
+            o.waitingPerAddress = static_cast<int>(number);
+        } else if (flag == "--login-deadline") {
+            ok = toNumber(value, 0, 3600, number);
+            o.loginDeadlineSeconds = static_cast<int>(number);
         } else if (flag == "--workers") {
             ok = toNumber(value, 0, 64, number);
             o.workerThreads = static_cast<int>(number);

@@ -16,6 +16,7 @@
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -30,6 +31,15 @@ namespace {
 constexpr uint64_t kWakeId = 1;   // ids 2..4 are the listeners
 constexpr size_t kMaxGameOutput = 1 << 20;
 constexpr size_t kMaxHttpHead = 8192;
+// Closing a loopback socket costs tens of microseconds, so a crowd of connections that opened
+// together and reach their deadline together is closed a slice per loop round, between requests.
+constexpr int kExpiriesPerRound = 16;
+// Events of connections that have not shown they are clients (and new connections to accept) that
+// one loop round handles; the rest stay ready and come back in the next round. A round's replies
+// leave after its commit, so this bounds how long a flood of such connections holds up the replies
+// of the players in the same round.
+constexpr int kUnprovenPerRound = 16;
+constexpr int kAcceptsPerCall = 16;
 
 int64_t steadyMs()
 {
@@ -50,6 +60,17 @@ void discardUnread(int fd)
 int64_t wallMs()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// The budgets only hold when the process may open that many descriptors; past the system's limit
+// new connections are refused whatever their port (see accept).
+void warnIfFewDescriptors(int connections)
+{
+    rlimit files {};
+    const rlim_t needed = static_cast<rlim_t>(connections) + 64; // listeners, the database, the log, workers
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY && files.rlim_cur < needed)
+        SLOG("server: the connection budgets add up to %d but this process may open only %llu descriptors (ulimit -n)",
+            connections, static_cast<unsigned long long>(files.rlim_cur));
 }
 
 const char* kindName(int index)
@@ -134,6 +155,11 @@ bool Server::start()
     const int workers = m_options.workerThreads > 0 ? m_options.workerThreads : std::clamp(cores / 2, 2, 8);
     m_pool = std::make_unique<WorkerPool>(workers, m_wake, static_cast<size_t>(std::max(m_options.maxQueuedWork, 0)));
 
+    const int caps[3] = { m_options.maxGatewayConnections, m_options.maxGameConnections, m_options.maxHttpConnections };
+    for (int i = 0; i < 3; ++i)
+        m_budgets[i] = ConnectionBudget({ static_cast<size_t>(std::max(caps[i], 1)), static_cast<size_t>(std::max(m_options.waitingPerAddress, 0)) });
+    warnIfFewDescriptors(caps[0] + caps[1] + caps[2]);
+
     const int ports[3] = { m_options.gatewayPort, m_options.gamePort, m_options.httpPort };
     for (int i = 0; i < 3; ++i)
         if (!listenOn(i, ports[i]))
@@ -191,7 +217,7 @@ bool Server::listenOn(int index, int port)
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = htons(static_cast<uint16_t>(port));
-    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 1024) != 0) {
+    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 4096) != 0) {
         SLOG("server: cannot listen on 127.0.0.1:%d for the %s: %s", port, kindName(index), std::strerror(errno));
         ::close(fd);
         return false;
@@ -217,7 +243,8 @@ void Server::stop()
 
 void Server::run()
 {
-    std::vector<epoll_event> events(256);
+    // One round's changes share one commit, so a busy round serves many requests for one disk sync.
+    std::vector<epoll_event> events(1024);
     int64_t lastSweep = steadyMs();
     while (!m_stopping.load()) {
         const int n = epoll_wait(m_epoll, events.data(), static_cast<int>(events.size()), waitTimeoutMs());
@@ -227,6 +254,7 @@ void Server::run()
         }
         // Everything these events change is committed once, before any of their replies leaves.
         m_batching = n > 0 && m_store.db().beginBatch();
+        int unproven = 0;
         for (int i = 0; i < n; ++i) {
             const uint64_t id = events[static_cast<size_t>(i)].data.u64;
             const uint32_t what = events[static_cast<size_t>(i)].events;
@@ -237,13 +265,16 @@ void Server::run()
                 continue;
             }
             if (id >= 2 && id <= 4) {
-                accept(static_cast<int>(id - 2));
+                if (unproven++ < kUnprovenPerRound)
+                    accept(static_cast<int>(id - 2));
                 continue;
             }
             auto it = m_connections.find(id);
             if (it == m_connections.end())
                 continue;
             Connection& c = *it->second;
+            if (!proven(c) && unproven++ >= kUnprovenPerRound)
+                continue; // level-triggered: it is reported again
             if (what & (EPOLLIN | EPOLLHUP | EPOLLERR))
                 onReadable(c);
             it = m_connections.find(id); // reading may have closed it
@@ -256,6 +287,7 @@ void Server::run()
         m_matchmaker->expire(gameNow);
         m_duels->tick();
         endBatch();
+        expireWaiting();
         const int64_t now = steadyMs();
         if (now - lastSweep >= 250) {
             lastSweep = now;
@@ -272,7 +304,7 @@ void Server::run()
 
 void Server::accept(int index)
 {
-    for (int round = 0; round < 64; ++round) {
+    for (int round = 0; round < kAcceptsPerCall; ++round) {
         sockaddr_in peer {};
         socklen_t peerSize = sizeof peer;
         const int fd = accept4(m_listeners[index], reinterpret_cast<sockaddr*>(&peer), &peerSize, SOCK_NONBLOCK | SOCK_CLOEXEC);
@@ -292,18 +324,22 @@ void Server::accept(int index)
                 SLOG("server: accept on the %s: %s", kindName(index), std::strerror(errno));
             return;
         }
-        if (static_cast<int>(m_connections.size()) >= m_options.maxConnections) {
+        const uint32_t address = peer.sin_family == AF_INET ? ntohl(peer.sin_addr.s_addr) : 0;
+        const ConnectionBudget::Admission admission = m_budgets[index].admit(address);
+        if (!admission.admitted) {
             ::close(fd);
-            logRefusal("too many connections");
+            logRefusal(index == 1 ? "the game port is full of logged-in players" : "the port is full of connections being served");
             continue;
         }
+        if (admission.evict != 0)
+            close(admission.evict, "made room for a newcomer");
         const int one = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         auto c = std::make_unique<Connection>();
         c->id = m_nextId++;
         c->fd = fd;
         c->kind = static_cast<Kind>(index);
-        c->address = peer.sin_family == AF_INET ? ntohl(peer.sin_addr.s_addr) : 0;
+        c->address = address;
         c->lastActiveMs = steadyMs();
         c->openedMs = c->lastActiveMs;
         if (c->kind == Kind::Game)
@@ -315,6 +351,7 @@ void Server::accept(int index)
             ::close(fd);
             continue;
         }
+        m_budgets[index].add(c->id, c->address);
         m_connections.emplace(c->id, std::move(c));
     }
 }
@@ -447,6 +484,8 @@ void Server::handleFrame(Connection& c, const std::string& body)
             const int64_t userBefore = conn.session->userNo();
             finish(replies);
             conn.busy = false;
+            if (conn.session->userNo() == 0)
+                budgetOf(conn).unsettle(id); // refused: waiting for a login again
             deliver(conn, userBefore, replies);
             // Frames that arrived during the work, in order, until one is deferred again.
             while (m_connections.count(id) && !conn.busy && !conn.queued.empty()) {
@@ -460,6 +499,7 @@ void Server::handleFrame(Connection& c, const std::string& body)
             return;
         }
         c.busy = true;
+        budgetOf(c).settle(c.id); // a login being checked is not a silent connection
     }
     deliver(c, before, out);
 }
@@ -528,6 +568,7 @@ void Server::deliver(Connection& c, int64_t before, const std::vector<Json::Valu
             close(old->second, "account logged in elsewhere");
         }
         m_byUser[user] = c.id;
+        budgetOf(c).settle(c.id);
     }
     for (const Json::Value& message : out)
         sendMessage(c, message);
@@ -557,6 +598,7 @@ void Server::answerHttp(Connection& c, HttpReply reply)
     // One request per connection: from here on nothing more is read, so a client that keeps
     // sending requests without reading its reply only fills its own socket buffers.
     c.httpAnswered = true;
+    budgetOf(c).settle(c.id);
     epoll_event ev {};
     ev.data.u64 = c.id;
     epoll_ctl(m_epoll, EPOLL_CTL_MOD, c.fd, &ev);
@@ -584,11 +626,19 @@ bool Server::sendHttpFile(Connection& c, bool progressed)
     return true;
 }
 
+// A player logged in (or logging in), or an HTTP request being answered.
+bool Server::proven(const Connection& c) const
+{
+    if (c.kind == Kind::Game)
+        return c.busy || c.session->userNo() != 0;
+    return c.kind == Kind::Http && c.httpAnswered;
+}
+
+// A request not yet in has its deadline (expireWaiting); an answered one may take as long as it
+// needs while the client keeps taking bytes.
 bool Server::httpOverdue(const Connection& c, int64_t now) const
 {
-    if (!c.httpAnswered)
-        return m_options.httpDeadlineSeconds > 0 && c.openedMs < now - 1000LL * m_options.httpDeadlineSeconds;
-    return m_options.httpStallSeconds > 0 && c.lastActiveMs < now - 1000LL * m_options.httpStallSeconds;
+    return c.httpAnswered && m_options.httpStallSeconds > 0 && c.lastActiveMs < now - 1000LL * m_options.httpStallSeconds;
 }
 
 std::string Server::gatewayReply() const
@@ -632,7 +682,9 @@ void Server::sampleLink(Connection& c)
 int Server::waitTimeoutMs() const
 {
     // Wake in time for the next bot pairing, ended wait or duel step, and at least every 250 ms
-    // for the sweep.
+    // for the sweep; at once while expired connections are still to be closed.
+    if (m_expiriesLeft)
+        return 0;
     std::optional<int64_t> next = m_matchmaker->nextDeadlineMs();
     if (const std::optional<int64_t> duel = m_duels->nextDeadlineMs(); duel && (!next || *duel < *next))
         next = duel;
@@ -716,6 +768,7 @@ void Server::close(uint64_t id, const char* why)
     }
     if (c.busy)
         m_pool->cancel(id); // nobody waits for its login any more: no thread spends a hash on it
+    budgetOf(c).remove(id);
     epoll_ctl(m_epoll, EPOLL_CTL_DEL, c.fd, nullptr);
     ::close(c.fd);
     m_connections.erase(it);
@@ -770,6 +823,34 @@ void Server::sweepIdle()
     }
     for (uint64_t id : idle)
         close(id, "idle time-out");
+}
+
+// Closes the waiting connections past their port's deadline, oldest first: a game connection that
+// has not logged in (a login still being checked is not waiting: the hashing queue bounds it, and a
+// refused one waits again), a gateway connection not done with its one request, an HTTP request
+// whose head is not in. Waiting connections are kept in opening order, so only the expired are
+// looked at.
+void Server::expireWaiting()
+{
+    const int64_t now = steadyMs();
+    const int deadlines[3] = { m_options.loginDeadlineSeconds, m_options.loginDeadlineSeconds, m_options.httpDeadlineSeconds };
+    static const char* const reasons[3] = { "no request within the deadline", "no login within the deadline", "http request not in within the deadline" };
+    m_expiriesLeft = false;
+    for (int i = 0; i < 3; ++i) {
+        if (deadlines[i] <= 0)
+            continue;
+        for (int closed = 0;; ++closed) {
+            const uint64_t id = m_budgets[i].oldestWaiting();
+            const auto it = m_connections.find(id);
+            if (id == 0 || it == m_connections.end() || it->second->openedMs >= now - 1000LL * deadlines[i])
+                break;
+            if (closed == kExpiriesPerRound) {
+                m_expiriesLeft = true;
+                break;
+            }
+            close(id, reasons[i]);
+        }
+    }
 }
 
 } // namespace server

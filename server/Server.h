@@ -13,6 +13,7 @@
 #include "DuelRules.h"
 #include "Duels.h"
 #include "FrameReader.h"
+#include "ConnectionBudget.h"
 #include "GameContext.h"
 #include "GameData.h"
 #include "GameSession.h"
@@ -54,7 +55,14 @@ struct ServerOptions {
     uint64_t seed = 1;
     int idleTimeoutSeconds = 60; // a connection that sends nothing for this long is closed
     int hashIterations = 20000;
-    int maxConnections = 4000;   // beyond it new connections are closed at once
+    // Each port's own connection budget (ConnectionBudget): at a full port the oldest connection
+    // that has not logged in (or sent its HTTP request) makes room, and a newcomer is refused only
+    // when every connection there is a player's or a download's.
+    int maxGameConnections = 10000;
+    int maxHttpConnections = 1000;
+    int maxGatewayConnections = 1000;
+    int waitingPerAddress = 256;  // connections of one address not logged in yet, per port; 0 = no limit
+    int loginDeadlineSeconds = 5; // a game connection not logged in by then is closed, as is a gateway connection; 0 = never
     int httpDeadlineSeconds = 10; // a whole HTTP request must arrive within this time
     int httpStallSeconds = 20;    // a reply the client takes no byte of for this long is dropped (however long the whole takes)
     int workerThreads = 0;       // threads hashing passwords off the event loop; 0 = half the cores (2 to 8)
@@ -133,6 +141,7 @@ private:
     void creditOnline(int64_t userNo);
     bool sendHttpFile(Connection& c, bool progressed);
     bool httpOverdue(const Connection& c, int64_t now) const;
+    bool proven(const Connection& c) const;
     void refuseBusy(Connection& c, int msgid);
     void refuseBeforeLogin(Connection& c, int msgid);
     bool admitBeforeLogin(Connection& c);
@@ -146,6 +155,8 @@ private:
     void flush(Connection& c);
     void close(uint64_t id, const char* why);
     void sweepIdle();
+    void expireWaiting();
+    ConnectionBudget& budgetOf(const Connection& c) { return m_budgets[static_cast<int>(c.kind)]; }
     void logRefusal(const char* why);
     void endBatch();
     std::string gatewayReply() const;
@@ -179,6 +190,8 @@ private:
     int64_t m_lastBusyLogMs = 0;
     RepeatedLog m_repeats;    // floods of one kind of line are counted, not written
     PreLoginGuard m_preLogin;
+    ConnectionBudget m_budgets[3]; // gateway, game, http
+    bool m_expiriesLeft = false;   // expireWaiting stopped at its share of a round; the loop comes back at once
     int m_ports[3] = { 0, 0, 0 };
     uint64_t m_nextId = 16;
     std::unordered_map<uint64_t, std::unique_ptr<Connection>> m_connections;

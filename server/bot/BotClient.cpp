@@ -231,8 +231,10 @@ bool BotClient::playStage(int storeNo, int shelfNo, const AnswerPolicy& policy, 
 
     Json::Value answer(Json::objectValue);
     for (int round = 0; round < 40; ++round) {
-        if (m_answerDelayMs > 0 && wire::has(answer, "submit"))
-            std::this_thread::sleep_for(std::chrono::milliseconds(m_answerDelayMs));
+        if (m_answerDelayMaxMs > 0 && wire::has(answer, "submit")) {
+            const int delay = std::uniform_int_distribution<int>(m_answerDelayMs, m_answerDelayMaxMs)(m_pace);
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        }
         const auto start = std::chrono::steady_clock::now();
         if (!send(CMD_Answer, answer))
             return false;
@@ -266,6 +268,19 @@ bool BotClient::playStage(int storeNo, int shelfNo, const AnswerPolicy& policy, 
             answer["submit"] = choice;
     }
     return fail("the stage did not end");
+}
+
+bool BotClient::buy(int no, int num)
+{
+    Json::Value order(Json::objectValue);
+    order["no"] = no;
+    order["num"] = num;
+    Json::Value reply;
+    if (!request(CMD_SHOPBUY, order, CMD_SHOPBUY_REPLY, reply))
+        return false;
+    if (wire::readInt(reply, "result") != result::kOk)
+        return fail("purchase refused with result " + std::to_string(wire::readInt(reply, "result")));
+    return true;
 }
 
 } // namespace server

@@ -10,7 +10,10 @@
 
 #include <chrono>
 #include <deque>
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -29,7 +32,14 @@ public:
     void setTimeoutMs(int ms) { m_timeoutMs = ms; }
     // How long playStage waits after a question before it sends a chosen answer (the server refuses
     // answers sooner than a person can give them).
-    void setAnswerDelayMs(int ms) { m_answerDelayMs = ms; }
+    void setAnswerDelayMs(int ms) { m_answerDelayMs = m_answerDelayMaxMs = ms; }
+    // A delay drawn afresh for each answer between the two, as a person's reading time varies.
+    void setAnswerDelayMs(int minMs, int maxMs, uint32_t seed)
+    {
+        m_answerDelayMs = minMs;
+        m_answerDelayMaxMs = std::max(minMs, maxMs);
+        m_pace.seed(seed);
+    }
     [[nodiscard]] bool connect(int port);
     void disconnect();
     bool connected() const { return m_fd >= 0; }
@@ -53,6 +63,8 @@ public:
     [[nodiscard]] bool login(const std::string& userId = "", const std::string& password = "");
     // Joins the shelf and answers until the stage end (push 20), which lands in `end`.
     [[nodiscard]] bool playStage(int storeNo, int shelfNo, const AnswerPolicy& policy, Json::Value& end, bool catchStamps = true);
+    // Buys `num` of article `no` in the shop; true only when the purchase went through.
+    [[nodiscard]] bool buy(int no, int num);
 
     const Json::Value& loginReply() const { return m_loginReply; }
     std::deque<Json::Value>& seen() { return m_seen; }
@@ -66,6 +78,8 @@ private:
     int m_fd = -1;
     int m_timeoutMs = 10000;
     int m_answerDelayMs = 0;
+    int m_answerDelayMaxMs = 0;
+    std::minstd_rand m_pace;
     Json::Value m_loginReply;
     std::deque<Json::Value> m_seen;
     std::vector<double> m_latenciesMs;

@@ -108,28 +108,61 @@ double LoadResult::percentile(std::vector<double> sorted, double p)
     return sorted[at];
 }
 
-// A little over the server's default minimum time between a question and its answer.
-constexpr int kBotAnswerDelayMs = 320;
+namespace {
+
+// Sleeps until `when`, sending the keep-alive every 15 s so that a long wait is not an idle one.
+bool waitConnected(BotClient& bot, std::chrono::steady_clock::time_point when)
+{
+    constexpr auto kKeepAlive = std::chrono::seconds(15);
+    auto lastSent = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < when) {
+        std::this_thread::sleep_until(std::min(when, lastSent + kKeepAlive));
+        if (std::chrono::steady_clock::now() >= lastSent + kKeepAlive) {
+            if (!bot.sendRaw("0002{}"))
+                return false;
+            lastSent = std::chrono::steady_clock::now();
+        }
+    }
+    return true;
+}
+
+} // namespace
 
 LoadResult runStageBots(int gatewayPort, int clients, int timeoutMs)
 {
-    return runClients(clients, [&](int, std::vector<double>& latencies, std::string& error, double& login) {
+    PlayerPlan plan;
+    plan.clients = clients;
+    plan.timeoutMs = timeoutMs;
+    return runStageBots(gatewayPort, plan);
+}
+
+LoadResult runStageBots(int gatewayPort, const PlayerPlan& plan)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const auto playAt = start + std::chrono::milliseconds(plan.rampMs > 0 ? plan.rampMs + 1000 : 0);
+    Rendezvous allDone(plan.clients);
+    return runClients(plan.clients, [&](int i, std::vector<double>& latencies, std::string& error, double& login) {
         BotClient bot;
-        bot.setTimeoutMs(timeoutMs);
-        bot.setAnswerDelayMs(kBotAnswerDelayMs);
+        bot.setTimeoutMs(plan.timeoutMs);
+        bot.setAnswerDelayMs(plan.answerMinMs, plan.answerMaxMs, plan.seed * 7919u + static_cast<uint32_t>(i));
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(static_cast<int64_t>(plan.rampMs) * i / std::max(plan.clients, 1)));
         int gamePort = 0;
         Json::Value end;
-        const bool ok = bot.askGateway(gatewayPort, gamePort) && bot.connect(gamePort) && bot.login()
+        const auto myStart = playAt + std::chrono::milliseconds(static_cast<int64_t>(plan.startSpreadMs) * i / std::max(plan.clients, 1));
+        bool ok = bot.askGateway(gatewayPort, gamePort) && bot.connect(gamePort) && bot.login() && waitConnected(bot, myStart)
             && bot.playStage(1, 1, [](int) { return 1; }, end);
+        if (ok && end["stars"].asInt() != 3) {
+            error = "a stage with right answers did not give three stars";
+            ok = false;
+        } else if (ok && plan.buyArticle > 0) {
+            ok = bot.buy(plan.buyArticle, 1);
+        }
+        if (!ok && error.empty())
+            error = bot.lastError();
         latencies = bot.latencies();
         if (!latencies.empty())
             login = latencies.front();
-        if (ok && end["stars"].asInt() != 3) {
-            error = "a stage with right answers did not give three stars";
-            return false;
-        }
-        if (!ok)
-            error = bot.lastError();
+        allDone.arriveAndWait(); // every player stays connected until the whole crowd is through
         return ok;
     });
 }

@@ -6,7 +6,9 @@
 #     arrives whole;
 #   - 3,000 connections send a login and close at once: how long the next real login takes;
 #   - 100 connections send requests before a login without reading, for 5 s: the log's growth and
-#     the time a guest login and its shelves take meanwhile.
+#     the time a guest login and its shelves take meanwhile;
+#   - 4,100 silent game connections, then 4,100 half-open HTTP requests, from one address: the time
+#     a guest login (or a download) and a gateway request take meanwhile.
 # Measures only: the run fails when the slow download is cut, never on a figure. SERVER= names
 # another server binary, to compare builds.
 set -euo pipefail
@@ -37,6 +39,7 @@ start_server() {
   server_pid=$!
   for _ in $(seq 100); do grep -q listening "$work/ports" 2>/dev/null && break; sleep 0.05; done
   http_port=$(sed -n 's/^listening .* http=\([0-9]*\).*/\1/p' "$work/ports")
+  gateway_port=$(sed -n 's/^listening gateway=\([0-9]*\) .*/\1/p' "$work/ports")
   game_port=$(sed -n 's/^listening .* game=\([0-9]*\) .*/\1/p' "$work/ports")
   [[ -n "$http_port" ]] || { echo "server_hostile_clients: the server did not start" >&2; cat "$work/server.log" >&2; exit 1; }
 }
@@ -56,6 +59,15 @@ stop_server
 
 start_server
 timeout 60 $HOSTILE flood --port "$game_port" --log "$work/server.log" --clients "${FLOODERS:-100}" --seconds 5
+stop_server
+
+start_server
+timeout 60 $HOSTILE silent --port "$game_port" --clients 4100 --seconds 3 --probe "$game_port" --gateway "$gateway_port"
+stop_server
+
+start_server
+timeout 60 $HOSTILE silent --port "$http_port" --clients 4100 --partial --seconds 3 --probe "$http_port" --probe-kind download \
+  --gateway "$gateway_port"
 stop_server
 
 exit "$slow_ok"

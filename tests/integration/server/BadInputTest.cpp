@@ -109,7 +109,7 @@ TEST_F(LoadSmoke, TwentyBotsPlayAStageAtOnceWithoutALostReply)
 class Crowded : public ServerFixture {
     void adjust(server::ServerOptions& o) override
     {
-        o.maxConnections = 3;
+        o.maxGameConnections = 3;
         o.httpDeadlineSeconds = 1;
     }
 };
@@ -117,8 +117,8 @@ class Crowded : public ServerFixture {
 TEST_F(Crowded, ConnectionsBeyondTheLimitAreClosedAndTheOthersServed)
 {
     auto first = guest();
-    auto second = connected();
-    auto third = connected();
+    auto second = guest();
+    auto third = guest();
     auto fourth = connected();
     EXPECT_TRUE(fourth->closedByPeer());
     Json::Value shelves;
