@@ -91,12 +91,17 @@ void Duel::advance(int64_t nowMs)
 {
     // Each pass moves at most one step; a step that is due at once is taken by the next pass.
     for (int pass = 0; pass < 8 && m_phase != Phase::Ended; ++pass) {
+        // The grace that ran out first loses (both gone: the one who left first).
+        int lapsed = -1;
         for (int s = 0; s < 2; ++s) {
             const Side& side = m_sides[static_cast<size_t>(s)];
-            if (side.goneMs && nowMs >= *side.goneMs + 1000LL * m_settings.disconnectGraceSeconds) {
-                end(1 - s, EndReason::Disconnected);
-                return;
-            }
+            if (side.goneMs && nowMs >= *side.goneMs + 1000LL * m_settings.disconnectGraceSeconds
+                && (lapsed < 0 || *side.goneMs < *m_sides[static_cast<size_t>(lapsed)].goneMs))
+                lapsed = s;
+        }
+        if (lapsed >= 0) {
+            end(1 - lapsed, EndReason::Disconnected);
+            return;
         }
         if (m_phase == Phase::Question) {
             if (!questionSettled(nowMs))

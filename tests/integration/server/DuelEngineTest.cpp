@@ -507,6 +507,16 @@ TEST_F(DuelEngine, DisconnectedPlayerLosesAfterTheGrace)
     ASSERT_TRUE(duel->ended());
     EXPECT_EQ(duel->outcome().winner, 0);
     EXPECT_EQ(duel->outcome().reason, Duel::EndReason::Disconnected);
+
+    // Both gone: the one who left first loses, whatever the score.
+    start();
+    at(kStart + 1000);
+    ASSERT_EQ(answer(1, 1, now + 1000), 0);
+    duel->disconnected(1, now + 100);
+    duel->disconnected(0, now + 200);
+    at(now + 10'200);
+    ASSERT_TRUE(duel->ended());
+    EXPECT_EQ(duel->outcome().winner, 0);
 }
 
 TEST_F(DuelEngine, TheBotPlaysThroughTheSameDuel)
