@@ -86,16 +86,22 @@ protected:
 
     // Runs the duel until both seats (or the one given) have push 55; the clock moves on half a
     // second whenever neither seat has anything to read.
-    void play(Seat& a, Seat* b, int maxRounds = 4000)
+    // `onIdle` hears how many rounds in a row brought nothing.
+    void play(Seat& a, Seat* b, const std::function<void(int idleRounds)>& onIdle = {}, int maxRounds = 4000)
     {
+        int idle = 0;
         for (int round = 0; round < maxRounds; ++round) {
             if (!a.end.isNull() && (!b || !b->end.isNull()))
                 return;
             bool any = step(a);
             if (b)
                 any = step(*b) || any;
-            if (!any)
+            idle = any ? 0 : idle + 1;
+            if (!any) {
+                if (onIdle)
+                    onIdle(idle);
                 m_now += 500;
+            }
         }
         ADD_FAILURE() << "the duel did not end";
     }
@@ -416,6 +422,69 @@ TEST_F(DuelWire, ARestartMidDuelPaysNothingAndRecordsNothing)
     pairUp(again, other);
     play(again, &other);
     EXPECT_EQ(sqlNumber("SELECT COUNT(*) FROM duel_results"), 1);
+}
+
+// Without card phases, so that a silence of more than a pause means the duel waits for its payment.
+class DuelPayment : public DuelWire {
+protected:
+    void adjustPvp(server::ServerOptions& o) override
+    {
+        DuelWire::adjustPvp(o);
+        o.duel.cardPhaseSeconds = 0;
+    }
+    static constexpr const char* kResultsTable = "CREATE TABLE duel_results(duelkey TEXT PRIMARY KEY, winner INTEGER NOT NULL,"
+                                                 " loser INTEGER NOT NULL, wingoals INTEGER NOT NULL, losegoals INTEGER NOT NULL,"
+                                                 " reason TEXT NOT NULL, endedms INTEGER NOT NULL)";
+};
+
+TEST_F(DuelPayment, ARefusedPaymentIsTriedAgainAndPaidOnce)
+{
+    Seat a;
+    a.bot = guest();
+    Seat b;
+    b.bot = player("INSERT INTO stamps VALUES(:u, 8, 0, 1);");
+    b.answer = [](const Json::Value&) { return 2; };
+    const int64_t moneyA = number("SELECT jetton FROM accounts WHERE userno = :u", *a.bot);
+    pairUp(a, b);
+    sql("DROP TABLE duel_results"); // the payment's last statement fails: the whole payment with it
+    bool restored = false;
+    play(a, &b, [&](int idle) {
+        if (idle >= 4 && !restored) {
+            EXPECT_EQ(number("SELECT jetton FROM accounts WHERE userno = :u", *a.bot), moneyA) << "nothing of a refused payment";
+            EXPECT_EQ(sqlNumber("SELECT COUNT(*) FROM duel_records"), 0);
+            EXPECT_EQ(number("SELECT silver FROM stamps WHERE userno = :u AND stampno = 8", *b.bot), 1);
+            sql(kResultsTable);
+            restored = true;
+        }
+    });
+    ASSERT_TRUE(restored) << "the duel waited for its payment";
+    EXPECT_EQ(a.end["result"], 0);
+    EXPECT_EQ(b.end["result"], 0);
+    EXPECT_EQ(a.end["yh"][0], kHallGood);
+    EXPECT_EQ(number("SELECT jetton FROM accounts WHERE userno = :u", *a.bot), moneyA + 100);
+    EXPECT_EQ(number("SELECT silver FROM stamps WHERE userno = :u AND stampno = 8", *b.bot), 0);
+    EXPECT_EQ(sqlNumber("SELECT COUNT(*) FROM duel_results"), 1);
+    EXPECT_EQ(sqlNumber("SELECT wins FROM duel_records WHERE wins > 0"), 1);
+}
+
+TEST_F(DuelPayment, APaymentRefusedEveryTimeIsToldAndPaysNothing)
+{
+    Seat a;
+    a.bot = guest();
+    Seat b;
+    b.bot = guest();
+    b.answer = [](const Json::Value&) { return 2; };
+    const int64_t moneyA = number("SELECT jetton FROM accounts WHERE userno = :u", *a.bot);
+    pairUp(a, b);
+    sql("DROP TABLE duel_results");
+    play(a, &b);
+    EXPECT_EQ(a.end["result"], result::kStorage);
+    EXPECT_EQ(b.end["result"], result::kStorage);
+    EXPECT_EQ(number("SELECT jetton FROM accounts WHERE userno = :u", *a.bot), moneyA);
+    EXPECT_EQ(sqlNumber("SELECT COUNT(*) FROM duel_records"), 0);
+    EXPECT_EQ(sqlNumber("SELECT COUNT(*) FROM hall_days"), 0);
+    join(*a.bot, kRoom);
+    EXPECT_EQ(cancel(*a.bot), 0) << "the player is free again: the join queued and the cancel took it back";
 }
 
 } // namespace
