@@ -424,6 +424,58 @@ TEST_F(DuelWire, ARestartMidDuelPaysNothingAndRecordsNothing)
     EXPECT_EQ(sqlNumber("SELECT COUNT(*) FROM duel_results"), 1);
 }
 
+TEST_F(DuelWire, BodiesAreWrittenExactly)
+{
+    Seat a;
+    a.bot = player("INSERT INTO items VALUES(:u, 49, 1); INSERT INTO items VALUES(:u, 2, 1); INSERT INTO loadouts VALUES(:u, 2, 0, 0, 49, 0, 0);");
+    Seat b;
+    b.bot = guest();
+    pairUp(a, b);
+    m_now += 1000;
+    const std::string first = awaitRaw(*a.bot, CMD_PK1_QUESTION);
+    Json::Value q;
+    ASSERT_TRUE(server::wire::parse(first, q)) << first;
+    const auto question = [&](const Json::Value& m, const std::string& middle) {
+        return "{\"catalog\":\"" + m["catalog"].asString() + "\"," + middle + ",\"query\":" + std::to_string(m["query"].asInt()) + ",";
+    };
+    EXPECT_EQ(first, question(q, "\"goal\":0,\"index\":1,\"msgid\":35,\"opponent\":{\"goal\":0}")
+            + "\"result\":0,\"rights\":0,\"times\":15,\"type\":\"must\"}\n");
+    ASSERT_TRUE(a.bot->send(CMD_PK1_USEPROP_REQ, object({ { "prop", 49 } })));
+    EXPECT_EQ(awaitRaw(*a.bot, CMD_PK1_USEPROP),
+        "{\"arg1\":1,\"arg2\":0,\"class\":\"D4\",\"cooling\":2,\"msgid\":38,\"prop\":49,\"result\":0,\"useself\":true}\n");
+    EXPECT_EQ(awaitRaw(*b.bot, CMD_PK1_USEPROP),
+        "{\"arg1\":1,\"arg2\":0,\"class\":\"D4\",\"cooling\":2,\"msgid\":38,\"prop\":49,\"result\":0,\"useself\":false}\n");
+    for (int index = 1; index <= 3; ++index) {
+        ASSERT_TRUE(a.bot->send(CMD_PK1_SUBMIT, object({ { "submit", 1 } })));
+        ASSERT_TRUE(b.bot->send(CMD_PK1_SUBMIT, object({ { "submit", 2 } })));
+        sync(*a.bot);
+        sync(*b.bot);
+        m_now += 500;
+        if (index < 3) {
+            ASSERT_TRUE(a.bot->await(CMD_PK1_QUESTION, q));
+        }
+    }
+    EXPECT_EQ(awaitRaw(*a.bot, PK1_PROP_START), "{\"goal\":3,\"msgid\":56,\"opponent\":{\"goal\":0},\"ready\":false,\"result\":0,\"times\":5}\n");
+    EXPECT_EQ(awaitRaw(*b.bot, PK1_PROP_START), "{\"goal\":0,\"msgid\":56,\"opponent\":{\"goal\":3},\"ready\":true,\"result\":0,\"times\":5}\n");
+    ASSERT_TRUE(a.bot->send(CMD_PK1_USECARD_REQ, object({ { "card", 2 } })));
+    EXPECT_EQ(awaitRaw(*a.bot, CMD_PK1_USECARD), "{\"card\":2,\"cooling\":1,\"msgid\":42,\"result\":0,\"useself\":true}\n");
+    EXPECT_EQ(awaitRaw(*b.bot, CMD_PK1_USECARD), "{\"card\":2,\"cooling\":1,\"msgid\":42,\"result\":0,\"useself\":false}\n");
+    const std::string turnA = awaitRaw(*a.bot, CMD_PK1_QUESTION);
+    const std::string turnB = awaitRaw(*b.bot, CMD_PK1_QUESTION);
+    ASSERT_TRUE(server::wire::parse(turnA, q));
+    EXPECT_EQ(turnA, question(q, "\"goal\":3,\"index\":4,\"msgid\":35,\"opponent\":{\"goal\":0}")
+            + "\"replier\":1,\"result\":0,\"rights\":3,\"times\":15,\"type\":\"turns\"}\n");
+    EXPECT_EQ(turnB, question(q, "\"goal\":0,\"index\":4,\"msgid\":35,\"opponent\":{\"goal\":3}")
+            + "\"result\":0,\"rights\":0,\"times\":15,\"type\":\"turns\"}\n");
+    ASSERT_TRUE(a.bot->send(CMD_PK1_SUBMIT, object({ { "submit", 4 } })));
+    EXPECT_EQ(awaitRaw(*b.bot, CMD_PK1_SUBMITED), "{\"msgid\":114,\"opponent\":{\"submited\":4},\"result\":0}\n");
+    b.bot->disconnect();
+    sync(*a.bot); // the server has seen the close: the grace runs from the clock's time now
+    m_now += 10'000;
+    EXPECT_EQ(awaitRaw(*a.bot, CMD_PK1_PASS), "{\"addScore\":30,\"direct\":1,\"gdsno\":[8],\"msgid\":55,\"result\":0,\"score\":30,"
+                                               "\"yh\":[8,0],\"yh1total\":1,\"yh2total\":0}\n");
+}
+
 // Without card phases, so that a silence of more than a pause means the duel waits for its payment.
 class DuelPayment : public DuelWire {
 protected:
