@@ -258,6 +258,10 @@ int Duel::submit(int side, const Json::Value& request, int64_t arrivalMs)
         if (!wire::readWholeNumber(request, "submit", answer) || answer < 1 || answer > 4)
             return result::kBadRequest;
     }
+    // Sooner than a round trip after the push, the player cannot have seen this question: the
+    // answer was sent before it (for the last one) and is refused.
+    if (arrivalMs - m_open.pushedMs[s] < 2LL * m_sides[s].delayMs)
+        return result::kNoQuestionOpen;
     if (arrivalMs - m_open.pushedMs[s] < m_settings.minAnswerMs)
         return result::kTooSoon;
     const int64_t fairMs = std::max<int64_t>(0, arrivalMs - m_open.pushedMs[s] - m_sides[s].delayMs);

@@ -260,6 +260,17 @@ TEST_F(DuelEngine, SnatchWaitsOnlyAsLongAsTheOthersDelayCouldStillMakeThemQuicke
     EXPECT_EQ(duel->goals(1), 0);
 }
 
+TEST_F(DuelEngine, AnAnswerSentBeforeItsQuestionArrivedIsRefused)
+{
+    start();
+    duel->setDelay(0, 200);
+    at(kStart + 1000);
+    const int64_t pushed = now;
+    EXPECT_EQ(answer(0, 1, pushed + 399), result::kNoQuestionOpen) << "it left the player before the question reached them";
+    EXPECT_EQ(answer(0, 1, pushed + 400), 0) << "a round trip after the push";
+    EXPECT_EQ(answer(1, 1, pushed + 1), 0) << "no delay, no such doubt";
+}
+
 TEST_F(DuelEngine, AnswersInTimeGraceAndLate)
 {
     struct Case {

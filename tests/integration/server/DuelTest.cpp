@@ -41,6 +41,9 @@ protected:
         o.duel.questionSeconds = 15;
         o.duel.cardPhaseSeconds = 5;
         o.duel.disconnectGraceSeconds = 10;
+        // The clock here stands still while the messages fly: a measured link delay would make every
+        // answer look sent before its question. The delay's rules are the engine test's.
+        o.duel.maxOneWayDelayMs = 0;
     }
 
     static bool mayAnswer(const Json::Value& q) { return q["type"] != "turns" || q.isMember("replier"); }
