@@ -403,7 +403,7 @@ void Duel::end(int winner, EndReason reason)
     m_phase = Phase::Ended;
     m_outcome = { winner, reason };
     const Side& w = m_sides[static_cast<size_t>(winner)];
-    if (roleSkill(w.setup.loadout.role) == RoleSkill::Fortune)
+    if (roleSkill(w.setup.loadout.role) == RoleSkill::Fortune && m_index > 0) // a duel never begun pays nothing
         rolePush(winner, w.setup.loadout.role);
 }
 

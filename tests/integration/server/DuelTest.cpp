@@ -263,6 +263,26 @@ TEST_F(DuelWire, APlayerWhoQuitsLeavesTheRivalAWin)
     }
 }
 
+TEST_F(DuelWire, ADuelLeftBeforeItsFirstQuestionPaysAndRecordsNothing)
+{
+    Seat a;
+    a.bot = guest();
+    Seat b;
+    b.bot = player("INSERT INTO stamps VALUES(:u, 8, 0, 1);");
+    const int64_t moneyA = number("SELECT jetton FROM accounts WHERE userno = :u", *a.bot);
+    pairUp(a, b);
+    ASSERT_TRUE(b.bot->send(CMD_PK1_HALL)); // back in the lobby before the first question
+    EXPECT_EQ(awaitRaw(*b.bot, CMD_PK1_PASS), "{\"addScore\":0,\"gdsno\":[8],\"gold\":[],\"lost\":[0],\"msgid\":55,\"result\":0,"
+                                               "\"score\":0,\"yh1total\":1,\"yh2total\":0}\n");
+    EXPECT_EQ(awaitRaw(*a.bot, CMD_PK1_PASS), "{\"addScore\":0,\"direct\":1,\"gdsno\":[8],\"gold\":[],\"msgid\":55,\"result\":0,"
+                                               "\"score\":0,\"yh\":[],\"yh1total\":0,\"yh2total\":0}\n");
+    EXPECT_EQ(number("SELECT jetton FROM accounts WHERE userno = :u", *a.bot), moneyA);
+    EXPECT_EQ(number("SELECT silver FROM stamps WHERE userno = :u AND stampno = 8", *b.bot), 1);
+    EXPECT_EQ(sqlNumber("SELECT COUNT(*) FROM duel_records"), 0);
+    EXPECT_EQ(sqlNumber("SELECT COUNT(*) FROM duel_results"), 0);
+    EXPECT_EQ(sqlNumber("SELECT COUNT(*) FROM hall_days"), 0);
+}
+
 TEST_F(DuelWire, TheLosersGoldStampGoesToTheWinnerWithoutTheWheel)
 {
     Seat a;
