@@ -89,6 +89,17 @@ protected:
 
     // Runs the duel until both seats (or the one given) have push 55; the clock moves on half a
     // second whenever neither seat has anything to read.
+    // A keep-alive makes the server's loop run at once, and with it the duels' timers on the clock
+    // just moved (it would otherwise notice within its 250 ms wake-up).
+    static void wake(Seat& a, Seat* b)
+    {
+        for (Seat* seat : { &a, b })
+            if (seat && seat->bot->connected() && seat->end.isNull()) {
+                (void)seat->bot->sendRaw("0002{}");
+                return;
+            }
+    }
+
     // `onIdle` hears how many rounds in a row brought nothing.
     void play(Seat& a, Seat* b, const std::function<void(int idleRounds)>& onIdle = {}, int maxRounds = 4000)
     {
@@ -104,6 +115,7 @@ protected:
                 if (onIdle)
                     onIdle(idle);
                 m_now += 500;
+                wake(a, b);
             }
         }
         ADD_FAILURE() << "the duel did not end";
