@@ -307,7 +307,9 @@ bool Duel::questionSettled(int64_t nowMs)
         const size_t i = static_cast<size_t>(s);
         if (m_open.answers[i].done || !mayAnswer(s))
             continue;
-        if (m_open.botAnswerAtMs[i] && nowMs >= *m_open.botAnswerAtMs[i]) {
+        // The bot's answer counts when it comes in time (a short --duel-question-seconds may not
+        // leave it enough).
+        if (m_open.botAnswerAtMs[i] && nowMs >= *m_open.botAnswerAtMs[i] && *m_open.botAnswerAtMs[i] <= sideDeadline(s)) {
             const int64_t at = *m_open.botAnswerAtMs[i];
             const bool right = m_open.botRight[i];
             record(s, right, at - m_open.pushedMs[i], right ? 1 : 2 + static_cast<int>(m_rng() % 3));

@@ -546,6 +546,16 @@ TEST_F(DuelEngine, TheBotPlaysThroughTheSameDuel)
     EXPECT_GE(duel->goals(1), 1);
     EXPECT_EQ(count(1, CMD_PK1_QUESTION), 0) << "nothing is sent to the bot";
     EXPECT_GT(count(0, CMD_PK1_QUESTION), 3);
+
+    // With less time than the bot needs, its answers come too late and count as none.
+    settings.questionSeconds = 1;
+    settings.answerGraceMs = 0;
+    start({}, {}, true);
+    at(kStart + 1000);
+    at(kStart + 1000 + 1001);
+    EXPECT_FALSE(duel->questionOpen());
+    after(1000);
+    EXPECT_EQ(duel->goals(1), 0) << "the bot answers after 2 s at the soonest";
 }
 
 } // namespace
