@@ -91,12 +91,17 @@ void Duel::advance(int64_t nowMs)
 {
     // Each pass moves at most one step; a step that is due at once is taken by the next pass.
     for (int pass = 0; pass < 8 && m_phase != Phase::Ended; ++pass) {
+        // The grace that ran out first loses (both gone: the one who left first).
+        int lapsed = -1;
         for (int s = 0; s < 2; ++s) {
             const Side& side = m_sides[static_cast<size_t>(s)];
-            if (side.goneMs && nowMs >= *side.goneMs + 1000LL * m_settings.disconnectGraceSeconds) {
-                end(1 - s, EndReason::Disconnected);
-                return;
-            }
+            if (side.goneMs && nowMs >= *side.goneMs + 1000LL * m_settings.disconnectGraceSeconds
+                && (lapsed < 0 || *side.goneMs < *m_sides[static_cast<size_t>(lapsed)].goneMs))
+                lapsed = s;
+        }
+        if (lapsed >= 0) {
+            end(1 - lapsed, EndReason::Disconnected);
+            return;
         }
         if (m_phase == Phase::Question) {
             if (!questionSettled(nowMs))
@@ -253,6 +258,10 @@ int Duel::submit(int side, const Json::Value& request, int64_t arrivalMs)
         if (!wire::readWholeNumber(request, "submit", answer) || answer < 1 || answer > 4)
             return result::kBadRequest;
     }
+    // Sooner than a round trip after the push, the player cannot have seen this question: the
+    // answer was sent before it (for the last one) and is refused.
+    if (arrivalMs - m_open.pushedMs[s] < 2LL * m_sides[s].delayMs)
+        return result::kNoQuestionOpen;
     if (arrivalMs - m_open.pushedMs[s] < m_settings.minAnswerMs)
         return result::kTooSoon;
     const int64_t fairMs = std::max<int64_t>(0, arrivalMs - m_open.pushedMs[s] - m_sides[s].delayMs);
@@ -298,7 +307,9 @@ bool Duel::questionSettled(int64_t nowMs)
         const size_t i = static_cast<size_t>(s);
         if (m_open.answers[i].done || !mayAnswer(s))
             continue;
-        if (m_open.botAnswerAtMs[i] && nowMs >= *m_open.botAnswerAtMs[i]) {
+        // The bot's answer counts when it comes in time (a short --duel-question-seconds may not
+        // leave it enough).
+        if (m_open.botAnswerAtMs[i] && nowMs >= *m_open.botAnswerAtMs[i] && *m_open.botAnswerAtMs[i] <= sideDeadline(s)) {
             const int64_t at = *m_open.botAnswerAtMs[i];
             const bool right = m_open.botRight[i];
             record(s, right, at - m_open.pushedMs[i], right ? 1 : 2 + static_cast<int>(m_rng() % 3));
@@ -394,7 +405,7 @@ void Duel::end(int winner, EndReason reason)
     m_phase = Phase::Ended;
     m_outcome = { winner, reason };
     const Side& w = m_sides[static_cast<size_t>(winner)];
-    if (roleSkill(w.setup.loadout.role) == RoleSkill::Fortune)
+    if (roleSkill(w.setup.loadout.role) == RoleSkill::Fortune && m_index > 0) // a duel never begun pays nothing
         rolePush(winner, w.setup.loadout.role);
 }
 

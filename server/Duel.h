@@ -12,6 +12,7 @@
 #pragma once
 
 #include "BotRival.h"
+#include "DuelDeck.h"
 #include "DuelRules.h"
 #include "PlayerStore.h"
 

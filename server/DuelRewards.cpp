@@ -66,14 +66,14 @@ DuelRewards::Stakes DuelRewards::drawStakes(const Duel& duel, const Hall& hall,
 }
 
 Json::Value DuelRewards::push(const Duel& duel, int side, const Stakes& stakes, const Hall& hall,
-    const std::optional<Player>& player) const
+    const std::optional<Player>& player, bool paid) const
 {
     const bool won = duel.outcome().winner == side;
     Json::Value p(Json::objectValue);
     p["msgid"] = CMD_PK1_PASS;
     p["result"] = result::kOk;
     p["score"] = 10 * duel.goals(side);
-    p["addScore"] = won ? 10 * duel.goals(side) : 0;
+    p["addScore"] = won && paid ? 10 * duel.goals(side) : 0;
     p["gdsno"] = Json::Value(Json::arrayValue);
     for (int good : hall.goods)
         p["gdsno"].append(good);
@@ -99,7 +99,7 @@ Json::Value DuelRewards::push(const Duel& duel, int side, const Stakes& stakes, 
         else
             p["yh"] = Json::Value(Json::arrayValue);
     } else if (won) {
-        if (stakes.wonGood)
+        if (stakes.wonGood && paid)
             p["yh"] = pair(stakes.wonGood);
         else {
             p["yh"] = Json::Value(Json::arrayValue);
@@ -132,6 +132,13 @@ bool DuelRewards::settle(const Duel& duel, const std::string& duelKey, const Hal
             players[static_cast<size_t>(s)] = *live[static_cast<size_t>(s)];
         else
             players[static_cast<size_t>(s)] = m_store.load(duel.userOf(s));
+    }
+    if (duel.questionsAsked() == 0) {
+        // Left before the first question: no duel was fought, so nothing is paid or recorded.
+        SLOG("duel %s: left before its first question; nothing paid", duelKey.c_str());
+        for (int s = 0; s < 2; ++s)
+            pushes[static_cast<size_t>(s)] = push(duel, s, Stakes(), hall, players[static_cast<size_t>(s)], false);
+        return true;
     }
     Stakes stakes = drawStakes(duel, hall, players, rng, nowMs);
     Transaction t(m_store.db());
@@ -186,7 +193,7 @@ bool DuelRewards::settle(const Duel& duel, const std::string& duelKey, const Hal
     for (int s = 0; s < 2; ++s) {
         if (players[static_cast<size_t>(s)] && live[static_cast<size_t>(s)])
             *live[static_cast<size_t>(s)] = *players[static_cast<size_t>(s)];
-        pushes[static_cast<size_t>(s)] = push(duel, s, stakes, hall, players[static_cast<size_t>(s)]);
+        pushes[static_cast<size_t>(s)] = push(duel, s, stakes, hall, players[static_cast<size_t>(s)], true);
     }
     SLOG("duel %s: player %lld beat %lld %d:%d (%s)", duelKey.c_str(), static_cast<long long>(duel.userOf(w)),
         static_cast<long long>(duel.userOf(l)), duel.goals(w), duel.goals(l), reasonName(duel.outcome().reason));

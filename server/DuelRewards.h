@@ -12,6 +12,7 @@
 //   silver stamp of a hall good they hold, each equally likely ("lost":[n,0]). A side with nothing
 //   to show gets "gold":[] (no wheel) and "yh":[] or "lost":[0].
 // - A bot wins and loses nothing, and takes nothing from a player.
+// - A duel left before its first question pays and records nothing (the pushes still go out).
 #pragma once
 
 #include "Duel.h"
@@ -58,7 +59,8 @@ private:
 
     Stakes drawStakes(const Duel& duel, const Hall& hall, const std::array<std::optional<Player>, 2>& players,
         std::mt19937_64& rng, int64_t nowMs);
-    Json::Value push(const Duel& duel, int side, const Stakes& stakes, const Hall& hall, const std::optional<Player>& player) const;
+    Json::Value push(const Duel& duel, int side, const Stakes& stakes, const Hall& hall, const std::optional<Player>& player,
+        bool paid) const;
 
     PlayerStore& m_store;
     Ranking& m_ranking;

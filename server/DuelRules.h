@@ -1,7 +1,6 @@
 // DuelRules — the numbers and the rule table of the live duel: its timings and graces, the order
 // of question kinds, scoring, and what each question card, prop and role does (read from the
-// article data: a card's bank and stars, a prop's effect class, a role's skill). Also the deck the
-// duel draws its questions from, by bank and level. Built once; read-only afterwards.
+// article data: a card's bank and stars, a prop's effect class, a role's skill). Stateless.
 //
 // The tables a player reads are in server/README.md ("The live duel"); the values here are those.
 #pragma once
@@ -11,7 +10,6 @@
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -79,25 +77,5 @@ inline constexpr int kStreakGoals = 1;      // … give one more goal
 inline constexpr int kEarlyMs = 500;        // role 53: a snatch answer counts this much sooner
 inline constexpr int kMoreTimeSeconds = 3;  // role 54: more seconds on every question
 inline constexpr int kFortunePercent = 20;  // role 55: more money for a win
-
-struct DeckQuestion {
-    std::string bank;
-    int no = 0;
-    int level = 0;
-};
-
-// Every question of the twelve banks by level (levels outside 1 to 5 count as 1).
-class DuelDeck {
-public:
-    explicit DuelDeck(const GameData& data);
-    // A question of `level` (the nearest level that has one) from `bank` ("" any bank) not in
-    // `used`; a used one when all are used; nothing when the bank (or every bank) is empty.
-    std::optional<DeckQuestion> draw(const std::string& bank, int level, const std::vector<DeckQuestion>& used,
-        std::mt19937_64& rng) const;
-    bool empty() const { return m_all.empty(); }
-
-private:
-    std::vector<DeckQuestion> m_all;
-};
 
 } // namespace server

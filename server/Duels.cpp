@@ -97,7 +97,11 @@ void Duels::settleMessages(Running& r)
         if (!r.duel->isBot(s))
             live[static_cast<size_t>(s)] = m_hooks.livePlayer(r.duel->userOf(s));
     std::array<Json::Value, 2> pushes;
-    (void)m_rewards.settle(*r.duel, keyOf(r.id), *hall, live, r.rng, m_ctx.nowMs(), pushes);
+    const int64_t now = m_ctx.nowMs();
+    if (!m_rewards.settle(*r.duel, keyOf(r.id), *hall, live, r.rng, now, pushes) && ++r.settleAttempts < kSettleAttempts) {
+        r.retryAtMs = now + kSettleRetryMs; // the players wait for their result a little longer
+        return;
+    }
     for (int s = 0; s < 2; ++s) {
         if (r.duel->isBot(s))
             continue;
@@ -191,7 +195,7 @@ void Duels::tick()
     const int64_t now = m_ctx.nowMs();
     std::vector<uint64_t> due;
     for (const auto& [id, r] : m_duels) {
-        const std::optional<int64_t> next = r.duel->nextDeadlineMs();
+        const std::optional<int64_t> next = r.duel->ended() ? r.retryAtMs : r.duel->nextDeadlineMs();
         if (next && *next <= now)
             due.push_back(id);
     }
@@ -209,7 +213,7 @@ std::optional<int64_t> Duels::nextDeadlineMs() const
 {
     std::optional<int64_t> next;
     for (const auto& [id, r] : m_duels) {
-        const std::optional<int64_t> at = r.duel->nextDeadlineMs();
+        const std::optional<int64_t> at = r.duel->ended() ? r.retryAtMs : r.duel->nextDeadlineMs();
         if (at && (!next || *at < *next))
             next = at;
     }

@@ -6,7 +6,8 @@
 // Once a duel runs, its players are no longer the matchmaker's: joins and cancels are refused with
 // kAlreadyPaired until it ends. A closed connection loses the duel after the grace; entering the
 // lobby (301, 47) gives it up at once. Duels live only in memory: a server that stops mid-duel pays
-// nothing for it and records nothing (items already played stay spent).
+// nothing for it and records nothing (items already played stay spent). A payment the database
+// refuses is tried again each second, five times in all, before push 55 tells of the failure.
 #pragma once
 
 #include "Duel.h"
@@ -70,7 +71,11 @@ private:
         std::array<uint64_t, 2> seats {};
         std::unique_ptr<Duel> duel;
         std::mt19937_64 rng;
+        int settleAttempts = 0;             // payments the database refused so far
+        std::optional<int64_t> retryAtMs;   // the next payment attempt of an ended duel
     };
+    static constexpr int kSettleAttempts = 5;   // then push 55 carries kStorage and nothing is paid
+    static constexpr int kSettleRetryMs = 1000;
 
     Running* runningOf(int64_t userNo);
     void refreshDelays(Running& r);

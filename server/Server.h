@@ -1,7 +1,8 @@
 // Server — the reference game server's process core: three loopback listeners (gateway, game,
 // HTTP), one epoll event loop that reads frames, runs the game sessions and writes replies, the
-// idle time-out, the rounds of duel matching, and the registry that keeps one connection per
-// account. Owns the static data, the world, the player store, the duel lobby's parts, the HTTP
+// idle time-out, the rounds of duel matching, the live duels' timers (and each game connection's
+// one-way delay estimate for them), and the registry that keeps one connection per account. Owns
+// the static data, the world, the player store, the duel lobby's parts, the live duels, the HTTP
 // service, the payment side (orders, notifications, the development provider: ServerPayments.cpp)
 // and every connection.
 //

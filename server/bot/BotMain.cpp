@@ -2,6 +2,7 @@
 //   shelvio-bot --gateway-port P [--clients N] [--timeout-ms T] [--ramp-seconds S] [--start-spread-seconds S]
 //               [--answer-ms MIN[-MAX]] [--buy ARTICLE] [--seed N] [--samples FILE]
 //   shelvio-bot --gateway-port P --pvp [--clients N] [--rooms R] [--timeout-ms T]
+//   shelvio-bot --gateway-port P --duel [--clients N] [--rooms R] [--timeout-ms T]
 //   shelvio-bot --echo [--clients N] [--rounds R]
 // Each client asks the gateway, logs in as a new guest, plays shelf 1 with right answers, waiting
 // MIN to MAX ms (default 320) before each answer, and buys one of ARTICLE (default 1; 0 = none);
@@ -11,7 +12,8 @@
 // bot processes can be put together. With --pvp all clients, once logged in, join duel rooms at
 // the same moment (R rooms, client i in room 0 of hall 1 + i mod R) and wait for their rival
 // (push 46); with --echo the clients instead exchange R frames each with an in-process raw echo
-// server, the baseline for the reply latency.
+// server, the baseline for the reply latency; with --duel the paired clients then play their whole
+// duels (even clients right, odd wrong).
 // Prints the latencies; exits non-zero when any client failed.
 #include "EchoServer.h"
 #include "LoadDriver.h"
@@ -35,8 +37,13 @@ int main(int argc, char** argv)
     bool pvp = false;
     server::PlayerPlan plan;
     std::string samplesFile;
+    bool duel = false;
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
+        if (flag == "--duel") {
+            duel = pvp = true;
+            continue;
+        }
         if (flag == "--echo" || flag == "--pvp") {
             (flag == "--echo" ? echo : pvp) = true;
             continue;
@@ -70,7 +77,7 @@ int main(int argc, char** argv)
         else {
             std::fprintf(stderr, "usage: shelvio-bot --gateway-port P [--pvp [--rooms R]] [--clients N] [--timeout-ms T]"
                                  " [--ramp-seconds S] [--start-spread-seconds S] [--answer-ms MIN[-MAX]] [--buy ARTICLE] [--seed N] [--samples FILE]"
-                                 " | --echo [--clients N] [--rounds R]\n");
+                                 " | --duel [--clients N] [--rooms R] | --echo [--clients N] [--rounds R]\n");
             return 2;
         }
     }
@@ -83,6 +90,8 @@ int main(int argc, char** argv)
         }
         r = server::runEchoClients(echoServer.port(), clients, rounds, timeoutMs);
         echoServer.stop();
+    } else if (duel) {
+        r = server::runDuelBots(gatewayPort, clients, rooms, timeoutMs);
     } else if (pvp) {
         r = server::runMatchBots(gatewayPort, clients, rooms, timeoutMs);
     } else {
@@ -92,7 +101,11 @@ int main(int argc, char** argv)
     }
     std::printf("%s clients=%d failures=%d replies=%d seconds=%.2f p50=%.3fms p99=%.3fms\n", echo ? "echo" : pvp ? "pvp" : "game", r.clients,
         r.failures, r.replies, r.seconds, r.percentile(50), r.percentile(99));
-    if (pvp) {
+    if (duel) {
+        std::printf("duel replies p50=%.3fms p99=%.3fms over %zu; answer to next push p50=%.3fms p99=%.3fms over %zu\n",
+            r.percentile(50), r.percentile(99), r.latenciesMs.size(), server::LoadResult::percentile(r.pushLatenciesMs, 50),
+            server::LoadResult::percentile(r.pushLatenciesMs, 99), r.pushLatenciesMs.size());
+    } else if (pvp) {
         std::printf("join to push 46: p50=%.3fms p99=%.3fms max=%.3fms over %zu players; login p50=%.3fms\n", r.percentile(50), r.percentile(99),
             r.percentile(100), r.latenciesMs.size(), server::LoadResult::percentile(r.loginLatenciesMs, 50));
     } else if (!echo) {

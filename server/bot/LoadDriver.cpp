@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -198,6 +199,82 @@ LoadResult runMatchBots(int gatewayPort, int clients, int rooms, int timeoutMs)
         }
         return true;
     });
+}
+
+LoadResult runDuelBots(int gatewayPort, int clients, int rooms, int timeoutMs)
+{
+    Rendezvous loggedIn(clients);
+    std::mutex pushMutex;
+    std::vector<double> pushes;
+    using Clock = std::chrono::steady_clock;
+    const auto msSince = [](Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); };
+    LoadResult result = runClients(clients, [&](int i, std::vector<double>& latencies, std::string& error, double& login) {
+        BotClient bot;
+        bot.setTimeoutMs(timeoutMs);
+        int gamePort = 0;
+        const bool ready = bot.askGateway(gatewayPort, gamePort) && bot.connect(gamePort) && bot.login();
+        if (!bot.latencies().empty())
+            login = bot.latencies().front();
+        loggedIn.arriveAndWait();
+        Json::Value join(Json::objectValue);
+        join["rno"] = 10 * (1 + i % rooms) + 1;
+        Json::Value paired;
+        if (!ready || !bot.send(protocol::CMD_PK1_JOIN, join) || !bot.await(protocol::CMD_PK1_PAIR, paired)) {
+            error = bot.lastError();
+            return false;
+        }
+        const auto next = [&](Json::Value& m) {
+            if (!bot.seen().empty()) {
+                m = bot.seen().front();
+                bot.seen().pop_front();
+                return true;
+            }
+            return bot.receive(m);
+        };
+        std::vector<double> own;
+        std::optional<Clock::time_point> answeredAt;
+        for (;;) {
+            Json::Value m;
+            if (!next(m)) {
+                error = bot.lastError();
+                return false;
+            }
+            const int msgid = wire::readInt(m, "msgid");
+            if ((msgid == protocol::CMD_PK1_QUESTION || msgid == protocol::CMD_PK1_PASS) && answeredAt) {
+                own.push_back(msSince(*answeredAt));
+                answeredAt.reset();
+            }
+            if (msgid == protocol::CMD_PK1_PASS) {
+                std::lock_guard<std::mutex> lock(pushMutex);
+                pushes.insert(pushes.end(), own.begin(), own.end());
+                if (wire::readInt(m, "result") != protocol::result::kOk) {
+                    error = "push 55 with an error: " + wire::write(m);
+                    return false;
+                }
+                return true;
+            }
+            if (msgid != protocol::CMD_PK1_QUESTION || (m["type"] == "turns" && !m.isMember("replier")))
+                continue;
+            Json::Value refused(Json::objectValue);
+            refused["submit"] = "none";
+            const auto asked = Clock::now();
+            Json::Value reply;
+            if (!bot.send(protocol::CMD_PK1_SUBMIT, refused) || !bot.await(protocol::CMD_PK1_SUBMIT, reply)) {
+                error = bot.lastError();
+                return false;
+            }
+            latencies.push_back(msSince(asked));
+            Json::Value answer(Json::objectValue);
+            answer["submit"] = i % 2 == 0 ? 1 : 2;
+            answeredAt = Clock::now();
+            if (!bot.send(protocol::CMD_PK1_SUBMIT, answer)) {
+                error = bot.lastError();
+                return false;
+            }
+        }
+    });
+    result.pushLatenciesMs = std::move(pushes);
+    return result;
 }
 
 LoadResult runEchoClients(int port, int clients, int rounds, int timeoutMs)

@@ -15,6 +15,7 @@ struct LoadResult {
     double seconds = 0;
     std::vector<double> latenciesMs;      // every reply
     std::vector<double> loginLatenciesMs; // the login replies alone (they wait for the password hash)
+    std::vector<double> pushLatenciesMs;  // duels: from an answer to the next push (question or result)
     std::string firstError;
 
     double percentile(double p) const; // of latenciesMs; 0 when there are no samples
@@ -40,6 +41,11 @@ LoadResult runStageBots(int gatewayPort, int clients, int timeoutMs);
 // Every client logs in as a new guest; once all are in, all join room 0 of one of the first `rooms`
 // halls at once (client i the hall 1 + i mod rooms). The latencies are join to push 46, one each.
 LoadResult runMatchBots(int gatewayPort, int clients, int rooms, int timeoutMs);
+// As runMatchBots, then every pair plays its whole duel: client i answers every question it may
+// answer, right when i is even and wrong when odd, at once. latenciesMs are the replies to one
+// refused answer per question (the duel's reply path); pushLatenciesMs run from an answer to the
+// next push 35 or 55 (including the rival's answer where the question waits for it).
+LoadResult runDuelBots(int gatewayPort, int clients, int rooms, int timeoutMs);
 // Each client sends `rounds` frames of a login-sized body and waits for each echo.
 LoadResult runEchoClients(int port, int clients, int rounds, int timeoutMs);
 

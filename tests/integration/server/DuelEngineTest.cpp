@@ -260,6 +260,17 @@ TEST_F(DuelEngine, SnatchWaitsOnlyAsLongAsTheOthersDelayCouldStillMakeThemQuicke
     EXPECT_EQ(duel->goals(1), 0);
 }
 
+TEST_F(DuelEngine, AnAnswerSentBeforeItsQuestionArrivedIsRefused)
+{
+    start();
+    duel->setDelay(0, 200);
+    at(kStart + 1000);
+    const int64_t pushed = now;
+    EXPECT_EQ(answer(0, 1, pushed + 399), result::kNoQuestionOpen) << "it left the player before the question reached them";
+    EXPECT_EQ(answer(0, 1, pushed + 400), 0) << "a round trip after the push";
+    EXPECT_EQ(answer(1, 1, pushed + 1), 0) << "no delay, no such doubt";
+}
+
 TEST_F(DuelEngine, AnswersInTimeGraceAndLate)
 {
     struct Case {
@@ -507,6 +518,16 @@ TEST_F(DuelEngine, DisconnectedPlayerLosesAfterTheGrace)
     ASSERT_TRUE(duel->ended());
     EXPECT_EQ(duel->outcome().winner, 0);
     EXPECT_EQ(duel->outcome().reason, Duel::EndReason::Disconnected);
+
+    // Both gone: the one who left first loses, whatever the score.
+    start();
+    at(kStart + 1000);
+    ASSERT_EQ(answer(1, 1, now + 1000), 0);
+    duel->disconnected(1, now + 100);
+    duel->disconnected(0, now + 200);
+    at(now + 10'200);
+    ASSERT_TRUE(duel->ended());
+    EXPECT_EQ(duel->outcome().winner, 0);
 }
 
 TEST_F(DuelEngine, TheBotPlaysThroughTheSameDuel)
@@ -525,6 +546,16 @@ TEST_F(DuelEngine, TheBotPlaysThroughTheSameDuel)
     EXPECT_GE(duel->goals(1), 1);
     EXPECT_EQ(count(1, CMD_PK1_QUESTION), 0) << "nothing is sent to the bot";
     EXPECT_GT(count(0, CMD_PK1_QUESTION), 3);
+
+    // With less time than the bot needs, its answers come too late and count as none.
+    settings.questionSeconds = 1;
+    settings.answerGraceMs = 0;
+    start({}, {}, true);
+    at(kStart + 1000);
+    at(kStart + 1000 + 1001);
+    EXPECT_FALSE(duel->questionOpen());
+    after(1000);
+    EXPECT_EQ(duel->goals(1), 0) << "the bot answers after 2 s at the soonest";
 }
 
 } // namespace

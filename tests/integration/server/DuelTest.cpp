@@ -41,6 +41,9 @@ protected:
         o.duel.questionSeconds = 15;
         o.duel.cardPhaseSeconds = 5;
         o.duel.disconnectGraceSeconds = 10;
+        // The clock here stands still while the messages fly: a measured link delay would make every
+        // answer look sent before its question. The delay's rules are the engine test's.
+        o.duel.maxOneWayDelayMs = 0;
     }
 
     static bool mayAnswer(const Json::Value& q) { return q["type"] != "turns" || q.isMember("replier"); }
@@ -86,16 +89,34 @@ protected:
 
     // Runs the duel until both seats (or the one given) have push 55; the clock moves on half a
     // second whenever neither seat has anything to read.
-    void play(Seat& a, Seat* b, int maxRounds = 4000)
+    // A keep-alive makes the server's loop run at once, and with it the duels' timers on the clock
+    // just moved (it would otherwise notice within its 250 ms wake-up).
+    static void wake(Seat& a, Seat* b)
     {
+        for (Seat* seat : { &a, b })
+            if (seat && seat->bot->connected() && seat->end.isNull()) {
+                (void)seat->bot->sendRaw("0002{}");
+                return;
+            }
+    }
+
+    // `onIdle` hears how many rounds in a row brought nothing.
+    void play(Seat& a, Seat* b, const std::function<void(int idleRounds)>& onIdle = {}, int maxRounds = 4000)
+    {
+        int idle = 0;
         for (int round = 0; round < maxRounds; ++round) {
             if (!a.end.isNull() && (!b || !b->end.isNull()))
                 return;
             bool any = step(a);
             if (b)
                 any = step(*b) || any;
-            if (!any)
+            idle = any ? 0 : idle + 1;
+            if (!any) {
+                if (onIdle)
+                    onIdle(idle);
                 m_now += 500;
+                wake(a, b);
+            }
         }
         ADD_FAILURE() << "the duel did not end";
     }
@@ -252,6 +273,26 @@ TEST_F(DuelWire, APlayerWhoQuitsLeavesTheRivalAWin)
         EXPECT_EQ(number("SELECT wins FROM duel_records WHERE userno = :u", *a.bot), 1);
         EXPECT_EQ(number("SELECT losses FROM duel_records WHERE userno = :u", *b.bot), 1);
     }
+}
+
+TEST_F(DuelWire, ADuelLeftBeforeItsFirstQuestionPaysAndRecordsNothing)
+{
+    Seat a;
+    a.bot = guest();
+    Seat b;
+    b.bot = player("INSERT INTO stamps VALUES(:u, 8, 0, 1);");
+    const int64_t moneyA = number("SELECT jetton FROM accounts WHERE userno = :u", *a.bot);
+    pairUp(a, b);
+    ASSERT_TRUE(b.bot->send(CMD_PK1_HALL)); // back in the lobby before the first question
+    EXPECT_EQ(awaitRaw(*b.bot, CMD_PK1_PASS), "{\"addScore\":0,\"gdsno\":[8],\"gold\":[],\"lost\":[0],\"msgid\":55,\"result\":0,"
+                                               "\"score\":0,\"yh1total\":1,\"yh2total\":0}\n");
+    EXPECT_EQ(awaitRaw(*a.bot, CMD_PK1_PASS), "{\"addScore\":0,\"direct\":1,\"gdsno\":[8],\"gold\":[],\"msgid\":55,\"result\":0,"
+                                               "\"score\":0,\"yh\":[],\"yh1total\":0,\"yh2total\":0}\n");
+    EXPECT_EQ(number("SELECT jetton FROM accounts WHERE userno = :u", *a.bot), moneyA);
+    EXPECT_EQ(number("SELECT silver FROM stamps WHERE userno = :u AND stampno = 8", *b.bot), 1);
+    EXPECT_EQ(sqlNumber("SELECT COUNT(*) FROM duel_records"), 0);
+    EXPECT_EQ(sqlNumber("SELECT COUNT(*) FROM duel_results"), 0);
+    EXPECT_EQ(sqlNumber("SELECT COUNT(*) FROM hall_days"), 0);
 }
 
 TEST_F(DuelWire, TheLosersGoldStampGoesToTheWinnerWithoutTheWheel)
@@ -416,6 +457,121 @@ TEST_F(DuelWire, ARestartMidDuelPaysNothingAndRecordsNothing)
     pairUp(again, other);
     play(again, &other);
     EXPECT_EQ(sqlNumber("SELECT COUNT(*) FROM duel_results"), 1);
+}
+
+TEST_F(DuelWire, BodiesAreWrittenExactly)
+{
+    Seat a;
+    a.bot = player("INSERT INTO items VALUES(:u, 49, 1); INSERT INTO items VALUES(:u, 2, 1); INSERT INTO loadouts VALUES(:u, 2, 0, 0, 49, 0, 0);");
+    Seat b;
+    b.bot = guest();
+    pairUp(a, b);
+    m_now += 1000;
+    const std::string first = awaitRaw(*a.bot, CMD_PK1_QUESTION);
+    Json::Value q;
+    ASSERT_TRUE(server::wire::parse(first, q)) << first;
+    const auto question = [&](const Json::Value& m, const std::string& middle) {
+        return "{\"catalog\":\"" + m["catalog"].asString() + "\"," + middle + ",\"query\":" + std::to_string(m["query"].asInt()) + ",";
+    };
+    EXPECT_EQ(first, question(q, "\"goal\":0,\"index\":1,\"msgid\":35,\"opponent\":{\"goal\":0}")
+            + "\"result\":0,\"rights\":0,\"times\":15,\"type\":\"must\"}\n");
+    ASSERT_TRUE(a.bot->send(CMD_PK1_USEPROP_REQ, object({ { "prop", 49 } })));
+    EXPECT_EQ(awaitRaw(*a.bot, CMD_PK1_USEPROP),
+        "{\"arg1\":1,\"arg2\":0,\"class\":\"D4\",\"cooling\":2,\"msgid\":38,\"prop\":49,\"result\":0,\"useself\":true}\n");
+    EXPECT_EQ(awaitRaw(*b.bot, CMD_PK1_USEPROP),
+        "{\"arg1\":1,\"arg2\":0,\"class\":\"D4\",\"cooling\":2,\"msgid\":38,\"prop\":49,\"result\":0,\"useself\":false}\n");
+    for (int index = 1; index <= 3; ++index) {
+        ASSERT_TRUE(a.bot->send(CMD_PK1_SUBMIT, object({ { "submit", 1 } })));
+        ASSERT_TRUE(b.bot->send(CMD_PK1_SUBMIT, object({ { "submit", 2 } })));
+        sync(*a.bot);
+        sync(*b.bot);
+        m_now += 500;
+        if (index < 3) {
+            ASSERT_TRUE(a.bot->await(CMD_PK1_QUESTION, q));
+        }
+    }
+    EXPECT_EQ(awaitRaw(*a.bot, PK1_PROP_START), "{\"goal\":3,\"msgid\":56,\"opponent\":{\"goal\":0},\"ready\":false,\"result\":0,\"times\":5}\n");
+    EXPECT_EQ(awaitRaw(*b.bot, PK1_PROP_START), "{\"goal\":0,\"msgid\":56,\"opponent\":{\"goal\":3},\"ready\":true,\"result\":0,\"times\":5}\n");
+    ASSERT_TRUE(a.bot->send(CMD_PK1_USECARD_REQ, object({ { "card", 2 } })));
+    EXPECT_EQ(awaitRaw(*a.bot, CMD_PK1_USECARD), "{\"card\":2,\"cooling\":1,\"msgid\":42,\"result\":0,\"useself\":true}\n");
+    EXPECT_EQ(awaitRaw(*b.bot, CMD_PK1_USECARD), "{\"card\":2,\"cooling\":1,\"msgid\":42,\"result\":0,\"useself\":false}\n");
+    const std::string turnA = awaitRaw(*a.bot, CMD_PK1_QUESTION);
+    const std::string turnB = awaitRaw(*b.bot, CMD_PK1_QUESTION);
+    ASSERT_TRUE(server::wire::parse(turnA, q));
+    EXPECT_EQ(turnA, question(q, "\"goal\":3,\"index\":4,\"msgid\":35,\"opponent\":{\"goal\":0}")
+            + "\"replier\":1,\"result\":0,\"rights\":3,\"times\":15,\"type\":\"turns\"}\n");
+    EXPECT_EQ(turnB, question(q, "\"goal\":0,\"index\":4,\"msgid\":35,\"opponent\":{\"goal\":3}")
+            + "\"result\":0,\"rights\":0,\"times\":15,\"type\":\"turns\"}\n");
+    ASSERT_TRUE(a.bot->send(CMD_PK1_SUBMIT, object({ { "submit", 4 } })));
+    EXPECT_EQ(awaitRaw(*b.bot, CMD_PK1_SUBMITED), "{\"msgid\":114,\"opponent\":{\"submited\":4},\"result\":0}\n");
+    b.bot->disconnect();
+    sync(*a.bot); // the server has seen the close: the grace runs from the clock's time now
+    m_now += 10'000;
+    EXPECT_EQ(awaitRaw(*a.bot, CMD_PK1_PASS), "{\"addScore\":30,\"direct\":1,\"gdsno\":[8],\"msgid\":55,\"result\":0,\"score\":30,"
+                                               "\"yh\":[8,0],\"yh1total\":1,\"yh2total\":0}\n");
+}
+
+// Without card phases, so that a silence of more than a pause means the duel waits for its payment.
+class DuelPayment : public DuelWire {
+protected:
+    void adjustPvp(server::ServerOptions& o) override
+    {
+        DuelWire::adjustPvp(o);
+        o.duel.cardPhaseSeconds = 0;
+    }
+    static constexpr const char* kResultsTable = "CREATE TABLE duel_results(duelkey TEXT PRIMARY KEY, winner INTEGER NOT NULL,"
+                                                 " loser INTEGER NOT NULL, wingoals INTEGER NOT NULL, losegoals INTEGER NOT NULL,"
+                                                 " reason TEXT NOT NULL, endedms INTEGER NOT NULL)";
+};
+
+TEST_F(DuelPayment, ARefusedPaymentIsTriedAgainAndPaidOnce)
+{
+    Seat a;
+    a.bot = guest();
+    Seat b;
+    b.bot = player("INSERT INTO stamps VALUES(:u, 8, 0, 1);");
+    b.answer = [](const Json::Value&) { return 2; };
+    const int64_t moneyA = number("SELECT jetton FROM accounts WHERE userno = :u", *a.bot);
+    pairUp(a, b);
+    sql("DROP TABLE duel_results"); // the payment's last statement fails: the whole payment with it
+    bool restored = false;
+    play(a, &b, [&](int idle) {
+        if (idle >= 4 && !restored) {
+            EXPECT_EQ(number("SELECT jetton FROM accounts WHERE userno = :u", *a.bot), moneyA) << "nothing of a refused payment";
+            EXPECT_EQ(sqlNumber("SELECT COUNT(*) FROM duel_records"), 0);
+            EXPECT_EQ(number("SELECT silver FROM stamps WHERE userno = :u AND stampno = 8", *b.bot), 1);
+            sql(kResultsTable);
+            restored = true;
+        }
+    });
+    ASSERT_TRUE(restored) << "the duel waited for its payment";
+    EXPECT_EQ(a.end["result"], 0);
+    EXPECT_EQ(b.end["result"], 0);
+    EXPECT_EQ(a.end["yh"][0], kHallGood);
+    EXPECT_EQ(number("SELECT jetton FROM accounts WHERE userno = :u", *a.bot), moneyA + 100);
+    EXPECT_EQ(number("SELECT silver FROM stamps WHERE userno = :u AND stampno = 8", *b.bot), 0);
+    EXPECT_EQ(sqlNumber("SELECT COUNT(*) FROM duel_results"), 1);
+    EXPECT_EQ(sqlNumber("SELECT wins FROM duel_records WHERE wins > 0"), 1);
+}
+
+TEST_F(DuelPayment, APaymentRefusedEveryTimeIsToldAndPaysNothing)
+{
+    Seat a;
+    a.bot = guest();
+    Seat b;
+    b.bot = guest();
+    b.answer = [](const Json::Value&) { return 2; };
+    const int64_t moneyA = number("SELECT jetton FROM accounts WHERE userno = :u", *a.bot);
+    pairUp(a, b);
+    sql("DROP TABLE duel_results");
+    play(a, &b);
+    EXPECT_EQ(a.end["result"], result::kStorage);
+    EXPECT_EQ(b.end["result"], result::kStorage);
+    EXPECT_EQ(number("SELECT jetton FROM accounts WHERE userno = :u", *a.bot), moneyA);
+    EXPECT_EQ(sqlNumber("SELECT COUNT(*) FROM duel_records"), 0);
+    EXPECT_EQ(sqlNumber("SELECT COUNT(*) FROM hall_days"), 0);
+    join(*a.bot, kRoom);
+    EXPECT_EQ(cancel(*a.bot), 0) << "the player is free again: the join queued and the cancel took it back";
 }
 
 } // namespace

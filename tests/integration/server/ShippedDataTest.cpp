@@ -109,6 +109,10 @@ TEST(CommandLine, ParsesFlagsAndRefusesBadOnes)
         { { "x", "--min-answer-ms", "0", "--stages-per-minute", "0" }, true },
         { { "x", "--min-answer-ms", "-1" }, false },
         { { "x", "--stages-per-minute", "many" }, false },
+        { { "x", "--duel-start-ms", "0", "--duel-pause-ms", "0", "--duel-card-seconds", "0", "--duel-disconnect-grace", "0" }, true },
+        { { "x", "--duel-question-seconds", "0" }, false },
+        { { "x", "--duel-start-ms", "-5" }, false },
+        { { "x", "--duel-card-seconds", "601" }, false },
     };
     for (const auto& c : cases) {
         server::CommandLine line;
@@ -132,6 +136,12 @@ TEST(CommandLine, ParsesFlagsAndRefusesBadOnes)
     EXPECT_TRUE(line.options.fullSync);
     EXPECT_EQ(line.options.botWaitSeconds, 10);
     EXPECT_EQ(line.options.matchTimeoutSeconds, 30);
+    EXPECT_EQ(line.options.duel.questionSeconds, 15);
+    EXPECT_EQ(line.options.duel.disconnectGraceSeconds, 10);
+    const char* duel[] = { "x", "--duel-question-seconds", "20", "--duel-disconnect-grace", "4" };
+    ASSERT_TRUE(server::parseCommandLine(5, const_cast<char**>(duel), line, error)) << error;
+    EXPECT_EQ(line.options.duel.questionSeconds, 20);
+    EXPECT_EQ(line.options.duel.disconnectGraceSeconds, 4);
 }
 
 // Without --db the database lies beside the executable (the build folder), never in the folder the
