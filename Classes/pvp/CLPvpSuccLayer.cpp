@@ -33,6 +33,8 @@ using engine::Vec2;
 namespace {
 
 constexpr const char* kArial = "Arial";
+// The panel is light paper: its words are written in the outlines' dark ink, not the default white.
+constexpr engine::Color3B kPanelInk(77, 43, 20);
 constexpr int kMaxSparkleFrames = 199;
 
 std::string text(const char* key)
@@ -127,6 +129,7 @@ void CLPvpSuccLayer::buildWin(const Json::Value& message, const std::string& riv
     engine::LabelTTF* gained = engine::LabelTTF::create(
         "+" + std::to_string(asIntModestyle(memberOf(message, "addScore"))), kArial, refUnits(26));
     gained->setPosition(refUnits(275 + 80), refUnits(320));
+    gained->setColor(kPanelInk);
     pPanel->addChild(gained, 1);
 
     // 5. The win text: the rival left, advanced stamps, ordinary stamps, or none.
@@ -143,6 +146,7 @@ void CLPvpSuccLayer::buildWin(const Json::Value& message, const std::string& riv
             engine::LabelTTF::create(sWinText, kArial, refUnits(30), engine::Size(refUnits(450), refUnits(80)),
                                      engine::TextHAlignment::Center, engine::TextVAlignment::Center);
         label->setPosition(panel.width / 2, refUnits(220));
+        label->setColor(kPanelInk);
         pPanel->addChild(label, 1);
     }
 
@@ -297,6 +301,7 @@ void CLPvpSuccLayer::buildLoss(const Json::Value& message)
         engine::LabelTTF::create(text("FailInfoLabel"), kArial, refUnits(30), engine::Size(refUnits(550), refUnits(80)),
                                  engine::TextHAlignment::Center, engine::TextVAlignment::Center);
     label->setPosition(panel.width / 2, panel.height * 0.7f);
+    label->setColor(kPanelInk);
     pPanel->addChild(label, 10);
 
     // 5. The stamps lost.
