@@ -18,6 +18,7 @@
 #include "Common/RefUnits.h"
 #include "Common/TiShiLayer.h"
 #include "data/JsonModeStyle.h"
+#include "data/SaturatingInt.h"
 
 #include "engine/ActionsComposite.h"
 #include "engine/ActionsInstant.h"
@@ -390,7 +391,8 @@ void CLPvpingLayer::commonQuestionStep(const Json::Value& message)
 
 void CLPvpingLayer::UpdateBlood(int own, int rival)
 {
-    showPoints(own * 10, rival * 10);
+    // Ten shown points a goal; the server's number may be any int, so the product is clamped.
+    showPoints(clampToInt(10LL * own), clampToInt(10LL * rival));
 }
 
 void CLPvpingLayer::showPoints(int own, int rival)
