@@ -1,9 +1,10 @@
 """The gallery's table of visits: every screen the game shows, the journey that reaches it, and the
 screen kinds of the registry (CLScene_TypeIndex, CLPanel_Kind in Classes/app) that it shows.
 
-A journey is one scripted run (or two, for a returning player) of the headless client against its
-own reference server on 127.0.0.1; it calls `j.shot(client, NAME)` for each row it reaches, in the
-table's order or not. A row marked `optional` is a screen another branch is building: the journey
+A journey is one scripted run (or two, for a returning player; two clients at once for two players)
+of the headless client against its own reference server on 127.0.0.1; it calls
+`j.shot(client, NAME)` for each row it reaches, in the table's order or not, itself or in a helper
+of this module. A row marked `optional` is a screen another branch is building: the journey
 looks for it for a short while and calls `j.absent(NAME, WHY)` when this build does not have it,
 so the gallery shows an empty tile instead of failing. To add a screen: add its row here, and the
 steps that reach it to the journey named in the row (or a new journey, listed in JOURNEYS).
@@ -21,6 +22,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
 import e2e_driver as e2e  # noqa: E402
 import duel_steps  # noqa: E402
 import pvp_steps as pvp  # noqa: E402
+import shop_purchases as shop_steps  # noqa: E402
 from e2e_driver import Tree, guidance_taps, stage_child, tap  # noqa: E402
 
 Visit = namedtuple("Visit", "name title journey covers optional")
@@ -231,6 +233,18 @@ def shop_manager(j):
     c.finish()
 
 
+SHOP_CLOSE, SHOP_ROLE_TAB = 14, 12
+
+
+def menu_shop_button(city):
+    """The corner menu's shown shop button: its function button 0 (the balance bars' "+" buttons
+    carry tag 0 too), or None while the menu is folded."""
+    for node, parents in city.find(kind="Button", tag=0):
+        if parents and parents[-1]["kind"] == "Button" and parents[-1]["tag"] == 100:
+            return node
+    return None
+
+
 def lobby(j):
     c = j.client("run")
     city = pvp.to_city(c)
@@ -264,7 +278,7 @@ def lobby(j):
     c.step(e2e.tap_button(menu_shop_button(city)))
     e2e.wait_for(c, lambda t: t.has(kind="SpQuestionCardUI"))
     shop = j.shot(c, "shop", "wait 1")  # the panel slides in
-    c.step(e2e.tap_button(purchases_steps().shop_button(shop, SHOP_CLOSE)), "wait 1")
+    c.step(e2e.tap_button(shop_steps.shop_button(shop, SHOP_CLOSE)), "wait 1")
     # The real-money catalogue opens only on the server's push 110, which the reference server
     # does not send.
     j.absent("buy-money", "the reference server never pushes the real-money catalogue")
@@ -285,25 +299,7 @@ def lobby(j):
     c.finish()
 
 
-SHOP_CLOSE, SHOP_ROLE_TAB = 14, 12
-
-
-def menu_shop_button(city):
-    """The corner menu's shown shop button: its function button 0 (the balance bars' "+" buttons
-    carry tag 0 too), or None while the menu is folded."""
-    for node, parents in city.find(kind="Button", tag=0):
-        if parents and parents[-1]["kind"] == "Button" and parents[-1]["tag"] == 100:
-            return node
-    return None
-
-
-def purchases_steps():
-    import shop_purchases
-    return shop_purchases
-
-
 def purchases(j):
-    shop = purchases_steps()
     c = j.client("run")
     city = pvp.to_city(c)
     add = city.find(texture="ML_AddIcon_N")
@@ -311,25 +307,25 @@ def purchases(j):
     c.step(tap(add[0][0]))
     e2e.wait_for(c, lambda t: t.has(kind="SpCurrency"))
     currency = j.shot(c, "shop-currency", "wait 1")  # the panel slides in
-    shop.open_page(c, currency, SHOP_ROLE_TAB, "SpRoleUI")
-    props = j.shot(c, "shop-roles")
-    props = shop.open_page(c, props, shop.PROP_TAB, "SpPropsUI")
-    j.shot(c, "shop-props")
+    shop_steps.open_page(c, currency, SHOP_ROLE_TAB, "SpRoleUI")
+    roles = j.shot(c, "shop-roles")
+    shop_steps.open_page(c, roles, shop_steps.PROP_TAB, "SpPropsUI")
+    props = j.shot(c, "shop-props")
     # Two props for money: the buy layer, then the goods bought.
-    c.step(shop.tap_in(c, props, "SpPropsUI", shop.PROP_PICTURE), "wait 0.5")
+    c.step(shop_steps.tap_in(c, props, "SpPropsUI", shop_steps.PROP_PICTURE), "wait 0.5")
     e2e.wait_for(c, lambda t: t.has(kind="ShopBuyLayer"))
     buy = c.step("wait 0.6")  # the buy layer slides in
-    buy = j.shot(c, "shop-buy", shop.tap_in(c, buy, "ShopBuyLayer", "A_PlusBtn"), "wait 0.2")
-    c.step(shop.tap_in(c, buy, "ShopBuyLayer", "B_SureBtn"))
+    buy = j.shot(c, "shop-buy", shop_steps.tap_in(c, buy, "ShopBuyLayer", "A_PlusBtn"), "wait 0.2")
+    c.step(shop_steps.tap_in(c, buy, "ShopBuyLayer", "B_SureBtn"))
     e2e.wait_for(c, lambda t: t.has(kind="ShowGoodsLayer"))
     j.shot(c, "shop-bought", "wait 0.5")
     # A pack of shop cards for real money: the confirmation, then the paid tip.
     after = e2e.wait_for(c, lambda t: not t.has(kind="ShowGoodsLayer"))
-    currency = shop.open_page(c, after, shop.CURRENCY_TAB, "SpCurrency")
-    c.step(shop.tap_in(c, currency, "SpCurrency", shop.PACK_PICTURE), "wait 0.5")
+    currency = shop_steps.open_page(c, after, shop_steps.CURRENCY_TAB, "SpCurrency")
+    c.step(shop_steps.tap_in(c, currency, "SpCurrency", shop_steps.PACK_PICTURE), "wait 0.5")
     e2e.wait_for(c, lambda t: t.has(kind="MiBiBuyLayer"))
     confirm = j.shot(c, "shop-realmoney", "wait 0.6")
-    c.step(shop.tap_in(c, confirm, "MiBiBuyLayer", "B_SureBtn"))
+    c.step(shop_steps.tap_in(c, confirm, "MiBiBuyLayer", "B_SureBtn"))
     success = e2e.ui_text(j.build, "BuyCardSuccess")
     pvp.dump_until(c, lambda t: success in t.texts(), every=0.05)
     j.shot(c, "shop-paid")
