@@ -84,15 +84,18 @@ class DuelPlay:
         self.questions = set()
 
 
-def play_duel(client, build, banks, right=True, use_card=False, use_prop=False, answer=True, limit=4000):
+def play_duel(client, build, banks, right=True, use_card=False, use_prop=False, answer=True, limit=4000, watch=None):
     """Plays the running duel until its result screen shows; returns (that dump, DuelPlay). Every
     own question gets the right answer (or a wrong one), after a reader's time; the first own card
     phase plays the first usable card, the first own question with a usable prop gets the prop
-    first. With `answer` False the player only watches."""
+    first. With `answer` False the player only watches. `watch(tree, play)`, when given, sees every
+    dump before the player acts on it (to take pictures); a dump it returns takes that one's place."""
     play = DuelPlay()
     first_seen = {}
     tree = client.step()
     for _ in range(limit):
+        if watch:
+            tree = watch(tree, play) or tree
         play.roulette_seen = play.roulette_seen or tree.has(kind="RouletteLayer")
         if result_layer(tree) is not None:
             return tree, play

@@ -14,6 +14,7 @@ as an empty tile with the reason; the exit code is 1 when a visit that is not op
 import argparse
 import ast
 import html
+import importlib.util
 import inspect
 import os
 import re
@@ -280,12 +281,33 @@ def uncovered(kinds, table):
     return [k for k in kinds if k not in covered]
 
 
-def journey_names(function):
-    """The visit names a journey's code passes to j.shot(client, NAME, ...) and j.absent(NAME, ...),
-    as exact names and as patterns (a "%d" format)."""
+def journey_code(function, journeys=()):
+    """The parsed code of a journey and of every function or class of its module that it names (and
+    those name in turn), but other journeys: a picture that a helper takes is the journey's."""
+    names = function.__globals__
+    others = {f for f in journeys if f is not function}
+    seen, queue, trees = set(), [function], []
+    while queue:
+        code = queue.pop()
+        if code in seen:
+            continue
+        seen.add(code)
+        tree = ast.parse(textwrap.dedent(inspect.getsource(code)))
+        trees.append(tree)
+        for node in ast.walk(tree):
+            helper = names.get(node.id) if isinstance(node, ast.Name) else None
+            if (inspect.isfunction(helper) or inspect.isclass(helper)) and helper.__module__ == function.__module__ \
+                    and helper not in others:
+                queue.append(helper)
+    return trees
+
+
+def journey_names(function, journeys=()):
+    """The visit names a journey's code (its helpers included) passes to j.shot(client, NAME, ...)
+    and j.absent(NAME, ...), as exact names and as patterns (a "%d" format)."""
     exact, patterns = set(), []
-    tree = ast.parse(textwrap.dedent(inspect.getsource(function)))
-    for node in ast.walk(tree):
+    trees = journey_code(function, journeys)
+    for node in (n for tree in trees for n in ast.walk(tree)):
         if not (isinstance(node, ast.Call) and isinstance(node.func, ast.Attribute)):
             continue
         index = {"shot": 1, "absent": 0}.get(node.func.attr)
@@ -296,7 +318,7 @@ def journey_names(function):
             exact.add(arg.value)
         elif isinstance(arg, ast.BinOp) and isinstance(arg.left, ast.Constant):
             patterns.append(re.compile(re.escape(arg.left.value).replace("%d", r"\d+") + "$"))
-    for node in ast.walk(tree):
+    for node in (n for tree in trees for n in ast.walk(tree)):
         if isinstance(node, ast.keyword) and node.arg == "logo" and isinstance(node.value, ast.Constant):
             exact.add(node.value.value)
     return exact, patterns
@@ -311,8 +333,9 @@ def table_faults(table, journeys):
     for v in table:
         if v.journey not in journeys:
             faults.append("visit %r names journey %r, which does not exist" % (v.name, v.journey))
+    functions = [f for f, _ in journeys.values()]
     for journey, (function, _) in journeys.items():
-        exact, patterns = journey_names(function)
+        exact, patterns = journey_names(function, functions)
         own = [v.name for v in table if v.journey == journey]
         for v in own:
             if v not in exact and not any(p.match(v) for p in patterns):
@@ -320,6 +343,17 @@ def table_faults(table, journeys):
         for n in sorted(exact - set(own)):
             faults.append("journey %s visits %r, which the table does not give it" % (journey, n))
     return faults
+
+
+def load_module(path, text):
+    """A module of Python source written to `path` (inspect reads its functions' source there)."""
+    with open(path, "w") as f:
+        f.write(text)
+    spec = importlib.util.spec_from_file_location(os.path.splitext(os.path.basename(path))[0], path)
+    module = importlib.util.module_from_spec(spec)
+    sys.modules[spec.name] = module  # where inspect finds a class's source file
+    spec.loader.exec_module(module)
+    return module
 
 
 def self_test(source):
@@ -338,7 +372,7 @@ def self_test(source):
         failures.append(fault)
     for v in VISITS:
         if v.optional:
-            exact, _ = journey_names(JOURNEYS[v.journey][0])
+            exact, _ = journey_names(JOURNEYS[v.journey][0], [f for f, _ in JOURNEYS.values()])
             check(v.name in exact, "optional visit %r has no j.absent for a build without it" % v.name)
 
     # 2. The checks catch what they are for: a new kind without a visit, a row nobody shoots.
@@ -363,6 +397,27 @@ def self_test(source):
     # 3. The page and the sheet: a tile per visit, pictures where they are, the reason where not.
     folder = tempfile.mkdtemp(prefix="gallery-selftest-")
     try:
+        # A picture a helper of the journeys' module takes is the journey's that calls it; one that
+        # another journey takes is not, even when a local name happens to be that journey's name.
+        module = load_module(os.path.join(folder, "fake_journeys.py"), """
+def helper(j):
+    j.shot(None, "by-helper")
+
+class Watcher:
+    def watch(self, j):
+        j.absent("by-class", "why")
+
+def first(j):
+    helper(j)
+    Watcher().watch(j)
+    second = j
+    return second
+
+def second(j):
+    j.shot(None, "by-second")
+""")
+        exact, _ = journey_names(module.first, [module.first, module.second])
+        check(exact == {"by-helper", "by-class"}, "the names of a journey with helpers: %r" % sorted(exact))
         outcomes = []
         for i, v in enumerate(VISITS[:5]):
             o = Outcome(v)

@@ -1,9 +1,10 @@
 """The gallery's table of visits: every screen the game shows, the journey that reaches it, and the
 screen kinds of the registry (CLScene_TypeIndex, CLPanel_Kind in Classes/app) that it shows.
 
-A journey is one scripted run (or two, for a returning player) of the headless client against its
-own reference server on 127.0.0.1; it calls `j.shot(client, NAME)` for each row it reaches, in the
-table's order or not. A row marked `optional` is a screen another branch is building: the journey
+A journey is one scripted run (or two, for a returning player; two clients at once for two players)
+of the headless client against its own reference server on 127.0.0.1; it calls
+`j.shot(client, NAME)` for each row it reaches, in the table's order or not, itself or in a helper
+of this module. A row marked `optional` is a screen another branch is building: the journey
 looks for it for a short while and calls `j.absent(NAME, WHY)` when this build does not have it,
 so the gallery shows an empty tile instead of failing. To add a screen: add its row here, and the
 steps that reach it to the journey named in the row (or a new journey, listed in JOURNEYS).
@@ -13,12 +14,15 @@ by no row, when a row's journey never shoots it, or when a journey shoots a name
 """
 import os
 import sys
+import threading
 from collections import namedtuple
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
 import e2e_driver as e2e  # noqa: E402
+import duel_steps  # noqa: E402
 import pvp_steps as pvp  # noqa: E402
+import shop_purchases as shop_steps  # noqa: E402
 from e2e_driver import Tree, guidance_taps, stage_child, tap  # noqa: E402
 
 Visit = namedtuple("Visit", "name title journey covers optional")
@@ -71,7 +75,7 @@ VISITS = [
     visit("city-menu", "City: corner menu", "lobby"),
     visit("settings", "Settings", "lobby"),
     visit("personal-info", "Personal info", "lobby", ["CLPanel_PersonalInfo"], optional=True),
-    visit("shop", "Shop", "lobby", ["CLPanel_Shop"], optional=True),
+    visit("shop", "Shop: question cards", "lobby", ["CLPanel_Shop"]),
     visit("buy-money", "Real-money catalogue", "lobby", ["CLPanel_BuyMoney"], optional=True),
     visit("pvp-lobby", "PvP lobby: halls", "lobby", ["CLScene_PvpScene"]),
     visit("loadout-roles", "Loadout: roles", "lobby"),
@@ -79,13 +83,29 @@ VISITS = [
     visit("loadout-props", "Loadout: props", "lobby"),
     visit("ranking", "Ranking list", "lobby"),
 
-    # The PvP lobby with the server's bot: a hall, the wait, the rival, the duel.
+    # The shop's other pages from the money bar's "+", a purchase for money and one for real money
+    # through the development channel.
+    visit("shop-currency", "Shop: currency", "purchases"),
+    visit("shop-roles", "Shop: roles", "purchases"),
+    visit("shop-props", "Shop: props", "purchases"),
+    visit("shop-buy", "Shop: buying two props", "purchases"),
+    visit("shop-bought", "Shop: the goods bought", "purchases"),
+    visit("shop-realmoney", "Shop: real-money confirmation", "purchases"),
+    visit("shop-paid", "Shop: paid", "purchases"),
+
+    # Two players in the PvP lobby: a hall, the wait, the rival, a whole duel that one wins by
+    # answering right (with a card and a prop) and the other loses by answering wrong.
     visit("pvp-hall", "PvP hall: rooms", "duel"),
     visit("pvp-waiting", "PvP: waiting for a rival", "duel"),
     visit("pvp-rival", "PvP: the rival", "duel"),
-    visit("duel", "Duel", "duel",
-          ["CLPanel_DuelQuestionBoard", "CLPanel_DuelPropItem", "CLPanel_DuelCardItem"], optional=True),
-    visit("duel-result", "Duel result", "duel", optional=True),
+    visit("duel", "Duel: a question for both", "duel",
+          ["CLPanel_DuelQuestionBoard", "CLPanel_DuelPropItem", "CLPanel_DuelCardItem"]),
+    visit("duel-rival-turn", "Duel: the rival's turn", "duel"),
+    visit("duel-card-phase", "Duel: the card phase", "duel"),
+    visit("duel-prop", "Duel: a prop's effect", "duel"),
+    visit("duel-roulette", "Duel: the roulette", "duel"),
+    visit("duel-won", "Duel result: won", "duel"),
+    visit("duel-lost", "Duel result: lost", "duel"),
 ]
 
 # How long (game seconds) a journey looks for a screen that this build may not have.
@@ -213,6 +233,18 @@ def shop_manager(j):
     c.finish()
 
 
+SHOP_CLOSE, SHOP_ROLE_TAB = 14, 12
+
+
+def menu_shop_button(city):
+    """The corner menu's shown shop button: its function button 0 (the balance bars' "+" buttons
+    carry tag 0 too), or None while the menu is folded."""
+    for node, parents in city.find(kind="Button", tag=0):
+        if parents and parents[-1]["kind"] == "Button" and parents[-1]["tag"] == 100:
+            return node
+    return None
+
+
 def lobby(j):
     c = j.client("run")
     city = pvp.to_city(c)
@@ -238,17 +270,15 @@ def lobby(j):
         c.step("key back", "wait 1")
     else:
         j.absent("personal-info", "no personal info screen in this build")
-    # The shop from the corner menu, where this build has it.
+    # The shop from the corner menu (still out since the settings, or out again).
     city = e2e.wait_for(c, lambda t: t.has(kind="Button", tag=100))
-    menu = c.step(e2e.tap_button(city.find(kind="Button", tag=100)[0][0]), "wait 1")
-    shop = [n for n, _ in menu.find(kind="Button", tag=0) if n["kind"] == "Button"]
-    if shop:
-        c.step(e2e.tap_button(shop[0]))
-    if j.look_for(c, lambda t: t.has(kind="ShopLayer"), OPTIONAL_WAIT):
-        j.shot(c, "shop", "wait 0.5")
-        c.step("key back", "wait 1")
-    else:
-        j.absent("shop", "no shop screen in this build")
+    if not menu_shop_button(city):
+        city = c.step(e2e.tap_button(city.find(kind="Button", tag=100)[0][0]), "wait 1")
+    c.check(menu_shop_button(city) is not None, "no shop button in the corner menu")
+    c.step(e2e.tap_button(menu_shop_button(city)))
+    e2e.wait_for(c, lambda t: t.has(kind="SpQuestionCardUI"))
+    shop = j.shot(c, "shop", "wait 1")  # the panel slides in
+    c.step(e2e.tap_button(shop_steps.shop_button(shop, SHOP_CLOSE)), "wait 1")
     # The real-money catalogue opens only on the server's push 110, which the reference server
     # does not send.
     j.absent("buy-money", "the reference server never pushes the real-money catalogue")
@@ -269,25 +299,144 @@ def lobby(j):
     c.finish()
 
 
-def duel(j):
+def purchases(j):
     c = j.client("run")
-    halls = pvp.enter_pvp(c, pvp.to_city(c))
-    hall = pvp.open_hall(c, halls, pvp.HALL_TAGS[0])
-    j.shot(c, "pvp-hall")
-    pvp.join_room(c, hall)
-    j.shot(c, "pvp-waiting")
-    pvp.wait_rival(c)
-    j.shot(c, "pvp-rival")
-    if j.look_for(c, lambda t: t.has(kind="CLPvpingLayer"), OPTIONAL_WAIT * 2):
-        j.shot(c, "duel", "wait 1")
-        if j.look_for(c, lambda t: t.has(kind="CLPvpSuccLayer"), 600):
-            j.shot(c, "duel-result", "wait 1")
-        else:
-            j.absent("duel-result", "the duel did not end with its result screen")
-    else:
-        j.absent("duel", "no duel screen in this build")
-        j.absent("duel-result", "no duel screen in this build")
+    city = pvp.to_city(c)
+    add = city.find(texture="ML_AddIcon_N")
+    c.check(bool(add), "no add button on the city's balance bars")
+    c.step(tap(add[0][0]))
+    e2e.wait_for(c, lambda t: t.has(kind="SpCurrency"))
+    currency = j.shot(c, "shop-currency", "wait 1")  # the panel slides in
+    shop_steps.open_page(c, currency, SHOP_ROLE_TAB, "SpRoleUI")
+    roles = j.shot(c, "shop-roles")
+    shop_steps.open_page(c, roles, shop_steps.PROP_TAB, "SpPropsUI")
+    props = j.shot(c, "shop-props")
+    # Two props for money: the buy layer, then the goods bought.
+    c.step(shop_steps.tap_in(c, props, "SpPropsUI", shop_steps.PROP_PICTURE), "wait 0.5")
+    e2e.wait_for(c, lambda t: t.has(kind="ShopBuyLayer"))
+    buy = c.step("wait 0.6")  # the buy layer slides in
+    buy = j.shot(c, "shop-buy", shop_steps.tap_in(c, buy, "ShopBuyLayer", "A_PlusBtn"), "wait 0.2")
+    c.step(shop_steps.tap_in(c, buy, "ShopBuyLayer", "B_SureBtn"))
+    e2e.wait_for(c, lambda t: t.has(kind="ShowGoodsLayer"))
+    j.shot(c, "shop-bought", "wait 0.5")
+    # A pack of shop cards for real money: the confirmation, then the paid tip.
+    after = e2e.wait_for(c, lambda t: not t.has(kind="ShowGoodsLayer"))
+    currency = shop_steps.open_page(c, after, shop_steps.CURRENCY_TAB, "SpCurrency")
+    c.step(shop_steps.tap_in(c, currency, "SpCurrency", shop_steps.PACK_PICTURE), "wait 0.5")
+    e2e.wait_for(c, lambda t: t.has(kind="MiBiBuyLayer"))
+    confirm = j.shot(c, "shop-realmoney", "wait 0.6")
+    c.step(shop_steps.tap_in(c, confirm, "MiBiBuyLayer", "B_SureBtn"))
+    success = e2e.ui_text(j.build, "BuyCardSuccess")
+    pvp.dump_until(c, lambda t: success in t.texts(), every=0.05)
+    j.shot(c, "shop-paid")
     c.finish()
+
+
+class DuelPictures:
+    """Takes the duel's pictures from the dumps both players' runs see (each on a thread of its
+    own), each picture once, from the first player whose screen shows it."""
+
+    def __init__(self, j, build):
+        self.j = j
+        self.build = build
+        self.taken = set()
+        self.lock = threading.Lock()
+
+    def claim(self, name):
+        with self.lock:
+            if name in self.taken:
+                return False
+            self.taken.add(name)
+            return True
+
+    def watcher(self, client, player):
+        """The `watch` of duel_steps.play_duel for one client; `player` true for the one who plays
+        the card and the prop."""
+        def watch(tree, play):
+            if not duel_steps.in_duel(tree) or duel_steps.result_layer(tree) is not None:
+                return None
+            if tree.has(kind="RouletteLayer") and self.claim("duel-roulette"):
+                return self.j.shot(client, "duel-roulette", "wait 1")
+            if tree.has(kind="CLPvpTopicLayer") and rival_question(tree) and self.claim("duel-rival-turn"):
+                return self.j.shot(client, "duel-rival-turn")
+            if not player:
+                return None
+            if not play.questions and e2e.question_on_screen(tree, self.j.banks)[1] and self.claim("duel"):
+                return self.j.shot(client, "duel")
+            if duel_steps.card_phase(tree, self.build) and duel_steps.items(tree, True) and \
+                    self.claim("duel-card-phase"):
+                return self.j.shot(client, "duel-card-phase")
+            if play.prop_used and prop_effect(tree) and self.claim("duel-prop"):
+                return self.j.shot(client, "duel-prop")
+            return None
+        return watch
+
+
+def rival_question(tree):
+    """Whether the rival view (CLPvpTopicLayer) shows a question with its answers."""
+    for layer, _ in tree.find(kind="CLPvpTopicLayer"):
+        if len([n for n, _ in Tree(layer).nodes() if n.get("text")]) >= 5:
+            return True
+    return False
+
+
+def prop_effect(tree):
+    """Whether an item's effect plays over the duel (the duel layer's child with tag 11111)."""
+    return any(p and p[-1]["kind"] == "CLPvpingLayer" for _, p in tree.find(tag=11111))
+
+
+def duel(j):
+    # Player a equips a card and a prop and waits in a room; player b comes to the same hall.
+    a = j.client("a", writable="writable_a")
+    b = j.client("b", writable="writable_b")
+    halls = {}
+
+    def to_hall(c):
+        lobby = pvp.enter_pvp(c, pvp.to_city(c))
+        if c is a:
+            lobby = duel_steps.equip_card_and_prop(c, lobby)
+        halls[c] = pvp.open_hall(c, lobby, pvp.HALL_TAGS[0])
+    both(lambda: to_hall(a), lambda: to_hall(b))
+    j.shot(a, "pvp-hall")
+    pvp.join_room(a, halls[a])
+    j.shot(a, "pvp-waiting", "wait 0.5")
+
+    def rival_comes():
+        pvp.wait_rival(a)
+        j.shot(a, "pvp-rival")
+    both(lambda: pvp.join_room(b, halls[b]), rival_comes)
+    # The whole duel: a answers right and plays its card and prop, b answers wrong.
+    pictures = DuelPictures(j, j.build)
+    results = {}
+
+    def play(c, **how):
+        results[c] = duel_steps.play_duel(c, j.build, j.banks, watch=pictures.watcher(c, c is a), **how)
+    both(lambda: play(a, right=True, use_card=True, use_prop=True), lambda: play(b, right=False))
+    a.check(not duel_steps.lost(duel_steps.result_layer(results[a][0])), "the player who answered right sees a loss")
+    b.check(duel_steps.lost(duel_steps.result_layer(results[b][0])), "the player who answered wrong sees a win")
+    j.shot(a, "duel-won", "wait 1")
+    j.shot(b, "duel-lost", "wait 1")
+    for c in (a, b):
+        c.finish()
+
+
+def both(first, second):
+    """Runs two steps at once, each on a thread of its own (two players, as two people would); the
+    first failure is raised once both ended."""
+    errors = []
+
+    def run(step):
+        try:
+            step()
+        except Exception as failure:  # noqa: BLE001 (handed on below)
+            errors.append(failure)
+    threads = [threading.Thread(target=run, args=(s,)) for s in (first, second)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    if errors:
+        raise errors[0]
 
 
 # Each journey with the settings of its server (e2e_driver.Server's keywords).
@@ -296,5 +445,6 @@ JOURNEYS = {
     "returning": (returning, {}),
     "shop_manager": (shop_manager, {}),
     "lobby": (lobby, {"extra": ["--bot-wait", "0"]}),
-    "duel": (duel, {"extra": ["--bot-wait", "1"]}),
+    "purchases": (purchases, {}),
+    "duel": (duel, {"extra": ["--bot-wait", "0"] + duel_steps.FAST_DUEL}),
 }
