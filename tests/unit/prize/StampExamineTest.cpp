@@ -25,6 +25,36 @@ TEST_F(StampExamine, OpensOverTheStageAtZ20AndTakesEveryTouch)
     EXPECT_LT(layer->getpCloseBtn()->nPriority, layer->getTouchPriority());
 }
 
+TEST_F(StampExamine, TheStageBelowHearsNoTouchWhileItShows)
+{
+    // A button of the pass screen's kind under the layer's middle.
+    CLSceneLayer* stage = enterStage();
+    Button* below = Button::createBtn(CLStampExamineLayer::kClosePicture);
+    ASSERT_NE(below, nullptr);
+    below->nPriority = -10002;
+    int clicks = 0;
+    struct Counter : engine::Ref {
+        int* count;
+        void onClick(engine::Node*) { ++*count; }
+    } counter;
+    counter.count = &clicks;
+    below->setClickHandler(&counter, &Counter::onClick);
+    const engine::Size win = director().getWinSize();
+    below->setPosition(win.width / 2, win.height / 2);
+    stage->addChild(below, 1);
+    step();
+    tapButton(below);
+    ASSERT_EQ(clicks, 1);
+
+    CLStampExamineLayer* layer = open();
+    ASSERT_NE(layer, nullptr);
+    tapButton(below);
+    EXPECT_EQ(clicks, 1);
+    tapButton(layer->getpCloseBtn());
+    tapButton(below);
+    EXPECT_EQ(clicks, 2);
+}
+
 TEST_F(StampExamine, InTheCityOrWithNoScenesNothingOpens)
 {
     CLSceneLayer* city = CLSceneLayer::create();
