@@ -203,6 +203,9 @@ private:
     // The open shop panel of the running scene as a message target, or null.
     static CLNetMessageTarget* OpenShopPanel();
     bool CheckMainScene();
+    // A stamp's details (CLNetWorkManagerPrize.cpp).
+    void OnPrizeInfoReply(const Json::Value& body);    // 88: the stamp examination outside the city
+    void OnWapLoginReply(const Json::Value& body);     // 152: to the registered prize details panel
 
     engine::RefPtr<CClientSocket> pClientSocket;
     bool bReconnect = false;

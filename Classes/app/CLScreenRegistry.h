@@ -30,6 +30,7 @@ enum CLPanel_Kind {
     CLPanel_NewsTicker = 5,        // the news ticker of the city (SystemInformationLayer)
     CLPanel_Shop = 6,              // the item shop (ShopLayer) of the stored catalogue 106; arg: page
     CLPanel_BuyMoney = 7,          // the real-money catalogue (BuyMoneyLayer) of the stored push 110
+    CLPanel_StampExamine = 8,      // a stamp's examination (CLStampExamineLayer) of the stored reply 88
     // The duel's parts made by the stage's folder (app/CLQuestionBoard.h, app/CLBattleItem.h):
     CLPanel_DuelQuestionBoard = 30, // the question board in its PvP style, empty until its first question
     CLPanel_DuelPropItem = 31,      // an equipped prop's item; arg: item number; null when none is owned

@@ -10,6 +10,7 @@
 #include "pve/CLPveSceneLayer.h"
 #include "pve/CLPveTopicLayer.h"
 #include "pvp/CLPvpSceneLayer.h"
+#include "prize/CLStampExamineLayer.h"
 #include "shop/BuyMoneyLayer.h"
 #include "shop/ShopLayer.h"
 #include "services/GiftBagLayer.h"
@@ -54,6 +55,10 @@ void registerPanels(CLScreenRegistry* screens)
     screens->registerPanel(CLPanel_BuyMoney, [](int) -> engine::Node* {
         const Json::Value* push = CLSceneManager::sharedSceneManager()->GetJsonDataFromMsgID(protocol::CMD_RMBBUYCARD_REPLY);
         return push ? BuyMoneyLayer::create(*push) : nullptr;
+    });
+    screens->registerPanel(CLPanel_StampExamine, [](int) -> engine::Node* {
+        const Json::Value* reply = CLSceneManager::sharedSceneManager()->GetJsonDataFromMsgID(protocol::CMD_PRIZEINFO_REPLY);
+        return reply ? CLStampExamineLayer::create(*reply) : nullptr;
     });
     screens->registerPanel(CLPanel_DuelQuestionBoard, [](int) -> engine::Node* {
         return CLPveTopicLayer::create(Json::Value(Json::objectValue), false);
