@@ -51,7 +51,7 @@ VISITS = [
     visit("stage-question", "Stage: question", "newcomer"),
     visit("answer-right", "Stage: a right answer", "newcomer"),
     visit("stage-pass", "Stage end: passed", "newcomer"),
-    visit("stamp-examination", "Stamp examination", "newcomer", optional=True),
+    visit("stamp-examination", "Stamp examination", "duel", ["CLPanel_StampExamine"], optional=True),
     visit("shelves-starred", "Shelves after the pass", "newcomer"),
 
     # A returning player: a wrong answer, the give-up, a stage of time-outs.
@@ -156,17 +156,7 @@ def newcomer(j):
                 stage = c.step("wait 0.3")
                 continue
         stage = c.step(guides[0][0], "wait 0.3")
-    passed = j.shot(c, "stage-pass", "wait 1.5")
-    # The won stamp on the pass screen opens its examination (reply 88) where this build has it.
-    stamps = [n for n, p in passed.find(texture="Image/GoodIcon/") if any(x["tag"] == 131 for x in p)]
-    if stamps:
-        c.step(tap(stamps[0]))
-        if j.look_for(c, lambda t: t.has(kind="CLStampExamineLayer"), OPTIONAL_WAIT):
-            j.shot(c, "stamp-examination", "wait 0.5")
-        else:
-            j.absent("stamp-examination", "no stamp examination in this build")
-    else:
-        j.absent("stamp-examination", "no stamp on the pass screen")
+    j.shot(c, "stage-pass", "wait 1.5")
     passed = e2e.wait_for(c, lambda t: guidance_taps(t) or not t.has(kind="CLPveResultLayer"))
     if guidance_taps(passed):
         j.shot(c, "shelves-starred", guidance_taps(passed)[0][0], e2e.scene("shelves"), "wait 1")
@@ -414,8 +404,18 @@ def duel(j):
     both(lambda: play(a, right=True, use_card=True, use_prop=True), lambda: play(b, right=False))
     a.check(not duel_steps.lost(duel_steps.result_layer(results[a][0])), "the player who answered right sees a loss")
     b.check(duel_steps.lost(duel_steps.result_layer(results[b][0])), "the player who answered wrong sees a win")
-    j.shot(a, "duel-won", "wait 1")
+    won = j.shot(a, "duel-won", "wait 1")
     j.shot(b, "duel-lost", "wait 1")
+    # The stamp won opens its examination (request 87, reply 88) over the duel.
+    stamps = [n for n, p in won.find(texture="Image/GoodIcon/") if any(x["kind"] == "Button" for x in p)]
+    if stamps:
+        a.step(tap(stamps[0]))
+        if j.look_for(a, lambda t: t.has(kind="CLStampExamineLayer"), OPTIONAL_WAIT):
+            j.shot(a, "stamp-examination", "wait 0.5")
+        else:
+            j.absent("stamp-examination", "the stamp examination did not open")
+    else:
+        j.absent("stamp-examination", "no stamp on the duel's win screen")
     for c in (a, b):
         c.finish()
 
