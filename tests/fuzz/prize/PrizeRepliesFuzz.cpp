@@ -8,13 +8,8 @@
 
 #include "app/CLNetWorkManager.h"
 #include "app/CLSceneManager.h"
-#include "app/CLUIHostApp.h"
-#include "Common/CLChangeString.h"
-#include "data/CLPlayerManager.h"
-#include "data/JsonDataManager.h"
 #include "data/JsonModeStyle.h"
 #include "data/UserInfo.h"
-#include "game/CLGameScreens.h"
 #include "net/CLHostBridge.h"
 #include "net/HostPlatform.h"
 
@@ -23,8 +18,8 @@
 #include "engine/Ref.h"
 #include "engine/RefPtr.h"
 #include "engine/Scene.h"
+#include "support/FuzzGame.h"
 #include "support/GameStage.h"
-#include "support/TempFolder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -45,21 +40,12 @@ void setUpOnce()
     if (done)
         return;
     done = true;
-    engine::Log::setLevel(engine::LogLevel::Error);
-    engine::Log::setStderrEnabled(false);
-    static const testsupport::TempFolder writable("prize-fuzz");
-    engine::Scene* scene = testsupport::runEmptyScene(writable.path());
-    CLUIHostApp::install();
-    CLChangeString::sharedChangeString()->loadDefault();
-    JsonDataManager::shardJDManager()->init();
-    testsupport::addGameLayer(scene);
-    CLGameScreens::RegisterAll();
-    static AnyHost host;
-    CLHostBridge::sharedHostBridge()->setHostPlatform(&host);
     Json::Value login;
     login["userid"] = "u1";
     login["mphone"] = "13800000000";
-    CLPlayerManager::shardPlayerManager()->init(login);
+    testsupport::startFuzzGame("prize-fuzz", login);
+    static AnyHost host;
+    CLHostBridge::sharedHostBridge()->setHostPlatform(&host);
 }
 
 void step(int frames)

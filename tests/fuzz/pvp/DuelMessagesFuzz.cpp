@@ -12,24 +12,19 @@
 #include "pvp/DuelText.h"
 #include "pvp/RouletteLayer.h"
 
-#include "app/CLAnimationManager.h"
 #include "app/CLNetWorkManager.h"
 #include "app/CLSceneManager.h"
-#include "app/CLUIHostApp.h"
-#include "Common/CLChangeString.h"
 #include "data/CLPlayerManager.h"
-#include "data/JsonDataManager.h"
 #include "data/JsonModeStyle.h"
 #include "data/UserInfo.h"
-#include "game/CLGameScreens.h"
 
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Ref.h"
 #include "engine/RefPtr.h"
 #include "engine/Scene.h"
+#include "support/FuzzGame.h"
 #include "support/GameStage.h"
-#include "support/TempFolder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -48,20 +43,10 @@ void setUpOnce()
     if (done)
         return;
     done = true;
-    engine::Log::setLevel(engine::LogLevel::Error);
-    engine::Log::setStderrEnabled(false);
-    static const testsupport::TempFolder writable("duel-fuzz");
-    engine::Scene* scene = testsupport::runEmptyScene(writable.path());
-    CLUIHostApp::install();
-    CLChangeString::sharedChangeString()->loadDefault();
-    CLAnimationManager::sharedAnimationManager()->init();
-    JsonDataManager::shardJDManager()->init();
-    testsupport::addGameLayer(scene);
-    CLGameScreens::RegisterAll();
     Json::Value login;
     login["jetton"] = 500;
     login["moneys"] = 50;
-    CLPlayerManager::shardPlayerManager()->init(login);
+    testsupport::startFuzzGame("duel-fuzz", login);
     CLSceneManager::sharedSceneManager()->SetGoodsList({1, 2, 3, 4, 5});
 }
 

@@ -11,12 +11,7 @@
 
 #include "app/CLNetWorkManager.h"
 #include "app/CLSceneManager.h"
-#include "app/CLUIHostApp.h"
-#include "Common/CLChangeString.h"
-#include "data/CLPlayerManager.h"
-#include "data/JsonDataManager.h"
 #include "data/JsonModeStyle.h"
-#include "game/CLGameScreens.h"
 #include "net/CLHostBridge.h"
 #include "net/HostPlatform.h"
 
@@ -24,8 +19,8 @@
 #include "engine/Log.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
+#include "support/FuzzGame.h"
 #include "support/GameStage.h"
-#include "support/TempFolder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -51,22 +46,13 @@ void setUpOnce()
     if (done)
         return;
     done = true;
-    engine::Log::setLevel(engine::LogLevel::Error);
-    engine::Log::setStderrEnabled(false);
-    static const testsupport::TempFolder writable("shop-fuzz");
-    engine::Scene* scene = testsupport::runEmptyScene(writable.path());
-    CLUIHostApp::install();
-    CLChangeString::sharedChangeString()->loadDefault();
-    JsonDataManager::shardJDManager()->init();
-    testsupport::addGameLayer(scene);
-    CLGameScreens::RegisterAll();
-    static PaymentHost host;
-    CLHostBridge::sharedHostBridge()->setHostPlatform(&host);
     Json::Value login;
     login["userid"] = "u1";
     login["jetton"] = 5000;
     login["moneys"] = 50;
-    CLPlayerManager::shardPlayerManager()->init(login);
+    testsupport::startFuzzGame("shop-fuzz", login);
+    static PaymentHost host;
+    CLHostBridge::sharedHostBridge()->setHostPlatform(&host);
 }
 
 void step(int frames)
