@@ -1,5 +1,6 @@
 #include "shop/MiBiBuyLayer.h"
 
+#include "shop/BuyPanel.h"
 #include "shop/PaymentOrder.h"
 
 #include "protocol/MessageCatalogue.h"
@@ -8,7 +9,6 @@
 #include "app/CLSceneManager.h"
 #include "app/CLSoundManager.h"
 #include "Common/Button.h"
-#include "Common/CardSprite.h"
 #include "Common/CLChangeString.h"
 #include "Common/RefUnits.h"
 #include "Common/TiShiLayer.h"
@@ -22,7 +22,6 @@
 
 #include "engine/ActionEase.h"
 #include "engine/ActionsInterval.h"
-#include "engine/Director.h"
 #include "engine/LabelTTF.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
@@ -34,9 +33,6 @@ using namespace protocol;
 
 namespace {
 
-constexpr const char* kPanelPicture = "Image/BackPack/B_BuyBg.png";
-constexpr const char* kStripPicture = "Image/BackPack/B_BuyBtn.png";
-constexpr const char* kTitlePicture = "Image/BackPack/B_BuyTitle.png";
 constexpr const char* kMoneyPicture = "Image/PublicUI/money.png";
 constexpr const char* kSurePicture = "Image/BackPack/B_SureBtn.png";
 constexpr const char* kCancelPicture = "Image/BackPack/B_CanceBtn.png";
@@ -101,33 +97,12 @@ bool MiBiBuyLayer::init(int goodsNo, int priceType, int price, bool cardAtLeft, 
 
 void MiBiBuyLayer::createInitUI()
 {
-    const engine::Size win = engine::Director::getInstance().getWinSize();
-    pPanel = engine::Sprite::create(kPanelPicture);
-    if (!pPanel) {
-        engine::logWarning("real-money buy layer: %s is missing", kPanelPicture);
+    pPanel = buypanel::create(this, kPanelTag, "real-money buy layer");
+    if (!pPanel)
         return;
-    }
-    pPanel->setPosition(win.width / 2, win.height / 2);
-    addChild(pPanel, 0, kPanelTag);
     const engine::Size panel = pPanel->getContentSize();
-
-    if (engine::Sprite* strip = engine::Sprite::create(kStripPicture)) {
-        strip->setPosition(refUnits(125) + strip->getContentSize().width / 2, refUnits(223));
-        pPanel->addChild(strip, 0);
-    }
-    if (engine::Sprite* title = engine::Sprite::create(kTitlePicture)) {
-        title->setPosition(panel.width / 2, panel.height - title->getContentSize().height / 2);
-        pPanel->addChild(title, 2);
-    }
     const float cardX = bCardAtLeft ? refUnits(170) : panel.width / 2;
-    const float cardY = refUnits(450);
-    if (CardSprite* card = CardSprite::create(nGoodsNo)) {
-        card->setPosition(cardX, cardY);
-        card->setScale(0.8f);
-        pPanel->addChild(card, 1);
-    } else {
-        engine::logWarning("real-money buy layer: goods %d makes no card", nGoodsNo);
-    }
+    buypanel::addCard(pPanel, nGoodsNo, cardX, "real-money buy layer");
     if (channel() == 0) {
         pExplainLabel = engine::LabelTTF::create(text("MIExplain"), "Arial", refUnits(24),
                                                  engine::Size(panel.width - refUnits(40), refUnits(60)));
@@ -137,31 +112,11 @@ void MiBiBuyLayer::createInitUI()
             pPanel->addChild(pExplainLabel, 3);
         }
     }
-    if (engine::Sprite* money = engine::Sprite::create(kMoneyPicture)) {
-        money->setPosition(refUnits(180), refUnits(223));
-        pPanel->addChild(money, 1);
-    }
     char price[32];
     std::snprintf(price, sizeof price, "%u", static_cast<unsigned>(nPrice));
-    pSumCostLabel = engine::LabelTTF::create(price, "Arial", refUnits(50));
-    if (pSumCostLabel) {
-        pSumCostLabel->setPosition(refUnits(330), refUnits(223));
-        pPanel->addChild(pSumCostLabel, 1);
-    }
-    pSureBtn = Button::createBtn(kSurePicture);
-    if (pSureBtn) {
-        pSureBtn->nPriority = kButtonPriority;
-        pSureBtn->setClickHandler(this, &MiBiBuyLayer::confirmBtnCall);
-        pSureBtn->setPosition(panel.width * 0.72f, refUnits(76));
-        pPanel->addChild(pSureBtn, 2, kSureTag);
-    }
-    pCancelBtn = Button::createBtn(kCancelPicture);
-    if (pCancelBtn) {
-        pCancelBtn->nPriority = kButtonPriority;
-        pCancelBtn->setClickHandler(this, &MiBiBuyLayer::canceBtnCall);
-        pCancelBtn->setPosition(panel.width * 0.28f, refUnits(76));
-        pPanel->addChild(pCancelBtn, 2);
-    }
+    pSumCostLabel = buypanel::addTotal(pPanel, kMoneyPicture, price);
+    pSureBtn = buypanel::addFootButton(pPanel, kSurePicture, 0.72f, kButtonPriority, this, &MiBiBuyLayer::confirmBtnCall, kSureTag);
+    pCancelBtn = buypanel::addFootButton(pPanel, kCancelPicture, 0.28f, kButtonPriority, this, &MiBiBuyLayer::canceBtnCall);
 }
 
 void MiBiBuyLayer::doBuyAction(engine::Node* /*node*/, bool in)

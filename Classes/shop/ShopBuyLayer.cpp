@@ -1,5 +1,6 @@
 #include "shop/ShopBuyLayer.h"
 
+#include "shop/BuyPanel.h"
 #include "shop/ShopGoods.h"
 
 #include "protocol/MessageCatalogue.h"
@@ -8,14 +9,12 @@
 #include "app/CLSceneManager.h"
 #include "app/CLSoundManager.h"
 #include "Common/Button.h"
-#include "Common/CardSprite.h"
 #include "Common/CLChangeString.h"
 #include "Common/RefUnits.h"
 #include "Common/TiShiLayer.h"
 
 #include "engine/ActionEase.h"
 #include "engine/ActionsInterval.h"
-#include "engine/Director.h"
 #include "engine/LabelTTF.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
@@ -28,9 +27,8 @@ using namespace protocol;
 
 namespace {
 
-constexpr const char* kPanelPicture = "Image/BackPack/B_BuyBg.png";
-constexpr const char* kStripPicture = "Image/BackPack/B_BuyBtn.png";
-constexpr const char* kTitlePicture = "Image/BackPack/B_BuyTitle.png";
+// The quantity is written in the outlines' dark ink: the picker is light paper.
+constexpr engine::Color3B kPickerInk(77, 43, 20);
 constexpr const char* kTimesPicture = "Image/BackPack/B_XOfbg.png";
 constexpr const char* kPickerPicture = "Image/BackPack/B_SelectBg.png";
 constexpr const char* kPlusPicture = "Image/BackPack/A_PlusBtn.png";
@@ -98,33 +96,14 @@ uint64_t ShopBuyLayer::totalCost(int quantity, int unitPrice)
 
 void ShopBuyLayer::createInitUI()
 {
-    const engine::Size win = engine::Director::getInstance().getWinSize();
-    pPanel = engine::Sprite::create(kPanelPicture);
-    if (!pPanel) {
-        engine::logWarning("buy layer: %s is missing", kPanelPicture);
+    pPanel = buypanel::create(this, kPanelTag, "buy layer");
+    if (!pPanel)
         return;
-    }
-    pPanel->setPosition(win.width / 2, win.height / 2);
-    addChild(pPanel, 0, kPanelTag);
     const engine::Size panel = pPanel->getContentSize();
 
     // 1. The strip under the total, the title and the item's card.
-    if (engine::Sprite* strip = engine::Sprite::create(kStripPicture)) {
-        strip->setPosition(refUnits(125) + strip->getContentSize().width / 2, refUnits(223));
-        pPanel->addChild(strip, 0);
-    }
-    if (engine::Sprite* title = engine::Sprite::create(kTitlePicture)) {
-        title->setPosition(panel.width / 2, panel.height - title->getContentSize().height / 2);
-        pPanel->addChild(title, 2);
-    }
     const float cardY = refUnits(450);
-    if (CardSprite* card = CardSprite::create(nItemNo)) {
-        card->setPosition(bAdjustable ? refUnits(170) : panel.width / 2, cardY);
-        card->setScale(0.8f);
-        pPanel->addChild(card, 1);
-    } else {
-        engine::logWarning("buy layer: item %d makes no card", nItemNo);
-    }
+    buypanel::addCard(pPanel, nItemNo, bAdjustable ? refUnits(170) : panel.width / 2, "buy layer");
 
     // 2. The quantity picker.
     if (bAdjustable) {
@@ -138,6 +117,7 @@ void ShopBuyLayer::createInitUI()
             const engine::Size size = picker->getContentSize();
             pScollNumSprc = engine::LabelTTF::create("1", "Arial", refUnits(60));
             if (pScollNumSprc) {
+                pScollNumSprc->setColor(kPickerInk); // on the picker's light paper
                 pScollNumSprc->setPosition(size.width / 2, size.height / 2);
                 picker->addChild(pScollNumSprc, 1);
             }
@@ -159,33 +139,11 @@ void ShopBuyLayer::createInitUI()
     }
 
     // 3. The balance icon and the total.
-    if (!sBalanceIcon.empty()) {
-        if (engine::Sprite* icon = engine::Sprite::create(sBalanceIcon)) {
-            icon->setPosition(refUnits(180), refUnits(223));
-            pPanel->addChild(icon, 1);
-        }
-    }
-    pSumCostLabel = engine::LabelTTF::create(unsignedText(totalCost(1, nUnitPrice)), "Arial", refUnits(50));
-    if (pSumCostLabel) {
-        pSumCostLabel->setPosition(refUnits(330), refUnits(223));
-        pPanel->addChild(pSumCostLabel, 1);
-    }
+    pSumCostLabel = buypanel::addTotal(pPanel, sBalanceIcon, unsignedText(totalCost(1, nUnitPrice)));
 
     // 4. Confirm and cancel.
-    pSureBtn = Button::createBtn(kSurePicture);
-    if (pSureBtn) {
-        pSureBtn->nPriority = kButtonPriority;
-        pSureBtn->setClickHandler(this, &ShopBuyLayer::confirmBtnCall);
-        pSureBtn->setPosition(panel.width * 0.72f, refUnits(76));
-        pPanel->addChild(pSureBtn, 2);
-    }
-    pCancelBtn = Button::createBtn(kCancelPicture);
-    if (pCancelBtn) {
-        pCancelBtn->nPriority = kButtonPriority;
-        pCancelBtn->setClickHandler(this, &ShopBuyLayer::canceBtnCall);
-        pCancelBtn->setPosition(panel.width * 0.28f, refUnits(76));
-        pPanel->addChild(pCancelBtn, 2);
-    }
+    pSureBtn = buypanel::addFootButton(pPanel, kSurePicture, 0.72f, kButtonPriority, this, &ShopBuyLayer::confirmBtnCall);
+    pCancelBtn = buypanel::addFootButton(pPanel, kCancelPicture, 0.28f, kButtonPriority, this, &ShopBuyLayer::canceBtnCall);
 }
 
 void ShopBuyLayer::doBuyAction(engine::Node* /*node*/, bool in)
