@@ -349,10 +349,10 @@ def load_module(path, text):
     """A module of Python source written to `path` (inspect reads its functions' source there)."""
     with open(path, "w") as f:
         f.write(text)
-    spec = importlib.util.spec_from_file_location(os.path.splitext(os.path.basename(path))[0], path)
-    module = importlib.util.module_from_spec(spec)
-    sys.modules[spec.name] = module  # where inspect finds a class's source file
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location(os.path.splitext(os.path.basename(path))[0], path)
+    module = importlib.util.module_from_spec(found)
+    sys.modules[found.name] = module  # where inspect finds a class's source file
+    found.loader.exec_module(module)
     return module
 
 
