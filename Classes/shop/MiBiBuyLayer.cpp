@@ -24,6 +24,7 @@
 #include "engine/ActionsInterval.h"
 #include "engine/LabelTTF.h"
 #include "engine/Log.h"
+#include "engine/Ref.h"
 #include "engine/Sprite.h"
 
 #include <algorithm>
@@ -67,13 +68,10 @@ MiBiBuyLayer* MiBiBuyLayer::createLayer(int goodsNo, int priceType, int price, b
                                         const std::string& pageKey)
 {
     auto* layer = new MiBiBuyLayer();
-    if (!layer->init(goodsNo, priceType, price, cardAtLeft, maxQuantity, pageKey)) {
-        layer->release();
+    if (!engine::finishCreate(layer, layer->init(goodsNo, priceType, price, cardAtLeft, maxQuantity, pageKey)))
         return nullptr;
-    }
     layer->createInitUI();
     layer->doBuyAction(layer, true);
-    layer->autorelease();
     return layer;
 }
 

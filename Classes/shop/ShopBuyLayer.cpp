@@ -17,6 +17,7 @@
 #include "engine/ActionsInterval.h"
 #include "engine/LabelTTF.h"
 #include "engine/Log.h"
+#include "engine/Ref.h"
 #include "engine/Sprite.h"
 
 #include <algorithm>
@@ -54,13 +55,10 @@ ShopBuyLayer* ShopBuyLayer::createLayer(int itemNo, int priceType, int unitPrice
                                         const std::string& pageKey)
 {
     auto* layer = new ShopBuyLayer();
-    if (!layer->init(itemNo, priceType, unitPrice, adjustable, maxQuantity, pageKey)) {
-        layer->release();
+    if (!engine::finishCreate(layer, layer->init(itemNo, priceType, unitPrice, adjustable, maxQuantity, pageKey)))
         return nullptr;
-    }
     layer->createInitUI();
     layer->doBuyAction(layer, true);
-    layer->autorelease();
     return layer;
 }
 
