@@ -48,19 +48,6 @@ void setUpOnce()
     CLHostBridge::sharedHostBridge()->setHostPlatform(&host);
 }
 
-void step(int frames)
-{
-    for (int i = 0; i < frames; ++i)
-        engine::Director::getInstance().mainLoop(0.25f);
-}
-
-void deliverAs(int msgid, Json::Value body)
-{
-    if (body.isObject())
-        body["msgid"] = msgid;
-    CLNetWorkManager::shardNetWorkManager()->DispatchBody(writeWireJson(body));
-}
-
 CLStampExamineLayer* examination()
 {
     CLSceneLayer* running = CLSceneManager::sharedSceneManager()->getpRunningScene();
@@ -85,6 +72,9 @@ void pressEverything(CLStampExamineLayer* layer, bool toTheHall)
     else
         layer->JumpMainscene(nullptr);
 }
+
+using testsupport::deliverAs;
+using testsupport::step;
 
 } // namespace
 

@@ -32,11 +32,6 @@
 
 namespace {
 
-engine::Director& director()
-{
-    return engine::Director::getInstance();
-}
-
 void setUpOnce()
 {
     static bool done = false;
@@ -49,18 +44,8 @@ void setUpOnce()
     testsupport::startFuzzGame("pvp-fuzz", login);
 }
 
-void step(int frames)
-{
-    for (int i = 0; i < frames; ++i)
-        director().mainLoop(0.25f);
-}
-
-void deliverAs(int msgid, Json::Value body)
-{
-    if (body.isObject())
-        body["msgid"] = msgid;
-    CLNetWorkManager::shardNetWorkManager()->DispatchBody(writeWireJson(body));
-}
+using testsupport::deliverAs;
+using testsupport::step;
 
 } // namespace
 

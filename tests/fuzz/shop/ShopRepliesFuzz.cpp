@@ -35,11 +35,6 @@ public:
     bool callGetInstance(const HostMethod& /*method*/) override { return true; }
 };
 
-engine::Director& director()
-{
-    return engine::Director::getInstance();
-}
-
 void setUpOnce()
 {
     static bool done = false;
@@ -55,18 +50,8 @@ void setUpOnce()
     CLHostBridge::sharedHostBridge()->setHostPlatform(&host);
 }
 
-void step(int frames)
-{
-    for (int i = 0; i < frames; ++i)
-        director().mainLoop(0.25f);
-}
-
-void deliverAs(int msgid, Json::Value body)
-{
-    if (body.isObject())
-        body["msgid"] = msgid;
-    CLNetWorkManager::shardNetWorkManager()->DispatchBody(writeWireJson(body));
-}
+using testsupport::deliverAs;
+using testsupport::step;
 
 } // namespace
 
