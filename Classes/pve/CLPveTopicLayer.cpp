@@ -7,6 +7,7 @@
 #include "app/CLAnimationManager.h"
 #include "app/CLSceneManager.h"
 #include "app/CLSoundManager.h"
+#include "app/RoleSkillShow.h"
 #include "Common/CLChangeString.h"
 #include "Common/RefUnits.h"
 #include "data/CLTopicData.h"
@@ -480,40 +481,9 @@ void CLPveTopicLayer::AnswerItemUnselected(engine::Node* node)
 
 void CLPveTopicLayer::animationWithPro(int role, int cancel, float frameDelay, int /*spare*/)
 {
-    CLSoundManager::sharedSoundManager()->PlayEffectSound("Sound/SI_RoleSkillSound" + std::to_string(role) + ".wav");
-    if (getChildByTag(kSkillTag))
-        removeChildByTag(kSkillTag, true);
-    CLAnimationManager* animations = CLAnimationManager::sharedAnimationManager();
-    engine::Animation* animation = animations->animationWithName("RoleSkill", frameDelay);
-    engine::Sprite* show = animations->spriteWithAnimation(animation);
-    if (!show) {
-        engine::logWarning("question board: the role-skill animation is missing");
-        return;
-    }
     const engine::Size win = windowSize();
-    show->setPosition(win.width / 2, win.height / 2);
-    addChild(show, 10, kSkillTag);
-    show->runAction(engine::RepeatForever::create(engine::Animate::create(animation)));
-    const engine::Size s = show->getContentSize();
-    if (const CardJueseDaoju* record = JsonDataManager::shardJDManager()->GetArticleFromNo(role)) {
-        if (engine::Sprite* picture = engine::Sprite::create("Image/BackPack/" + record->getsArtID() + ".png")) {
-            picture->setPosition(0.44f * s.width, 0.5f * s.height);
-            picture->setScale(1.4f);
-            show->addChild(picture, 1);
-        }
-    }
-    float nameWidth = 0;
-    if (engine::Sprite* name = engine::Sprite::create("Image/BackPack/SkillName" + std::to_string(role) + ".png")) {
-        nameWidth = name->getContentSize().width;
-        name->setPosition(-nameWidth / 2, 0.32f * s.height);
-        name->runAction(engine::MoveTo::create(0.6f, Vec2(s.width - nameWidth / 2, 0.32f * s.height)));
-        show->addChild(name, 2);
-    }
-    if (engine::Sprite* onset = engine::Sprite::create("Image/BackPack/SkillOnset.png")) {
-        onset->setPosition(refUnits(640) + nameWidth / 2, 0.85f * s.height);
-        onset->runAction(engine::MoveTo::create(0.6f, Vec2(0.3f * nameWidth, 0.85f * s.height)));
-        show->addChild(onset, 2);
-    }
+    if (!ShowRoleSkill(this, kSkillTag, role, frameDelay, Vec2(win.width / 2, win.height / 2), "question board"))
+        return;
     if (cancel != 0)
         scheduleOnce(&CLPveTopicLayer::animationCancle, 2.0f);
 }
