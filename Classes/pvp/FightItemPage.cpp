@@ -104,10 +104,7 @@ size_t FightItemPage::numberOfCellsInTableView(engine::TableView* /*table*/)
 
 engine::TableViewCell* FightItemPage::tableCellAtIndex(engine::TableView* table, size_t idx)
 {
-    engine::TableViewCell* cell = table->dequeueCell();
-    if (!cell)
-        cell = engine::TableViewCell::create();
-    cell->removeAllChildrenWithCleanup(true);
+    engine::TableViewCell* cell = table->emptyCell();
     createTableViewCell(cell, table, static_cast<int>(idx));
     return cell;
 }

@@ -234,10 +234,7 @@ size_t RankingList::numberOfCellsInTableView(engine::TableView* /*table*/)
 
 engine::TableViewCell* RankingList::tableCellAtIndex(engine::TableView* table, size_t idx)
 {
-    engine::TableViewCell* cell = table->dequeueCell();
-    if (!cell)
-        cell = engine::TableViewCell::create();
-    cell->removeAllChildrenWithCleanup(true);
+    engine::TableViewCell* cell = table->emptyCell();
     createTableViewCell(cell, table, static_cast<int>(idx));
     return cell;
 }

@@ -144,10 +144,7 @@ size_t GiftBagLayer::numberOfCellsInTableView(engine::TableView* /*table*/)
 
 engine::TableViewCell* GiftBagLayer::tableCellAtIndex(engine::TableView* table, size_t idx)
 {
-    engine::TableViewCell* cell = table->dequeueCell();
-    if (!cell)
-        cell = engine::TableViewCell::create();
-    cell->removeAllChildrenWithCleanup(true);
+    engine::TableViewCell* cell = table->emptyCell();
     // The row's two places stand centred in the bag, whatever the table's width.
     engine::Node* content = engine::Node::create();
     const float rowHeight = refUnits(kTableHeight) / 2;

@@ -112,10 +112,7 @@ size_t ShopGoodsTable::numberOfCellsInTableView(engine::TableView* /*table*/)
 
 engine::TableViewCell* ShopGoodsTable::tableCellAtIndex(engine::TableView* table, size_t idx)
 {
-    engine::TableViewCell* cell = table->dequeueCell();
-    if (!cell)
-        cell = engine::TableViewCell::create();
-    cell->removeAllChildrenWithCleanup(true);
+    engine::TableViewCell* cell = table->emptyCell();
     createTableViewCell(cell, static_cast<int>(idx));
     return cell;
 }

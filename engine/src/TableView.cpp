@@ -134,6 +134,15 @@ TableViewCell* TableView::dequeueCell()
     return cell.get();
 }
 
+TableViewCell* TableView::emptyCell()
+{
+    TableViewCell* cell = dequeueCell();
+    if (!cell)
+        return TableViewCell::create();
+    cell->removeAllChildrenWithCleanup(true);
+    return cell;
+}
+
 TableViewCell* TableView::cellAtIndex(size_t idx) const
 {
     for (TableViewCell* cell : m_cellsUsed) {

@@ -72,6 +72,9 @@ public:
     void reloadData();
     // A recycled cell, or null when none is waiting. Auto-released: add it or lose it.
     TableViewCell* dequeueCell();
+    // A recycled cell emptied of its children, or a new cell: the start of a data source's
+    // tableCellAtIndex that fills every row afresh. Auto-released like dequeueCell's.
+    TableViewCell* emptyCell();
     // The shown cell of a row, or null when the row is not shown.
     TableViewCell* cellAtIndex(size_t idx) const;
     // Asks the data source for the row again if it shows.

@@ -11,6 +11,7 @@
 #include "engine/TouchDispatcher.h"
 #include "engine/Texture2D.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -90,6 +91,26 @@ TEST_F(TableViews, ScrollingRecyclesCellsInsteadOfMakingNew)
     EXPECT_EQ(shown.front(), 48u); // 40 * 60 = 2400 units down: rows 48 to 52
     EXPECT_EQ(shown.back(), 52u);
     EXPECT_EQ(table->getShownCellCount(), shown.size());
+}
+
+TEST_F(TableViews, AnEmptyCellIsARecycledOneClearedOrANewOne)
+{
+    // Every shown row puts something in its cell; with two rows left, three cells wait for reuse.
+    std::vector<TableViewCell*> used;
+    for (size_t row : shownRows()) {
+        used.push_back(table->cellAtIndex(row));
+        used.back()->addChild(Node::create());
+    }
+    rows.rows = 2;
+    table->reloadData();
+    TableViewCell* recycled = table->emptyCell();
+    ASSERT_NE(std::find(used.begin(), used.end(), recycled), used.end());
+    EXPECT_TRUE(recycled->getChildren().empty());
+    table->emptyCell();
+    table->emptyCell();
+    TableViewCell* fresh = table->emptyCell(); // none waits any more: a new cell
+    EXPECT_EQ(std::find(used.begin(), used.end(), fresh), used.end());
+    EXPECT_TRUE(fresh->getChildren().empty());
 }
 
 TEST_F(TableViews, ATapReportsTheRowAndADragDoesNot)
